@@ -1,0 +1,16 @@
+#pragma once
+
+#include "app/AppState.h"
+#include "host/api/Host.h"
+
+namespace tav {
+
+// What every operation of the reader works on: the host it runs on and the
+// program-wide state.
+struct App {
+    explicit App(Host& h) : host(h) {}
+    Host& host;
+    AppState state;
+};
+
+} // namespace tav

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "host/api/HostTypes.h"
+
+#include <string>
+#include <vector>
+
+namespace tav {
+
+// The program-wide state, created before the main window and kept for the whole
+// run. Texts are GBK. Line and chunk lists count from 1 in the program's own
+// terms; the vectors here are 0-based (entry 0 is chunk 1).
+struct AppState {
+    // The book being opened or open.
+    std::string BookPath;
+    bool BookIsEpub = false;
+    std::string LoadedBookPath; // the book last loaded successfully
+
+    std::vector<std::string> TextChunks;
+    std::vector<BoxId> ChunkBoxes;
+    bool ChunksAreUtf8 = false;
+    std::vector<int> ChunkLineStarts; // first display line of each chunk, from 1
+    int TotalLines = 0;
+    int LinesPerPage = 0;
+    int PageCount = 0;
+    int CurrentPage = 0;
+    std::string PageFirstLine;
+    std::vector<std::string> ChapterTitles;
+    std::vector<std::string> HistoryRecords;
+    bool ListShowsHistory = false;
+
+    // Page appearance.
+    FontDesc CanvasFont{.size = 9, .face = "\xCB\xCE\xCC\xE5"}; // 宋体
+    struct CharFormat {
+        std::string face;
+        int size = 0;
+        Colour colour = kAutomaticColour;
+    } BoxCharFormat{"\xCB\xCE\xCC\xE5", 9, kAutomaticColour};
+    std::string FontName;
+    int FontSize = 0;
+    Colour FontColour = 0;
+    Colour BackColour = 0;
+    int Opacity = 0;
+    int WindowWidth = 0;
+    int WindowHeight = 0;
+    bool ShowTitleBar = false;
+
+    bool AutoTurnOn = false;
+    bool AutoOpenLast = false;
+
+    // The single-instance guard is held by the host; this records that we own it.
+    bool InstanceEvent = false;
+};
+
+} // namespace tav

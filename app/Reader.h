@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/App.h"
+#include "host/api/HostEvents.h"
+
+namespace tav {
+
+// Routes the host's events to the reader's operations.
+class Reader final : public HostEvents {
+public:
+    explicit Reader(App& app) : m_app(app) {}
+
+    void onMainWindowCreated() override;
+    void onCloseRequested() override;
+
+    // False when start-up ended the program (another reader runs).
+    bool running() const { return m_running; }
+
+private:
+    App& m_app;
+    bool m_running = false;
+    bool m_shutDown = false;
+};
+
+} // namespace tav

@@ -1,0 +1,44 @@
+#include "app/Settings.h"
+
+#include "host/files/ProfileFile.h"
+#include "host/text/GbkLiteral.h"
+#include "host/text/TextOps.h"
+
+namespace tav {
+using namespace tav::literals;
+
+std::string SettingsPath(App& app) { return app.host.runDirectory() + "/Ebook.ini"; }
+
+std::string ReadSetting(App& app, const std::string& section, const std::string& key) {
+    return ReadProfileString(SettingsPath(app), section, key);
+}
+
+void WriteSetting(App& app, const std::string& section, const std::string& key, const std::string& value) {
+    // A failed write is not reported: the live value still holds for this run.
+    WriteProfileString(SettingsPath(app), section, key, value);
+}
+
+bool SettingOn(const std::string& value) { return value == "真"_gbk; }
+bool SettingOff(const std::string& value) { return value == "假"_gbk; }
+
+int ReadSettingNumber(App& app, const std::string& section, const std::string& key) {
+    return LeadingInt(ReadSetting(app, section, key));
+}
+
+void WriteDefaultSettings(App& app) {
+    const std::string font = "字体"_gbk, window = "窗口"_gbk, other = "其他"_gbk;
+    for (const char* key : {"字体大小", "字体颜色", "字体名称"})
+        WriteSetting(app, font, Utf8ToGbkText(key), "");
+    WriteSetting(app, window, "窗口宽度"_gbk, "");
+    WriteSetting(app, window, "窗口高度"_gbk, "");
+    WriteSetting(app, "热键"_gbk, "RJ_鼠标中键"_gbk, "519");
+    for (const char* key : {"标题栏", "贴边隐藏", "自动更新"})
+        WriteSetting(app, other, Utf8ToGbkText(key), "真"_gbk);
+    WriteSetting(app, other, "隐藏图标"_gbk, "假"_gbk);
+
+    app.host.setAlwaysOnTop(false);
+    app.host.messageBox("已重置所有设置，字体窗口大小重启后生效!"_gbk, msgbox::kOk);
+    app.host.setAlwaysOnTop(true);
+}
+
+} // namespace tav

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Canvas.h"
+#include "HostEvents.h"
+#include "HostTypes.h"
+#include "TextBoxes.h"
+
+#include <cstdint>
+#include <string>
+
+namespace tav {
+
+// Everything the reader's logic asks of the desktop. Implementations: the Qt
+// host (the real program), the fake host (logic tests). File and settings
+// services are plain C++ (host/files) and shared by both.
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // Program, windows and events.
+    virtual void setEventSink(HostEvents* sink) = 0;
+    // Creates the main window; its creation event has run when this returns.
+    virtual void loadMainWindow() = 0;
+    // Runs until the main window is destroyed or endProgram() is called;
+    // returns the exit code.
+    virtual int runMessageLoop() = 0;
+    virtual void destroyMainWindow() = 0;
+    // Ends the program with this exit code as soon as control returns to the loop
+    // (or at once, when the loop is not running yet).
+    virtual void endProgram(int exitCode) = 0;
+
+    virtual int controlWidth(Control c) const = 0;
+    virtual int controlHeight(Control c) const = 0;
+    virtual void setControlWidth(Control c, int pixels) = 0;
+    virtual void setControlHeight(Control c, int pixels) = 0;
+    virtual void setControlVisible(Control c, bool visible) = 0;
+    virtual void setWindowTitle(const std::string& title) = 0;
+    virtual void setAlwaysOnTop(bool onTop) = 0;
+    virtual bool alwaysOnTop() const = 0;
+
+    virtual void processPendingEvents() = 0;
+    // Waits while processing window events.
+    virtual void wait(int milliseconds) = 0;
+    // A monotonic millisecond counter.
+    virtual std::int64_t uptimeMs() const = 0;
+    virtual LocalTime localTime() const = 0;
+
+    // The single-instance guard: true when another reader of this user holds the
+    // guard called name; otherwise takes it for this process and returns false.
+    virtual bool otherInstanceRunning(const std::string& name) = 0;
+    virtual void releaseInstanceGuard() = 0;
+
+    // Where the settings, the history and unpacked books live (no trailing "/").
+    virtual std::string runDirectory() const = 0;
+
+    virtual Canvas& canvas() = 0;
+    virtual TextBoxes& textBoxes() = 0;
+
+    // Dialogs. Style is a sum of msgbox:: values; an empty title means "信息：".
+    virtual MessageResult messageBox(const std::string& text, int style, const std::string& title = {}) = 0;
+};
+
+} // namespace tav

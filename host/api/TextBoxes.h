@@ -1,0 +1,33 @@
+#pragma once
+
+#include "HostTypes.h"
+
+#include <string>
+
+namespace tav {
+
+// Hidden word-wrapping text boxes, copies of the template "edit_copy". The box,
+// not the program, decides where display lines break, with the real metrics of
+// its font. Texts are GBK; offsets count characters from 0, lines from 0.
+class TextBoxes {
+public:
+    virtual ~TextBoxes() = default;
+
+    // A new box copied from the template; never 0.
+    virtual BoxId copyTemplate() = 0;
+    virtual void setWidth(BoxId box, int pixels) = 0;
+    virtual void setCharFormat(BoxId box, const std::string& face, int points, Colour colour) = 0;
+    virtual void setVisible(BoxId box, bool visible) = 0;
+    virtual void setText(BoxId box, const std::string& text) = 0;
+
+    // Display lines after wrapping; 1 for an empty box, 0 for an unknown box.
+    virtual int lineCount(BoxId box) = 0;
+    // The text of display line k (at most 8,187 characters); empty when out of range.
+    virtual std::string lineText(BoxId box, int k) = 0;
+    // Character offset of the first occurrence, case-sensitive; -1 when absent.
+    virtual int findText(BoxId box, const std::string& text) = 0;
+    // The display line holding the character at that offset.
+    virtual int lineOfOffset(BoxId box, int offset) = 0;
+};
+
+} // namespace tav

@@ -1,0 +1,30 @@
+#include "host/fake/FakeCanvas.h"
+
+#include <algorithm>
+
+namespace tav {
+
+void FakeCanvas::clear() { m_calls.push_back({.kind = DrawCall::Kind::Clear, .colour = m_back}); }
+
+void FakeCanvas::writeText(int x, int y, const std::string& text) {
+    m_calls.push_back({.kind = DrawCall::Kind::Text, .x = x, .y = y, .text = text, .colour = m_text, .font = m_font});
+}
+
+void FakeCanvas::drawLine(int x1, int y1, int x2, int y2) {
+    m_calls.push_back({.kind = DrawCall::Kind::Line, .x = x1, .y = y1, .x2 = x2, .y2 = y2, .colour = m_pen});
+}
+
+std::vector<DrawCall> FakeCanvas::screen() const {
+    auto lastClear = std::find_if(m_calls.rbegin(), m_calls.rend(),
+                                  [](const DrawCall& c) { return c.kind == DrawCall::Kind::Clear; });
+    return {lastClear.base(), m_calls.end()};
+}
+
+std::vector<DrawCall> FakeCanvas::texts() const {
+    std::vector<DrawCall> out;
+    std::copy_if(m_calls.begin(), m_calls.end(), std::back_inserter(out),
+                 [](const DrawCall& c) { return c.kind == DrawCall::Kind::Text; });
+    return out;
+}
+
+} // namespace tav

@@ -1,0 +1,87 @@
+#include "host/fake/FakeHost.h"
+
+namespace tav {
+
+FakeHost::FakeHost(std::string runDirectory) : m_runDirectory(std::move(runDirectory)) {
+    // The main window's design: 400 x 500, the canvas filling it.
+    m_controls[Control::MainWindow] = {400, 500, true};
+    m_controls[Control::Canvas] = {400, 500, true};
+    m_controls[Control::EditTemplate] = {400, 22, true};
+    m_controls[Control::ListSurface] = {200, 450, false};
+    m_controls[Control::ListTemplate] = {24, 24, false};
+    m_controls[Control::ListBar] = {16, 450, false};
+}
+
+void FakeHost::loadMainWindow() {
+    m_windowAlive = true;
+    if (m_sink)
+        m_sink->onMainWindowCreated();
+}
+
+void FakeHost::endProgram(int exitCode) {
+    m_ended = true;
+    m_exitCode = exitCode;
+}
+
+int FakeHost::controlWidth(Control c) const {
+    auto it = m_controls.find(c);
+    return it == m_controls.end() ? 0 : it->second.width;
+}
+
+int FakeHost::controlHeight(Control c) const {
+    auto it = m_controls.find(c);
+    return it == m_controls.end() ? 0 : it->second.height;
+}
+
+void FakeHost::setControlWidth(Control c, int pixels) {
+    m_controls[c].width = pixels;
+    if (c == Control::Canvas)
+        m_canvas.setSize(pixels, m_canvas.height());
+}
+
+void FakeHost::setControlHeight(Control c, int pixels) {
+    m_controls[c].height = pixels;
+    if (c == Control::Canvas)
+        m_canvas.setSize(m_canvas.width(), pixels);
+}
+
+bool FakeHost::controlVisible(Control c) const {
+    auto it = m_controls.find(c);
+    return it != m_controls.end() && it->second.visible;
+}
+
+void FakeHost::setAlwaysOnTop(bool onTop) {
+    m_onTop = onTop;
+    m_onTopHistory.push_back(onTop);
+}
+
+void FakeHost::processPendingEvents() {
+    ++m_pendingRuns;
+    if (m_onPending)
+        m_onPending();
+}
+
+void FakeHost::wait(int milliseconds) {
+    m_now += milliseconds;
+    processPendingEvents();
+}
+
+bool FakeHost::otherInstanceRunning(const std::string& name) {
+    if (m_otherInstance)
+        return true;
+    m_guardHeld = true;
+    m_guardName = name;
+    return false;
+}
+
+MessageResult FakeHost::messageBox(const std::string& text, int style, const std::string& title) {
+    m_messages.push_back({text, style, title, m_onTop});
+    if (!m_answers.empty()) {
+        MessageResult r = m_answers.front();
+        m_answers.pop_front();
+        return r;
+    }
+    return (style & 0xF) == msgbox::kYesNo ? MessageResult::Yes : MessageResult::Ok;
+}
+
+} // namespace tav

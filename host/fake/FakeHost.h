@@ -1,0 +1,105 @@
+#pragma once
+
+#include "host/api/Host.h"
+#include "host/fake/FakeCanvas.h"
+#include "host/fake/FakeTextBoxes.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tav {
+
+// A host for logic tests: deterministic, recording, driven by the test. The
+// clock moves only through wait() or advance(); message boxes answer from a
+// queue (OK or Yes when it is empty); files are real, under the run directory
+// the test gives.
+class FakeHost final : public Host {
+public:
+    explicit FakeHost(std::string runDirectory);
+
+    // Host
+    void setEventSink(HostEvents* sink) override { m_sink = sink; }
+    void loadMainWindow() override;
+    int runMessageLoop() override { return m_exitCode; }
+    void destroyMainWindow() override { m_windowAlive = false; }
+    void endProgram(int exitCode) override;
+    int controlWidth(Control c) const override;
+    int controlHeight(Control c) const override;
+    void setControlWidth(Control c, int pixels) override;
+    void setControlHeight(Control c, int pixels) override;
+    void setControlVisible(Control c, bool visible) override { m_controls[c].visible = visible; }
+    void setWindowTitle(const std::string& title) override { m_title = title; }
+    void setAlwaysOnTop(bool onTop) override;
+    bool alwaysOnTop() const override { return m_onTop; }
+    void processPendingEvents() override;
+    void wait(int milliseconds) override;
+    std::int64_t uptimeMs() const override { return m_now; }
+    LocalTime localTime() const override { return m_localTime; }
+    bool otherInstanceRunning(const std::string& name) override;
+    void releaseInstanceGuard() override { m_guardHeld = false; }
+    std::string runDirectory() const override { return m_runDirectory; }
+    Canvas& canvas() override { return m_canvas; }
+    TextBoxes& textBoxes() override { return m_boxes; }
+    MessageResult messageBox(const std::string& text, int style, const std::string& title) override;
+
+    // Control surface for tests.
+    struct Message {
+        std::string text;
+        int style;
+        std::string title;
+        bool onTopWhileShown;
+    };
+    HostEvents* sink() const { return m_sink; }
+    FakeCanvas& fakeCanvas() { return m_canvas; }
+    FakeTextBoxes& fakeBoxes() { return m_boxes; }
+    const std::vector<Message>& messages() const { return m_messages; }
+    void answerNextMessage(MessageResult r) { m_answers.push_back(r); }
+    void advance(std::int64_t ms) { m_now += ms; }
+    void setLocalTime(LocalTime t) { m_localTime = t; }
+    void setOtherInstanceRunning(bool running) { m_otherInstance = running; }
+    bool guardHeld() const { return m_guardHeld; }
+    const std::string& guardName() const { return m_guardName; }
+    bool windowAlive() const { return m_windowAlive; }
+    bool programEnded() const { return m_ended; }
+    int exitCode() const { return m_exitCode; }
+    const std::string& title() const { return m_title; }
+    bool controlVisible(Control c) const;
+    int pendingEventRuns() const { return m_pendingRuns; }
+    // Called inside every processPendingEvents(), as a user's click would arrive.
+    void onPendingEvents(std::function<void()> f) { m_onPending = std::move(f); }
+    // Always-on-top changes, in order.
+    const std::vector<bool>& onTopHistory() const { return m_onTopHistory; }
+
+private:
+    struct ControlState {
+        int width = 0;
+        int height = 0;
+        bool visible = true;
+    };
+
+    std::string m_runDirectory;
+    HostEvents* m_sink = nullptr;
+    FakeCanvas m_canvas;
+    FakeTextBoxes m_boxes;
+    std::map<Control, ControlState> m_controls;
+    std::string m_title = "Tavrelo";
+    bool m_onTop = true;
+    std::vector<bool> m_onTopHistory;
+    bool m_windowAlive = false;
+    bool m_ended = false;
+    int m_exitCode = 0;
+    std::int64_t m_now = 1000;
+    LocalTime m_localTime{12, 15, 8, 30, 0};
+    bool m_otherInstance = false;
+    bool m_guardHeld = false;
+    std::string m_guardName;
+    std::vector<Message> m_messages;
+    std::deque<MessageResult> m_answers;
+    std::function<void()> m_onPending;
+    int m_pendingRuns = 0;
+};
+
+} // namespace tav

@@ -1,0 +1,141 @@
+#include "host/fake/FakeTextBoxes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tav {
+namespace {
+
+bool isLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+
+} // namespace
+
+BoxId FakeTextBoxes::copyTemplate() {
+    const BoxId id = static_cast<BoxId>(m_boxes.size()) + 1;
+    m_boxes[id];
+    return id;
+}
+
+FakeTextBoxes::Box* FakeTextBoxes::find(BoxId id) {
+    auto it = m_boxes.find(id);
+    return it == m_boxes.end() ? nullptr : &it->second;
+}
+
+const FakeTextBoxes::Box* FakeTextBoxes::box(BoxId id) const {
+    auto it = m_boxes.find(id);
+    return it == m_boxes.end() ? nullptr : &it->second;
+}
+
+void FakeTextBoxes::setWidth(BoxId id, int pixels) {
+    if (Box* b = find(id)) {
+        b->width = pixels;
+        b->laidOut = false;
+    }
+}
+
+void FakeTextBoxes::setCharFormat(BoxId id, const std::string& face, int points, Colour colour) {
+    if (Box* b = find(id)) {
+        b->face = face;
+        b->points = points;
+        b->colour = colour;
+        b->laidOut = false;
+    }
+}
+
+void FakeTextBoxes::setVisible(BoxId id, bool visible) {
+    if (Box* b = find(id))
+        b->visible = visible;
+}
+
+void FakeTextBoxes::setText(BoxId id, const std::string& text) {
+    if (Box* b = find(id)) {
+        b->text = text;
+        b->laidOut = false;
+    }
+}
+
+int FakeTextBoxes::columns(const Box& b) const {
+    const int pixelSize = static_cast<int>(std::lround(b.points * 96.0 / 72.0));
+    return std::max(2, (b.width - 10) / std::max(1, pixelSize / 2));
+}
+
+void FakeTextBoxes::layOut(Box& b) {
+    if (b.laidOut)
+        return;
+    b.lines.clear();
+    const std::string& t = b.text;
+    const std::size_t cols = static_cast<std::size_t>(columns(b));
+    std::size_t begin = 0, used = 0, i = 0;
+    while (i < t.size()) {
+        if (t[i] == '\r' || t[i] == '\n') {
+            b.lines.emplace_back(begin, i);
+            i += (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') ? 2 : 1;
+            begin = i;
+            used = 0;
+            continue;
+        }
+        const std::size_t width = isLead(static_cast<unsigned char>(t[i])) && i + 1 < t.size() ? 2 : 1;
+        if (used + width > cols) {
+            b.lines.emplace_back(begin, i);
+            begin = i;
+            used = 0;
+        }
+        used += width;
+        i += width;
+    }
+    b.lines.emplace_back(begin, t.size());
+    b.laidOut = true;
+}
+
+int FakeTextBoxes::lineCount(BoxId id) {
+    Box* b = find(id);
+    if (!b)
+        return 0;
+    layOut(*b);
+    return static_cast<int>(b->lines.size());
+}
+
+std::string FakeTextBoxes::lineText(BoxId id, int k) {
+    Box* b = find(id);
+    if (!b)
+        return {};
+    layOut(*b);
+    if (k < 0 || k >= static_cast<int>(b->lines.size()))
+        return {};
+    auto [begin, end] = b->lines[static_cast<std::size_t>(k)];
+    return b->text.substr(begin, end - begin);
+}
+
+int FakeTextBoxes::findText(BoxId id, const std::string& text) {
+    Box* b = find(id);
+    if (!b || text.empty())
+        return -1;
+    // Offsets count characters: walk the GBK text so a match starts on a character.
+    const std::string& t = b->text;
+    int chars = 0;
+    for (std::size_t i = 0; i < t.size(); ++chars) {
+        if (t.compare(i, text.size(), text) == 0)
+            return chars;
+        i += isLead(static_cast<unsigned char>(t[i])) && i + 1 < t.size() ? 2 : 1;
+    }
+    return -1;
+}
+
+int FakeTextBoxes::lineOfOffset(BoxId id, int offset) {
+    Box* b = find(id);
+    if (!b)
+        return 0;
+    layOut(*b);
+    const std::string& t = b->text;
+    std::size_t i = 0;
+    for (int chars = 0; chars < offset && i < t.size(); ++chars)
+        i += isLead(static_cast<unsigned char>(t[i])) && i + 1 < t.size() ? 2 : 1;
+    for (std::size_t k = 0; k < b->lines.size(); ++k) {
+        const std::size_t nextBegin = k + 1 < b->lines.size() ? b->lines[k + 1].first : t.size() + 1;
+        if (i < nextBegin)
+            return static_cast<int>(k);
+    }
+    return static_cast<int>(b->lines.size()) - 1;
+}
+
+} // namespace tav

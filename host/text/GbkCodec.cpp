@@ -1,0 +1,112 @@
+#include "GbkCodec.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <iconv.h>
+
+namespace tav {
+namespace {
+
+// One iconv conversion descriptor per direction and thread; opening one costs
+// more than converting a short text.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
+    ~Converter() {
+        if (m_cd != reinterpret_cast<iconv_t>(-1))
+            iconv_close(m_cd);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // Converts in; at a byte that cannot be converted, appends replacement and
+    // skips skipLength(rest) bytes of the input.
+    template <typename Out, typename SkipLength>
+    Out run(std::string_view in, std::string_view replacement, std::size_t outUnit, SkipLength skipLength) {
+        Out out;
+        if (m_cd == reinterpret_cast<iconv_t>(-1) || in.empty())
+            return out;
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        std::string buffer(in.size() * 4 + 16, '\0');
+        char* src = const_cast<char*>(in.data());
+        std::size_t srcLeft = in.size();
+        std::string bytes;
+        while (srcLeft > 0) {
+            char* dst = buffer.data();
+            std::size_t dstLeft = buffer.size();
+            std::size_t rc = iconv(m_cd, &src, &srcLeft, &dst, &dstLeft);
+            bytes.append(buffer.data(), buffer.size() - dstLeft);
+            if (rc != static_cast<std::size_t>(-1))
+                break;
+            if (errno == E2BIG)
+                continue;
+            // EILSEQ (unconvertible or invalid) or EINVAL (cut short at the end).
+            std::size_t skip = std::min(srcLeft, std::max<std::size_t>(1, skipLength(std::string_view(src, srcLeft))));
+            bytes.append(replacement);
+            src += skip;
+            srcLeft -= skip;
+            iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        }
+        out.resize(bytes.size() / outUnit);
+        std::copy_n(bytes.data(), out.size() * outUnit, reinterpret_cast<char*>(out.data()));
+        return out;
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+// Length of the UTF-8 character at the start of s when it is well formed, else 1.
+std::size_t utf8Length(std::string_view s) {
+    auto b = static_cast<unsigned char>(s[0]);
+    std::size_t n = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 1;
+    if (n > s.size())
+        return 1;
+    for (std::size_t i = 1; i < n; ++i)
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80)
+            return 1;
+    return n;
+}
+
+// A GBK lead byte takes its trail byte with it; anything else goes alone.
+std::size_t gbkLength(std::string_view s) {
+    auto b = static_cast<unsigned char>(s[0]);
+    return b >= 0x81 && b <= 0xFE && s.size() >= 2 ? 2 : 1;
+}
+
+std::size_t utf16Length(std::string_view s) {
+    if (s.size() >= 4) {
+        auto hi = static_cast<unsigned char>(s[1]);
+        if (hi >= 0xD8 && hi <= 0xDB)
+            return 4;
+    }
+    return 2;
+}
+
+constexpr std::string_view kUtf16Replacement{"\xFD\xFF", 2}; // U+FFFD little-endian
+constexpr std::string_view kUtf8Replacement{"\xEF\xBF\xBD"};
+
+} // namespace
+
+std::string Utf8ToGbkText(std::string_view utf8) {
+    thread_local Converter c("CP936", "UTF-8");
+    return c.run<std::string>(utf8, "?", 1, utf8Length);
+}
+
+std::string GbkToUtf8(std::string_view gbk) {
+    thread_local Converter c("UTF-8", "CP936");
+    return c.run<std::string>(gbk, kUtf8Replacement, 1, gbkLength);
+}
+
+std::u16string GbkToUtf16(std::string_view gbk) {
+    thread_local Converter c("UTF-16LE", "CP936");
+    return c.run<std::u16string>(gbk, kUtf16Replacement, 2, gbkLength);
+}
+
+std::string Utf16ToGbk(std::u16string_view utf16) {
+    thread_local Converter c("CP936", "UTF-16LE");
+    std::string_view bytes(reinterpret_cast<const char*>(utf16.data()), utf16.size() * 2);
+    return c.run<std::string>(bytes, "?", 1, utf16Length);
+}
+
+} // namespace tav

@@ -1,0 +1,104 @@
+#include "pages/PagePainter.h"
+
+#include "host/text/GbkLiteral.h"
+#include "host/text/TextOps.h"
+#include "pages/BookTitle.h"
+
+namespace tav {
+using namespace tav::literals;
+
+namespace {
+
+// Canvases lower than this have no room for the status line.
+constexpr int kStatusLineMinHeight = 120;
+
+void drawStatusLine(App& app) {
+    AppState& s = app.state;
+    std::string status = BookTitleFromPath(s.BookPath) + "  " + PadNumber(s.CurrentPage, 5) + "/" +
+                         PadNumber(s.PageCount, 5);
+    if (s.AutoTurnOn)
+        status += "   [自动翻页..]"_gbk;
+    app.host.canvas().writeText(24, 6, status);
+}
+
+} // namespace
+
+int PageLineY(int index, int fontSize, int top) {
+    // Evaluated left to right in double precision, as the page has always been laid out.
+    return static_cast<int>(index * static_cast<double>(fontSize) * 96 / 72 * 1.5 + top);
+}
+
+bool ShowPage(App& app, int n) {
+    AppState& s = app.state;
+    if (n < 1 || n > s.PageCount)
+        return false;
+    Canvas& canvas = app.host.canvas();
+    canvas.clear();
+    s.CurrentPage = n;
+
+    const std::vector<std::string> lines = SplitText(ComposePage(app, n), kPageLineSeparator);
+    s.PageFirstLine = lines.empty() ? std::string() : lines.front();
+
+    s.CanvasFont.size = 10;
+    s.CanvasFont.face = "宋体"_gbk;
+    canvas.setFont(s.CanvasFont);
+
+    const bool lowCanvas = canvas.height() < kStatusLineMinHeight;
+    if (s.ShowTitleBar) {
+        if (lowCanvas) {
+            DrawCornerMark(app, 2, 8, 12);
+        } else {
+            DrawCornerMark(app, 6, 8, 12);
+            drawStatusLine(app);
+        }
+        canvas.setFontBold(false);
+    } else {
+        DrawCornerMark(app, 2, 8, 12);
+    }
+
+    s.CanvasFont.size = s.FontSize;
+    s.CanvasFont.face = s.FontName;
+    canvas.setTextColour(s.FontColour);
+    canvas.setFont(s.CanvasFont);
+
+    const int top = lowCanvas ? 6 : (s.ShowTitleBar ? 28 : 6);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        canvas.writeText(18, PageLineY(static_cast<int>(i), s.FontSize, top), lines[i]);
+    return true;
+}
+
+std::string ComposePage(App& app, int n) {
+    AppState& s = app.state;
+    if (s.ChunkLineStarts.empty())
+        return "###页码无效###|&|"_gbk;
+    TextBoxes& boxes = app.host.textBoxes();
+    std::string page;
+    long long g = static_cast<long long>(n - 1) * s.LinesPerPage + 1; // first line of the page, from 1
+    std::size_t i = 0;
+    for (int taken = 0; taken < s.LinesPerPage; ++taken, ++g) {
+        while (g >= s.ChunkLineStarts[i] + static_cast<long long>(boxes.lineCount(s.ChunkBoxes[i]))) {
+            if (i + 1 == s.ChunkLineStarts.size())
+                return page;
+            ++i;
+        }
+        page += boxes.lineText(s.ChunkBoxes[i], static_cast<int>(g - s.ChunkLineStarts[i]));
+        page += kPageLineSeparator;
+    }
+    return page;
+}
+
+void RefreshPage(App& app) {
+    if (!app.state.ChunkBoxes.empty())
+        ShowPage(app, app.state.CurrentPage);
+}
+
+void DrawCornerMark(App& app, int x, int y, int length) {
+    Canvas& canvas = app.host.canvas();
+    canvas.setPenColour(app.state.FontColour);
+    for (int row : {y, y + 4, y + 8}) {
+        canvas.drawLine(x, row, x + 2, row);
+        canvas.drawLine(x + 4, row, x + length, row);
+    }
+}
+
+} // namespace tav
