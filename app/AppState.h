@@ -45,6 +45,9 @@ struct AppState {
     int WindowHeight = 0;
     bool ShowTitleBar = false;
 
+    // A load runs; requests that arrive through its event processing are refused.
+    bool LoadInProgress = false;
+
     bool AutoTurnOn = false;
     bool AutoOpenLast = false;
 

@@ -6,6 +6,7 @@
 #include "TextBoxes.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tav {
@@ -58,6 +59,11 @@ public:
 
     // Dialogs. Style is a sum of msgbox:: values; an empty title means "信息：".
     virtual MessageResult messageBox(const std::string& text, int style, const std::string& title = {}) = 0;
+    // The open-file dialog. filter is written "label|pattern|label|pattern";
+    // nothing when the user cancels.
+    virtual std::optional<std::string> openFileDialog(const std::string& title, const std::string& initialName,
+                                                      const std::string& filter,
+                                                      const std::string& initialDirectory) = 0;
 };
 
 } // namespace tav

@@ -1,5 +1,7 @@
 #include "host/fake/FakeHost.h"
 
+#include <utility>
+
 namespace tav {
 
 FakeHost::FakeHost(std::string runDirectory) : m_runDirectory(std::move(runDirectory)) {
@@ -82,6 +84,13 @@ MessageResult FakeHost::messageBox(const std::string& text, int style, const std
         return r;
     }
     return (style & 0xF) == msgbox::kYesNo ? MessageResult::Yes : MessageResult::Ok;
+}
+
+std::optional<std::string> FakeHost::openFileDialog(const std::string& title, const std::string& initialName,
+                                                    const std::string& filter,
+                                                    const std::string& initialDirectory) {
+    m_fileDialogs.push_back({title, initialName, filter, initialDirectory});
+    return std::exchange(m_fileAnswer, std::nullopt);
 }
 
 } // namespace tav

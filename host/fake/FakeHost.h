@@ -44,6 +44,9 @@ public:
     Canvas& canvas() override { return m_canvas; }
     TextBoxes& textBoxes() override { return m_boxes; }
     MessageResult messageBox(const std::string& text, int style, const std::string& title) override;
+    std::optional<std::string> openFileDialog(const std::string& title, const std::string& initialName,
+                                              const std::string& filter,
+                                              const std::string& initialDirectory) override;
 
     // Control surface for tests.
     struct Message {
@@ -57,6 +60,12 @@ public:
     FakeTextBoxes& fakeBoxes() { return m_boxes; }
     const std::vector<Message>& messages() const { return m_messages; }
     void answerNextMessage(MessageResult r) { m_answers.push_back(r); }
+    struct FileDialog {
+        std::string title, initialName, filter, initialDirectory;
+    };
+    // What the next open-file dialog returns (nothing = cancelled) and what it was shown with.
+    void answerNextFileDialog(std::optional<std::string> path) { m_fileAnswer = std::move(path); }
+    const std::vector<FileDialog>& fileDialogs() const { return m_fileDialogs; }
     void advance(std::int64_t ms) { m_now += ms; }
     void setLocalTime(LocalTime t) { m_localTime = t; }
     void setOtherInstanceRunning(bool running) { m_otherInstance = running; }
@@ -98,6 +107,8 @@ private:
     std::string m_guardName;
     std::vector<Message> m_messages;
     std::deque<MessageResult> m_answers;
+    std::optional<std::string> m_fileAnswer;
+    std::vector<FileDialog> m_fileDialogs;
     std::function<void()> m_onPending;
     int m_pendingRuns = 0;
 };
