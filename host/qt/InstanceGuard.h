@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+namespace tav {
+
+// One reader per user: an abstract-namespace Unix socket bound under a name
+// holding the user id. The kernel releases it whenever the process ends, however
+// it ends, so a crashed or killed reader never blocks the next start.
+class InstanceGuard {
+public:
+    InstanceGuard() = default;
+    ~InstanceGuard() { release(); }
+    InstanceGuard(const InstanceGuard&) = delete;
+    InstanceGuard& operator=(const InstanceGuard&) = delete;
+
+    // True when another process holds the guard; otherwise takes it.
+    bool otherHolds(const std::string& name);
+    void release();
+
+    // The socket name for a guard: name, the user id and, when the run directory
+    // was chosen explicitly (TAVRELO_HOME), that directory, since readers over
+    // separate settings and history files do not disturb each other.
+    static std::string socketName(const std::string& name, unsigned uid, const std::string& explicitHome);
+
+private:
+    int m_fd = -1;
+};
+
+} // namespace tav

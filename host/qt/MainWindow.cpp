@@ -1,0 +1,51 @@
+#include "host/qt/MainWindow.h"
+
+#include "host/qt/QtCanvas.h"
+
+#include <QCloseEvent>
+#include <QDropEvent>
+#include <QMimeData>
+
+namespace tav {
+namespace {
+
+QString firstLocalFile(const QMimeData* mime) {
+    if (!mime || !mime->hasUrls())
+        return {};
+    for (const QUrl& url : mime->urls())
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    return {};
+}
+
+} // namespace
+
+MainWindow::MainWindow() : m_canvas(new QtCanvas(this)) {
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setWindowTitle(QStringLiteral("Tavrelo"));
+    setAcceptDrops(true);
+    setGeometry(50, 50, 400, 500);
+    m_canvas->setGeometry(0, 0, 400, 500);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // The reader decides: it saves its place, then destroys the window itself.
+    event->ignore();
+    emit closeRequested();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!firstLocalFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    // Of several files dropped at once, the first is opened.
+    const QString path = firstLocalFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    emit fileDropped(path);
+}
+
+} // namespace tav

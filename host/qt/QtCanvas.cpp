@@ -1,0 +1,77 @@
+#include "host/qt/QtCanvas.h"
+
+#include "host/qt/QtText.h"
+#include "host/qt/wrap/QtFonts.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace tav {
+namespace {
+
+QColor toQColor(Colour c) { return QColor(colourRed(c), colourGreen(c), colourBlue(c)); }
+
+} // namespace
+
+QtCanvas::QtCanvas(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_image = QImage(QSize(400, 500), QImage::Format_RGB32);
+    m_image.fill(toQColor(m_back));
+}
+
+void QtCanvas::clear() {
+    m_image.fill(toQColor(m_back));
+    update();
+}
+
+void QtCanvas::writeText(int x, int y, const std::string& text) {
+    QPainter p(&m_image);
+    QFont font = MakeFont(m_font.face, m_font.size, m_font.bold);
+    font.setItalic(m_font.italic);
+    font.setUnderline(m_font.underline);
+    font.setStrikeOut(m_font.strikeout);
+    p.setFont(font);
+    p.setPen(toQColor(m_text));
+    const QFontMetrics metrics(font);
+    // (x, y) is the top-left of the text; "\r\n" goes on below at the same x.
+    int top = y;
+    for (const QString& line : FromGbk(text).split(QStringLiteral("\r\n"))) {
+        p.drawText(QPoint(x, top + metrics.ascent()), line);
+        top += metrics.height();
+    }
+    update();
+}
+
+void QtCanvas::drawLine(int x1, int y1, int x2, int y2) {
+    QPainter p(&m_image);
+    p.setPen(toQColor(m_pen));
+    p.drawLine(x1, y1, x2, y2);
+    update();
+}
+
+void QtCanvas::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawImage(0, 0, m_image);
+}
+
+void QtCanvas::resizeEvent(QResizeEvent*) {
+    if (m_image.size() == size())
+        return;
+    // Keep what was drawn; new area takes the background colour.
+    QImage grown(size(), QImage::Format_RGB32);
+    grown.fill(toQColor(m_back));
+    QPainter p(&grown);
+    p.drawImage(0, 0, m_image);
+    p.end();
+    m_image = grown;
+}
+
+void QtCanvas::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+        emit leftPressed(at.x(), at.y());
+    else if (event->button() == Qt::RightButton)
+        emit rightPressed(at.x(), at.y());
+}
+
+} // namespace tav

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "host/api/Host.h"
+#include "host/qt/InstanceGuard.h"
+#include "host/qt/wrap/QtTextBoxes.h"
+
+#include <QElapsedTimer>
+#include <QRect>
+#include <map>
+#include <memory>
+
+namespace tav {
+
+class MainWindow;
+class SignalWatcher;
+
+// The host of the real program: Qt widgets on X11 (or offscreen in tests).
+// Needs a QApplication to exist.
+class QtHost final : public Host {
+public:
+    explicit QtHost(std::string runDirectory);
+    ~QtHost() override;
+
+    void setEventSink(HostEvents* sink) override { m_sink = sink; }
+    void loadMainWindow() override;
+    int runMessageLoop() override;
+    void destroyMainWindow() override;
+    void endProgram(int exitCode) override;
+    int controlWidth(Control c) const override;
+    int controlHeight(Control c) const override;
+    void setControlWidth(Control c, int pixels) override;
+    void setControlHeight(Control c, int pixels) override;
+    void setControlVisible(Control c, bool visible) override;
+    void setWindowTitle(const std::string& title) override;
+    void setAlwaysOnTop(bool onTop) override;
+    bool alwaysOnTop() const override { return m_onTop; }
+    void processPendingEvents() override;
+    void wait(int milliseconds) override;
+    std::int64_t uptimeMs() const override { return m_clock.elapsed(); }
+    LocalTime localTime() const override;
+    bool otherInstanceRunning(const std::string& name) override { return m_guard.otherHolds(name); }
+    void releaseInstanceGuard() override { m_guard.release(); }
+    std::string runDirectory() const override { return m_runDirectory; }
+    Canvas& canvas() override;
+    HostEvents* sink() const { return m_sink; }
+    TextBoxes& textBoxes() override { return m_boxes; }
+    MessageResult messageBox(const std::string& text, int style, const std::string& title) override;
+    std::optional<std::string> openFileDialog(const std::string& title, const std::string& initialName,
+                                              const std::string& filter,
+                                              const std::string& initialDirectory) override;
+
+    MainWindow* mainWindow() const { return m_window.get(); }
+
+private:
+    QRect& geometryOf(Control c);
+
+    std::string m_runDirectory;
+    HostEvents* m_sink = nullptr;
+    std::unique_ptr<MainWindow> m_window;
+    SignalWatcher* m_signals = nullptr;
+    QtTextBoxes m_boxes;
+    InstanceGuard m_guard;
+    QElapsedTimer m_clock;
+    // Controls that have no widget yet keep their designed place and size here.
+    std::map<Control, QRect> m_geometry;
+    std::map<Control, bool> m_visible;
+    bool m_onTop = true;
+    bool m_ended = false;
+    bool m_looping = false;
+    int m_exitCode = 0;
+};
+
+} // namespace tav

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The one list of what the project needs on Debian 12: build tools, libraries,
+# fonts that cover Chinese, and what the end-to-end tests drive the reader with.
+# Installs only what is missing; uses sudo when not run as root.
+set -euo pipefail
+
+packages=(
+  # build
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
+  # libraries
+  qt6-base-dev qt6-base-dev-tools libqt6gui6 libqt6widgets6 libqt6network6 libgl-dev
+  libboost-regex-dev libminizip-dev zlib1g-dev libsodium-dev
+  libxcb1-dev libxcb-xinput-dev libxcb-keysyms1-dev libxcb-shape0-dev
+  libgtest-dev libgmock-dev
+  # fonts: a CJK serif and sans, and Latin faces for "Arial"
+  fonts-noto-cjk fonts-wqy-microhei fonts-liberation fonts-dejavu-core
+  # end-to-end tests: a virtual X server, a window manager, input and screenshots
+  xvfb xauth xdotool openbox x11-utils imagemagick
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

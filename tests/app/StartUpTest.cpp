@@ -1,0 +1,200 @@
+#include "app/Lifecycle.h"
+#include "app/LinesPerPage.h"
+#include "app/Reader.h"
+#include "app/Settings.h"
+#include "host/fake/FakeHost.h"
+#include "host/files/ProfileFile.h"
+#include "host/text/GbkLiteral.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace tav {
+using namespace tav::literals;
+
+namespace {
+
+struct StartUpFixture : ::testing::Test {
+    test::TempDir dir;
+    FakeHost host{dir.path()};
+    App app{host};
+    Reader reader{app};
+
+    StartUpFixture() { host.setEventSink(&reader); }
+
+    std::string ini() const { return dir.file("Ebook.ini"); }
+    void set(const char* section, const char* key, const std::string& value) {
+        WriteProfileString(ini(), Utf8ToGbkText(section), Utf8ToGbkText(key), value);
+    }
+    std::string get(const char* section, const char* key) {
+        return ReadProfileString(ini(), Utf8ToGbkText(section), Utf8ToGbkText(key));
+    }
+    void start() { host.loadMainWindow(); }
+};
+
+} // namespace
+
+TEST_F(StartUpFixture, FirstRunUsesTheDesignAndWritesTheResetValues) {
+    start();
+    const AppState& s = app.state;
+    EXPECT_TRUE(reader.running());
+    EXPECT_EQ(std::make_pair(s.WindowWidth, s.WindowHeight), std::make_pair(400, 500));
+    EXPECT_EQ(host.controlHeight(Control::Canvas), 500);
+    EXPECT_EQ(s.FontSize, 10);
+    EXPECT_EQ(s.FontName, "宋体"_gbk);
+    EXPECT_EQ(s.FontColour, 0u);
+    EXPECT_EQ(s.BackColour, 0x40000u);
+    EXPECT_EQ(host.fakeCanvas().backColour(), 0x40000u);
+    EXPECT_TRUE(s.ShowTitleBar);
+    EXPECT_EQ(s.LinesPerPage, 21); // (500 - 32) / (10 * 96 / 72 * 1.6) = 21.94
+    EXPECT_EQ(s.Opacity, 255);
+    EXPECT_TRUE(s.ListShowsHistory);
+    EXPECT_FALSE(s.AutoOpenLast);
+    EXPECT_TRUE(host.guardHeld());
+    EXPECT_EQ(host.guardName(), "myappname_Tavrelo");
+
+    // The user is told, with the window off the top while the box is up.
+    ASSERT_EQ(host.messages().size(), 1u);
+    EXPECT_EQ(host.messages()[0].text, "已重置所有设置，字体窗口大小重启后生效!"_gbk);
+    EXPECT_EQ(host.messages()[0].style, 0);
+    EXPECT_EQ(host.messages()[0].title, "");
+    EXPECT_FALSE(host.messages()[0].onTopWhileShown);
+    EXPECT_TRUE(host.alwaysOnTop());
+
+    struct Expect {
+        const char *section, *key;
+        std::string value;
+    } written[] = {
+        {"字体", "字体大小", ""},       {"窗口", "窗口宽度", ""},       {"热键", "RJ_鼠标中键", "519"},
+        {"其他", "标题栏", "真"_gbk},   {"其他", "贴边隐藏", "真"_gbk}, {"其他", "自动更新", "真"_gbk},
+        {"其他", "隐藏图标", "假"_gbk},
+    };
+    for (const Expect& e : written) {
+        SCOPED_TRACE(e.key);
+        EXPECT_EQ(get(e.section, e.key), e.value);
+    }
+    const std::string bytes = dir.read("Ebook.ini");
+    EXPECT_NE(bytes.find("标题栏=真"_gbk), std::string::npos);
+    EXPECT_EQ(bytes.find("自定义底色"_gbk), std::string::npos); // the reset leaves it alone
+}
+
+TEST_F(StartUpFixture, SecondRunReadsTheFileAndSaysNothing) {
+    start();
+    FakeHost again(dir.path());
+    App app2(again);
+    Reader reader2(app2);
+    again.setEventSink(&reader2);
+    again.loadMainWindow();
+    EXPECT_TRUE(again.messages().empty());
+    EXPECT_TRUE(app2.state.ShowTitleBar);
+}
+
+TEST_F(StartUpFixture, SettingsAreReadWithTheirOwnRules) {
+    struct Case {
+        const char* name;
+        std::vector<std::tuple<const char*, const char*, std::string>> values;
+        int width, height, fontSize, linesPerPage;
+        Colour back;
+        bool titleBar, autoOpen;
+    } cases[] = {
+        {"empty file", {{"其他", "x", "1"}}, 400, 500, 10, 21, 0x40000, true, false},
+        {"title bar off", {{"其他", "标题栏", "假"_gbk}}, 400, 500, 10, 23, 0x40000, false, false},
+        {"title bar on", {{"其他", "标题栏", "真"_gbk}}, 400, 500, 10, 21, 0x40000, true, false},
+        {"title bar other", {{"其他", "标题栏", "no"}}, 400, 500, 10, 21, 0x40000, true, false},
+        {"fraction", {{"字体", "字体大小", "12.9"}}, 400, 500, 12, 18, 0x40000, true, false},
+        {"black text forces the key",
+         {{"字体", "字体颜色", "0"}, {"字体", "自定义底色", "255"}}, 400, 500, 10, 21, 0x40000, true, false},
+        {"coloured text keeps its page",
+         {{"字体", "字体颜色", "65280"}, {"字体", "自定义底色", "255"}}, 400, 500, 10, 21, 255, true, false},
+        {"non-numeric size", {{"窗口", "窗口宽度", "wide"}, {"窗口", "窗口高度", "tall"}}, 400, 500, 10, 21,
+         0x40000, true, false},
+        {"size", {{"窗口", "窗口宽度", "300"}, {"窗口", "窗口高度", "249"}}, 300, 249, 10, 10, 0x40000, true, false},
+        {"auto open", {{"其他", "自动打开", "真"_gbk}}, 400, 500, 10, 21, 0x40000, true, true},
+        {"auto open other", {{"其他", "自动打开", "1"}}, 400, 500, 10, 21, 0x40000, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir caseDir;
+        for (const auto& [section, key, value] : c.values)
+            WriteProfileString(caseDir.file("Ebook.ini"), Utf8ToGbkText(section), Utf8ToGbkText(key), value);
+        FakeHost h(caseDir.path());
+        App a(h);
+        Reader r(a);
+        h.setEventSink(&r);
+        h.loadMainWindow();
+        const AppState& s = a.state;
+        EXPECT_EQ(s.WindowWidth, c.width);
+        EXPECT_EQ(s.WindowHeight, c.height);
+        EXPECT_EQ(h.controlWidth(Control::MainWindow), c.width);
+        EXPECT_EQ(h.controlHeight(Control::Canvas), c.height);
+        EXPECT_EQ(s.FontSize, c.fontSize);
+        EXPECT_EQ(s.LinesPerPage, c.linesPerPage);
+        EXPECT_EQ(s.BackColour, c.back);
+        EXPECT_EQ(s.ShowTitleBar, c.titleBar);
+        EXPECT_EQ(s.AutoOpenLast, c.autoOpen);
+        EXPECT_TRUE(h.messages().empty()); // the file exists: no reset
+    }
+}
+
+TEST(LinesPerPage, FollowsTheStatusLineAndTheLowWindowRule) {
+    struct Case {
+        int height, fontSize;
+        bool titleBar;
+        double factor;
+        int expected;
+    } cases[] = {
+        {500, 10, true, 1.6, 21},  {500, 10, false, 1.6, 23}, {120, 10, true, 1.6, 5}, // 120 / 21.33
+        {121, 10, true, 1.6, 4},                                                      // (121 - 32) / 21.33
+        {500, 12, true, 1.5, 19},  {500, 0, true, 1.6, 0},    {10, 72, false, 1.6, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.height) + "/" + std::to_string(c.fontSize));
+        EXPECT_EQ(ComputeLinesPerPage(c.height, c.height, c.fontSize, c.titleBar, c.factor), c.expected);
+    }
+}
+
+TEST_F(StartUpFixture, ASecondReaderSaysSoAndEnds) {
+    host.setOtherInstanceRunning(true);
+    start();
+    EXPECT_FALSE(reader.running());
+    ASSERT_EQ(host.messages().size(), 1u);
+    EXPECT_EQ(host.messages()[0].text, "程序已经运行,请勿重复打开!"_gbk);
+    EXPECT_EQ(host.messages()[0].style, 0);
+    EXPECT_TRUE(host.programEnded());
+    EXPECT_EQ(host.exitCode(), 0);
+    EXPECT_FALSE(FileExists(ini())); // it touched nothing
+}
+
+TEST_F(StartUpFixture, ShutdownReleasesTheGuardAndDestroysTheWindowOnce) {
+    start();
+    ASSERT_TRUE(host.windowAlive());
+    reader.onCloseRequested();
+    EXPECT_FALSE(host.guardHeld());
+    EXPECT_FALSE(host.windowAlive());
+    reader.onCloseRequested(); // a signal arriving after the menu's quit
+    EXPECT_FALSE(host.windowAlive());
+}
+
+TEST_F(StartUpFixture, ResetLeavesBackgroundAutoOpenAndHotkeysAlone) {
+    set("字体", "自定义底色", "255");
+    set("其他", "自动打开", "真"_gbk);
+    set("热键", "字符键_Boss", "192");
+    set("字体", "字体大小", "14");
+    WriteDefaultSettings(app);
+    EXPECT_EQ(get("字体", "自定义底色"), "255");
+    EXPECT_EQ(get("其他", "自动打开"), "真"_gbk);
+    EXPECT_EQ(get("热键", "字符键_Boss"), "192");
+    EXPECT_EQ(get("字体", "字体大小"), "");
+    EXPECT_EQ(host.onTopHistory(), (std::vector<bool>{false, true}));
+}
+
+TEST(SettingSwitches, CompareTheWholeTextByteForByte) {
+    EXPECT_TRUE(SettingOn("真"_gbk));
+    EXPECT_FALSE(SettingOn("真 "_gbk));
+    EXPECT_FALSE(SettingOn(""));
+    EXPECT_TRUE(SettingOff("假"_gbk));
+    EXPECT_FALSE(SettingOff("真"_gbk));
+    EXPECT_FALSE(SettingOff("false"));
+}
+
+} // namespace tav

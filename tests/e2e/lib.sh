@@ -1,0 +1,110 @@
+# Shared by the end-to-end tests: a private X server with a window manager, the
+# reader started on it with a fresh run directory, waits with time limits, and
+# a trap that ends every process started here.
+set -euo pipefail
+
+: "${TAVRELO_BIN:?set TAVRELO_BIN to the reader's executable}"
+E2E_TIMEOUT=${E2E_TIMEOUT:-20}
+pids=()
+WORK=$(mktemp -d /tmp/tavrelo-e2e-XXXXXX)
+export TAVRELO_HOME="$WORK/home"
+mkdir -p "$TAVRELO_HOME"
+export XDG_RUNTIME_DIR="$WORK/runtime"
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+unset WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb
+
+cleanup() {
+  local p
+  for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null || true; done
+  sleep 0.2
+  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Starts Xvfb on a display it picks itself, then openbox.
+start_x() {
+  local fdfile="$WORK/display"
+  exec 3>"$fdfile"
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+  pids+=($!)
+  exec 3>&-
+  local i
+  for i in $(seq 1 100); do [ -s "$fdfile" ] && break; sleep 0.05; done
+  [ -s "$fdfile" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n1 "$fdfile")"
+  openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+  pids+=($!)
+  for i in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.05
+  done
+  fail "openbox did not start"
+}
+
+# Starts the reader in the background; its pid is in READER_PID.
+start_reader() {
+  "$TAVRELO_BIN" "$@" >>"$WORK/reader.log" 2>&1 &
+  READER_PID=$!
+  pids+=($READER_PID)
+}
+
+# Prints the id of the first visible window whose title matches, waiting for it.
+wait_window_named() {
+  local name=$1 deadline=$((SECONDS + E2E_TIMEOUT)) id
+  while [ $SECONDS -lt $deadline ]; do
+    id=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  fail "no window named '$name' within ${E2E_TIMEOUT}s"
+}
+
+# Prints the id of the reader's visible main window (class Tavrelo, title Tavrelo or a book's).
+wait_main_window() {
+  local deadline=$((SECONDS + E2E_TIMEOUT)) id
+  while [ $SECONDS -lt $deadline ]; do
+    for id in $(xdotool search --onlyvisible --class '^Tavrelo$' 2>/dev/null || true); do
+      if [ "$(xdotool getwindowgeometry "$id" | awk '/Geometry/ {print $2}')" != "" ] &&
+         ! xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q DIALOG; then
+        echo "$id"; return 0
+      fi
+    done
+    sleep 0.1
+  done
+  fail "the main window did not appear within ${E2E_TIMEOUT}s"
+}
+
+# Waits until a file exists.
+wait_file() {
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  while [ $SECONDS -lt $deadline ]; do [ -e "$1" ] && return 0; sleep 0.1; done
+  fail "$1 did not appear"
+}
+
+# Waits until a process has ended and prints its exit code.
+wait_exit() {
+  local pid=$1 deadline=$((SECONDS + E2E_TIMEOUT))
+  while kill -0 "$pid" 2>/dev/null; do
+    [ $SECONDS -lt $deadline ] || fail "process $pid did not end"
+    sleep 0.1
+  done
+  local code=0
+  wait "$pid" || code=$?
+  echo "$code"
+}
+
+# Presses Return in a window after giving it the focus.
+press_return_in() {
+  xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
+  xdotool key --clearmodifiers Return
+}
+
+# The window's "x y w h" as the X server sees it.
+window_geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                            /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
+}

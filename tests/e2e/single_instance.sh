@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# A second start says so and exits 0 while the first keeps running; a reader
+# killed with SIGKILL does not block the next start.
+source "$(dirname "$0")/lib.sh"
+start_x
+# A settings file so no first-run message gets in the way.
+printf '[\xc6\xe4\xcb\xfb]\r\n\xd7\xd4\xb6\xaf\xb8\xfc\xd0\xc2=\xbc\xd9\r\n' >"$TAVRELO_HOME/Ebook.ini"
+
+start_reader
+first=$READER_PID
+wait_main_window >/dev/null
+
+start_reader
+second=$READER_PID
+box=$(wait_window_named '信息：')
+xdotool search --name '信息：' >/dev/null
+press_return_in "$box"
+code=$(wait_exit "$second")
+[ "$code" = 0 ] || fail "second start exited $code"
+kill -0 "$first" 2>/dev/null || fail "the first reader ended"
+
+kill -KILL "$first"
+wait_exit "$first" >/dev/null || true
+start_reader
+third=$READER_PID
+wait_main_window >/dev/null
+sleep 0.5
+xdotool search --onlyvisible --name '信息：' >/dev/null 2>&1 && fail "a message box came up after the kill"
+kill -0 "$third" 2>/dev/null || fail "the reader after a kill ended"
+
+# SIGTERM ends the reader normally.
+kill -TERM "$third"
+code=$(wait_exit "$third")
+[ "$code" = 0 ] || fail "SIGTERM exit code $code"
+echo "single instance: ok"
