@@ -2,6 +2,7 @@
 
 #include "app/LinesPerPage.h"
 #include "app/Settings.h"
+#include "host/files/AtomicWrite.h"
 #include "host/files/FileOps.h"
 #include "host/text/GbkLiteral.h"
 #include "pages/WelcomePage.h"

@@ -1,6 +1,7 @@
 #include "host/fake/FakeCanvas.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace tav {
 
@@ -17,7 +18,8 @@ void FakeCanvas::drawLine(int x1, int y1, int x2, int y2) {
 std::vector<DrawCall> FakeCanvas::screen() const {
     auto lastClear = std::find_if(m_calls.rbegin(), m_calls.rend(),
                                   [](const DrawCall& c) { return c.kind == DrawCall::Kind::Clear; });
-    return {lastClear.base(), m_calls.end()};
+    auto from = lastClear == m_calls.rend() ? m_calls.begin() : std::prev(lastClear.base());
+    return {from, m_calls.end()};
 }
 
 std::vector<DrawCall> FakeCanvas::texts() const {

@@ -12,9 +12,9 @@ struct DrawCall {
     enum class Kind { Clear, Text, Line };
     Kind kind;
     int x = 0, y = 0, x2 = 0, y2 = 0;
-    std::string text;
+    std::string text{};
     Colour colour = 0; // background for Clear, text colour for Text, pen for Line
-    FontDesc font;     // for Text
+    FontDesc font{};   // for Text
 
     bool operator==(const DrawCall&) const = default;
 };
@@ -41,7 +41,7 @@ public:
     void drawLine(int x1, int y1, int x2, int y2) override;
 
     const std::vector<DrawCall>& calls() const { return m_calls; }
-    // The calls since the last Clear (what is on screen now).
+    // The last Clear and the calls since (what is on screen now).
     std::vector<DrawCall> screen() const;
     std::vector<DrawCall> texts() const;
     void forget() { m_calls.clear(); }

@@ -1,6 +1,6 @@
 // The reader's executable: a Qt application around the program's logic.
 #include "app/Program.h"
-#include "host/files/FileOps.h"
+#include "host/files/RunDirectory.h"
 #include "host/qt/QtHost.h"
 #include "host/qt/QtText.h"
 #include "host/qt/wrap/QtFonts.h"

@@ -3,6 +3,7 @@
 #include "app/Reader.h"
 #include "app/Settings.h"
 #include "host/fake/FakeHost.h"
+#include "host/files/FileOps.h"
 #include "host/files/ProfileFile.h"
 #include "host/text/GbkLiteral.h"
 #include "tests/support/TempDir.h"

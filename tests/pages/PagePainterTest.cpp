@@ -177,13 +177,13 @@ TEST_F(PagesFixture, WelcomePageDrawsTitleAndGuideAndSetsFallbacks) {
     ASSERT_EQ(screen.size(), 1u + 6u + 2u);
     EXPECT_EQ(host.fakeCanvas().calls().front().kind, Kind::Clear);
     EXPECT_EQ(screen.front().colour, 0x40000u);
-    const DrawCall& title = screen[6];
+    const DrawCall& title = screen[7];
     EXPECT_EQ(title.kind, Kind::Text);
     EXPECT_EQ(std::tie(title.x, title.y, title.text), std::make_tuple(24, 6, std::string("Novel reader")));
     EXPECT_TRUE(title.font.bold);
     EXPECT_EQ(title.font.size, 10);
     EXPECT_EQ(title.colour, 0x00FF00u);
-    const DrawCall& guide = screen[7];
+    const DrawCall& guide = screen[8];
     EXPECT_EQ(std::tie(guide.x, guide.y), std::make_tuple(12, 40));
     EXPECT_FALSE(guide.font.bold);
     EXPECT_EQ(guide.text.substr(0, 2), "\r\n");

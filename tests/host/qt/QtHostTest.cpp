@@ -1,0 +1,172 @@
+#include "host/qt/InstanceGuard.h"
+#include "host/qt/MainWindow.h"
+#include "host/qt/QtCanvas.h"
+#include "host/qt/QtHost.h"
+#include "host/text/GbkLiteral.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace tav {
+using namespace tav::literals;
+
+namespace {
+
+QRgb rgbOf(Colour c) { return qRgb(colourRed(c), colourGreen(c), colourBlue(c)); }
+
+// Runs f on the next modal dialog once it is up.
+template <typename F> void whenModalShows(F f) {
+    QTimer::singleShot(0, [f] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal)
+            f(modal);
+        else
+            whenModalShows(f);
+    });
+}
+
+struct QtHostFixture : ::testing::Test {
+    QtHost host{"/tmp"};
+    QtCanvas& canvas() { return *host.mainWindow()->canvas(); }
+};
+
+} // namespace
+
+TEST_F(QtHostFixture, CanvasDrawsWithItsColoursAndKeepsWhatWasDrawn) {
+    canvas().setBackColour(0x040000);
+    canvas().clear();
+    EXPECT_EQ(canvas().image().pixel(200, 250), rgbOf(0x040000));
+
+    canvas().setPenColour(0x0000FF); // red, as 0x00BBGGRR
+    canvas().drawLine(10, 20, 50, 20);
+    EXPECT_EQ(canvas().image().pixel(30, 20), qRgb(255, 0, 0));
+
+    canvas().setTextColour(0x00FF00);
+    canvas().setFont({.size = 20, .face = "宋体"_gbk});
+    canvas().writeText(100, 100, "中中\r\n中中"_gbk);
+    // Both lines start at x = 100: green pixels in the first line's band and the second's.
+    auto greenIn = [&](int top, int bottom) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 100; x < 160; ++x)
+                n += qGreen(canvas().image().pixel(x, y)) > 128 && qRed(canvas().image().pixel(x, y)) < 100;
+        return n;
+    };
+    EXPECT_GT(greenIn(100, 126), 20);
+    EXPECT_GT(greenIn(130, 160), 20);
+    EXPECT_EQ(greenIn(170, 200), 0);
+    for (int x = 90; x < 100; ++x) // nothing left of x
+        EXPECT_EQ(canvas().image().pixel(x, 110), rgbOf(0x040000));
+
+    canvas().clear();
+    EXPECT_EQ(greenIn(100, 160), 0);
+}
+
+TEST_F(QtHostFixture, ControlsTakeTheirSizes) {
+    EXPECT_EQ(host.controlWidth(Control::MainWindow), 400);
+    EXPECT_EQ(host.controlHeight(Control::Canvas), 500);
+    EXPECT_EQ(host.controlHeight(Control::ListSurface), 450);
+    host.setControlHeight(Control::Canvas, 300);
+    host.setControlWidth(Control::Canvas, 250);
+    EXPECT_EQ(canvas().height(), 300);
+    EXPECT_EQ(canvas().width(), 250);
+    host.setControlHeight(Control::ListBar, 220);
+    EXPECT_EQ(host.controlHeight(Control::ListBar), 220);
+    host.setWindowTitle("小说"_gbk);
+    EXPECT_EQ(host.mainWindow()->windowTitle(), QStringLiteral("小说"));
+}
+
+TEST_F(QtHostFixture, MessageBoxShowsTextTitleButtonsAndIcon) {
+    struct Case {
+        int style;
+        std::string title;
+        QString expectedTitle;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButton press;
+        MessageResult result;
+    } cases[] = {
+        {msgbox::kOk, "", QStringLiteral("信息："), QMessageBox::Ok, QMessageBox::NoIcon, QMessageBox::Ok,
+         MessageResult::Ok},
+        {msgbox::kOk | msgbox::kErrorIcon, "Error", QStringLiteral("Error"), QMessageBox::Ok,
+         QMessageBox::Critical, QMessageBox::Ok, MessageResult::Ok},
+        {msgbox::kYesNo, "", QStringLiteral("信息："), QMessageBox::Yes | QMessageBox::No, QMessageBox::NoIcon,
+         QMessageBox::No, MessageResult::No},
+        {msgbox::kOkCancel, "", QStringLiteral("信息："), QMessageBox::Ok | QMessageBox::Cancel,
+         QMessageBox::NoIcon, QMessageBox::Cancel, MessageResult::Cancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        QString seenTitle, seenText;
+        QMessageBox::StandardButtons seenButtons;
+        QMessageBox::Icon seenIcon{};
+        whenModalShows([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            seenTitle = box->windowTitle();
+            seenText = box->text();
+            seenButtons = box->standardButtons();
+            seenIcon = box->icon();
+            box->button(c.press)->click();
+        });
+        EXPECT_EQ(host.messageBox("载入TXT失败！"_gbk, c.style, c.title), c.result);
+        EXPECT_EQ(seenText, QStringLiteral("载入TXT失败！"));
+        EXPECT_EQ(seenTitle, c.expectedTitle);
+        EXPECT_EQ(seenButtons, c.buttons);
+        EXPECT_EQ(seenIcon, c.icon);
+    }
+}
+
+TEST_F(QtHostFixture, OpenFileDialogOffersTheFiltersAndCancelGivesNothing) {
+    QStringList filters;
+    QString title;
+    whenModalShows([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        filters = dialog->nameFilters();
+        title = dialog->windowTitle();
+        dialog->reject();
+    });
+    auto chosen = host.openFileDialog("请选择文件："_gbk, "*.txt;*.epub", "*.txt(Txt文件)|*.txt|*.epub(epub文件)|*.epub"_gbk,
+                                      "/tmp");
+    EXPECT_FALSE(chosen.has_value());
+    EXPECT_EQ(title, QStringLiteral("请选择文件："));
+    EXPECT_EQ(filters, (QStringList{QStringLiteral("*.txt;*.epub (*.txt *.epub)"),
+                                    QStringLiteral("*.txt(Txt文件) (*.txt)"),
+                                    QStringLiteral("*.epub(epub文件) (*.epub)")}));
+}
+
+TEST(InstanceGuard, OneHolderAtATimeAndFreeAfterRelease) {
+    const std::string name = "tavrelo-test-guard-" + std::to_string(::getpid());
+    InstanceGuard first, second;
+    EXPECT_FALSE(first.otherHolds(name));
+    EXPECT_TRUE(second.otherHolds(name));
+    EXPECT_FALSE(first.otherHolds(name)); // asking again keeps it
+    first.release();
+    EXPECT_FALSE(second.otherHolds(name));
+    EXPECT_TRUE(first.otherHolds(name));
+}
+
+TEST(InstanceGuard, NameHoldsTheUserAndAnExplicitHome) {
+    EXPECT_EQ(InstanceGuard::socketName("myappname_Tavrelo", 1000, ""), "myappname_Tavrelo-1000");
+    const std::string a = InstanceGuard::socketName("n", 1000, "/tmp/a");
+    EXPECT_NE(a, InstanceGuard::socketName("n", 1000, "/tmp/b"));
+    EXPECT_NE(a, InstanceGuard::socketName("n", 1001, "/tmp/a"));
+    EXPECT_EQ(a.rfind("n-1000-", 0), 0u);
+}
+
+} // namespace tav
+
+int main(int argc, char** argv) {
+    // Test discovery runs the program outside CTest's environment.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
