@@ -3,6 +3,7 @@
 #include "Canvas.h"
 #include "HostEvents.h"
 #include "HostTypes.h"
+#include "ListSurface.h"
 #include "TextBoxes.h"
 
 #include <cstdint>
@@ -56,9 +57,25 @@ public:
 
     virtual Canvas& canvas() = 0;
     virtual TextBoxes& textBoxes() = 0;
+    virtual ListSurface& listSurface() = 0;
+
+    // Moves the main window with the mouse while the left button, pressed on
+    // the canvas, stays down; returns when it is released. A click without
+    // movement moves nothing.
+    virtual void dragWindow() = 0;
+    // The mouse pointer in screen coordinates.
+    virtual Point mousePosition() const = 0;
+    // Pops up "右键菜单" at a screen point; the chosen item arrives as
+    // HostEvents::onMenuItem after the menu has closed.
+    virtual void popupMenu(Point screen) = 0;
+    virtual void setMenuItemText(MenuItem item, const std::string& text) = 0;
 
     // Dialogs. Style is a sum of msgbox:: values; an empty title means "信息：".
     virtual MessageResult messageBox(const std::string& text, int style, const std::string& title = {}) = 0;
+    // The input box for a number: true when OK was pressed, and then target is
+    // the leading whole number of the typed text; on Cancel target keeps its value.
+    virtual bool inputNumber(const std::string& message, const std::string& title, const std::string& initialText,
+                             int& target) = 0;
     // The open-file dialog. filter is written "label|pattern|label|pattern";
     // nothing when the user cancels.
     virtual std::optional<std::string> openFileDialog(const std::string& title, const std::string& initialName,

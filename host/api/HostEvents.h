@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HostTypes.h"
+
 #include <string>
 
 namespace tav {
@@ -21,6 +23,19 @@ public:
     // A file was dropped on the main window (or handed over on the command line);
     // the path is GBK text.
     virtual void onFileDropped(const std::string& /*path*/) {}
+    // An item of the popup menu was chosen; arrives after the menu has closed.
+    virtual void onMenuItem(MenuItem /*item*/) {}
+
+    // The list panel: the mouse moved over the surface (surface coordinates), the
+    // wheel turned over it (1 or more: away from the user), a double click or a
+    // right press on one of its objects, the scroll bar's position changed, an
+    // object is about to be destroyed.
+    virtual void onListMouseMove(int /*x*/, int /*y*/) {}
+    virtual void onListWheel(int /*distance*/) {}
+    virtual void onListObjectDoubleClick(int /*object*/) {}
+    virtual void onListObjectRightPress(int /*object*/) {}
+    virtual void onListBarChanged(int /*position*/) {}
+    virtual void onListObjectDestroyed(int /*object*/) {}
 };
 
 } // namespace tav

@@ -57,6 +57,27 @@ struct LocalTime {
     int second = 0;
 };
 
+// The items of the main window's popup menu "右键菜单". Items with a sub-menu
+// ("书签跳转..", "常规设置..") have no action and no id.
+enum class MenuItem {
+    OpenFile,       // "打开文件.."
+    InsertBookmark, // "插入书签.."
+    HistoryList,    // "历史书签.."
+    JumpToPage,     // "跳转页面.."
+    JumpToRatio,    // "比率跳转.."
+    AutoTurn,       // "自动翻页.."
+    PageAdjust,     // "页面调整.."
+    SeeThrough,     // "取消透明.."
+    Settings,       // "通用设置.."
+    Quit,           // "退出.."
+};
+
+struct Point {
+    int x = 0;
+    int y = 0;
+    bool operator==(const Point&) const = default;
+};
+
 // An id of a hidden wrapping text box; 0 is never a valid box.
 using BoxId = int;
 

@@ -1,10 +1,16 @@
 #include "host/fake/FakeHost.h"
 
+#include "host/text/TextOps.h"
+
 #include <utility>
 
 namespace tav {
 
 FakeHost::FakeHost(std::string runDirectory) : m_runDirectory(std::move(runDirectory)) {
+    m_list.onBarChanged([this](int position) {
+        if (m_sink)
+            m_sink->onListBarChanged(position);
+    });
     // The main window's design: 400 x 500, the canvas filling it.
     m_controls[Control::MainWindow] = {400, 500, true};
     m_controls[Control::Canvas] = {400, 500, true};
@@ -84,6 +90,22 @@ MessageResult FakeHost::messageBox(const std::string& text, int style, const std
         return r;
     }
     return (style & 0xF) == msgbox::kYesNo ? MessageResult::Yes : MessageResult::Ok;
+}
+
+void FakeHost::popupMenu(Point screen) {
+    m_menus.push_back(screen);
+    if (auto item = std::exchange(m_menuAnswer, std::nullopt); item && m_sink)
+        m_sink->onMenuItem(*item);
+}
+
+bool FakeHost::inputNumber(const std::string& message, const std::string& title, const std::string& initialText,
+                           int& target) {
+    m_inputs.push_back({message, title, initialText});
+    auto typed = std::exchange(m_inputAnswer, std::nullopt);
+    if (!typed)
+        return false;
+    target = LeadingInt(*typed);
+    return true;
 }
 
 std::optional<std::string> FakeHost::openFileDialog(const std::string& title, const std::string& initialName,

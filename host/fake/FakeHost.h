@@ -2,6 +2,7 @@
 
 #include "host/api/Host.h"
 #include "host/fake/FakeCanvas.h"
+#include "host/fake/FakeListSurface.h"
 #include "host/fake/FakeTextBoxes.h"
 
 #include <deque>
@@ -43,6 +44,13 @@ public:
     std::string runDirectory() const override { return m_runDirectory; }
     Canvas& canvas() override { return m_canvas; }
     TextBoxes& textBoxes() override { return m_boxes; }
+    ListSurface& listSurface() override { return m_list; }
+    void dragWindow() override { ++m_drags; }
+    Point mousePosition() const override { return m_mouse; }
+    void popupMenu(Point screen) override;
+    void setMenuItemText(MenuItem item, const std::string& text) override { m_menuTexts[item] = text; }
+    bool inputNumber(const std::string& message, const std::string& title, const std::string& initialText,
+                     int& target) override;
     MessageResult messageBox(const std::string& text, int style, const std::string& title) override;
     std::optional<std::string> openFileDialog(const std::string& title, const std::string& initialName,
                                               const std::string& filter,
@@ -58,6 +66,23 @@ public:
     HostEvents* sink() const { return m_sink; }
     FakeCanvas& fakeCanvas() { return m_canvas; }
     FakeTextBoxes& fakeBoxes() { return m_boxes; }
+    FakeListSurface& fakeList() { return m_list; }
+    int drags() const { return m_drags; }
+    void setMousePosition(Point p) { m_mouse = p; }
+    // The popup menu's answer: the item chosen (delivered as the real menu does,
+    // after it closed), or nothing for a menu closed without a choice.
+    void chooseNextMenuItem(std::optional<MenuItem> item) { m_menuAnswer = item; }
+    const std::vector<Point>& menusShown() const { return m_menus; }
+    std::string menuItemText(MenuItem item) const {
+        auto it = m_menuTexts.find(item);
+        return it == m_menuTexts.end() ? std::string() : it->second;
+    }
+    struct InputBox {
+        std::string message, title, initialText;
+    };
+    // What the next input box answers: the typed text, or nothing for Cancel.
+    void answerNextInput(std::optional<std::string> typed) { m_inputAnswer = std::move(typed); }
+    const std::vector<InputBox>& inputBoxes() const { return m_inputs; }
     const std::vector<Message>& messages() const { return m_messages; }
     void answerNextMessage(MessageResult r) { m_answers.push_back(r); }
     struct FileDialog {
@@ -93,6 +118,14 @@ private:
     HostEvents* m_sink = nullptr;
     FakeCanvas m_canvas;
     FakeTextBoxes m_boxes;
+    FakeListSurface m_list;
+    int m_drags = 0;
+    Point m_mouse{100, 100};
+    std::optional<MenuItem> m_menuAnswer;
+    std::vector<Point> m_menus;
+    std::map<MenuItem, std::string> m_menuTexts;
+    std::optional<std::string> m_inputAnswer;
+    std::vector<InputBox> m_inputs;
     std::map<Control, ControlState> m_controls;
     std::string m_title = "Tavrelo";
     bool m_onTop = true;
