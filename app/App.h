@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppState.h"
+#include "bookmarks/ListPanel.h"
 #include "host/api/Host.h"
 
 namespace tav {
@@ -11,6 +12,7 @@ struct App {
     explicit App(Host& h) : host(h) {}
     Host& host;
     AppState state;
+    ListPanel listPanel;
 };
 
 } // namespace tav

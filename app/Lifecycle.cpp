@@ -5,6 +5,11 @@
 #include "host/files/AtomicWrite.h"
 #include "host/files/FileOps.h"
 #include "host/text/GbkLiteral.h"
+#include "book/Chapters.h"
+#include "book/LoadBook.h"
+#include "book/OpenBook.h"
+#include "bookmarks/History.h"
+#include "pages/PagePainter.h"
 #include "pages/WelcomePage.h"
 
 namespace tav {
@@ -30,6 +35,10 @@ void readWindowSize(App& app) {
     host.setControlHeight(Control::Canvas, s.WindowHeight);
     host.setControlWidth(Control::MainWindow, s.WindowWidth);
     host.setControlWidth(Control::Canvas, s.WindowWidth);
+    // The list panel runs down the page, leaving room below it.
+    const int listHeight = s.WindowHeight < 250 ? 220 : s.WindowHeight - 50;
+    host.setControlHeight(Control::ListSurface, listHeight);
+    host.setControlHeight(Control::ListBar, listHeight);
     host.setControlWidth(Control::EditTemplate, s.WindowWidth);
 }
 
@@ -44,6 +53,25 @@ void readPageLook(App& app) {
     // transparent colour key, so only the text shows.
     if (s.FontColour == 0)
         s.BackColour = kNearBlackKey;
+}
+
+// Opens the book of the newest history pair at its saved percentage.
+void reopenLastBook(App& app) {
+    AppState& s = app.state;
+    if (s.HistoryRecords.empty())
+        return;
+    s.BookPath = RecordPath(s.HistoryRecords[0]);
+    PrepareBookText(app);
+    if (!LoadBook(app, s.BookPath)) {
+        ShowWelcomePage(app);
+        app.host.messageBox("载入上次阅读记录失败,请自行打开小说！"_gbk, msgbox::kErrorIcon, "Error");
+    }
+    // Leaves the loading texts up for a moment, as the reader always has.
+    app.host.wait(1000);
+    // A history of one record has no position: the book opens at page 1.
+    const double percent = s.HistoryRecords.size() > 1 ? RecordPercent(s.HistoryRecords[1]) : 0;
+    ShowPage(app, PercentToPage(percent, s.PageCount));
+    DetectChapters(app);
 }
 
 } // namespace
@@ -73,9 +101,14 @@ bool RunStartUp(App& app) {
     if (!FileExists(SettingsPath(app)))
         WriteDefaultSettings(app);
 
+    app.listPanel.Bind(app);
+    LoadBookmarkFile(app);
+
     s.ListShowsHistory = true;
     s.AutoTurnOn = false;
     s.AutoOpenLast = SettingOn(ReadSetting(app, "其他"_gbk, "自动打开"_gbk));
+    if (s.AutoOpenLast)
+        reopenLastBook(app);
     return true;
 }
 
@@ -84,6 +117,9 @@ void RunShutdown(App& app) {
         app.host.releaseInstanceGuard();
         app.state.InstanceEvent = false;
     }
+    // Where the user stopped reading is the book's newest history entry.
+    SavePosition(app, true);
+    WriteBookmarkFile(app);
     app.host.destroyMainWindow();
 }
 

@@ -1,6 +1,10 @@
 #include "app/Reader.h"
 
 #include "app/Lifecycle.h"
+#include "bookmarks/History.h"
+#include "bookmarks/ListPanel.h"
+#include "book/OpenBook.h"
+#include "pages/Navigation.h"
 
 namespace tav {
 
@@ -13,5 +17,67 @@ void Reader::onCloseRequested() {
     m_shutDown = true;
     RunShutdown(m_app);
 }
+
+void Reader::onCanvasLeftPress(int x, int y) { OnCanvasLeftPress(m_app, x, y); }
+
+void Reader::onCanvasRightPress(int, int) { OnCanvasRightPress(m_app); }
+
+void Reader::onFileDropped(const std::string& path) { OpenDroppedBook(m_app, path); }
+
+void Reader::onMenuItem(MenuItem item) {
+    switch (item) {
+    case MenuItem::OpenFile:
+        OpenBook(m_app);
+        break;
+    case MenuItem::InsertBookmark:
+        InsertBookmark(m_app);
+        break;
+    case MenuItem::HistoryList:
+        ShowHistoryList(m_app);
+        break;
+    case MenuItem::JumpToPage:
+        JumpToPage(m_app);
+        break;
+    case MenuItem::JumpToRatio:
+        JumpToRatio(m_app);
+        break;
+    case MenuItem::Quit:
+        onCloseRequested();
+        break;
+    case MenuItem::AutoTurn:
+    case MenuItem::PageAdjust:
+    case MenuItem::SeeThrough:
+    case MenuItem::Settings:
+        // Automatic turning, page adjustment, see-through colours and the
+        // settings window are not part of the reader yet.
+        break;
+    }
+}
+
+void Reader::onListMouseMove(int x, int y) { m_app.listPanel.HoverAt(m_app, x, y); }
+
+void Reader::onListWheel(int distance) {
+    // The bar reports its change, which redraws the list.
+    ListSurface& surface = m_app.host.listSurface();
+    surface.setBarPosition(surface.barPosition() + (distance >= 1 ? -1 : 1));
+}
+
+void Reader::onListObjectDoubleClick(int) {
+    if (m_app.state.ListShowsHistory)
+        m_app.listPanel.OpenHistoryEntry(m_app);
+    else
+        m_app.listPanel.JumpToChapter(m_app);
+}
+
+void Reader::onListObjectRightPress(int) {
+    m_app.host.setAlwaysOnTop(false);
+    m_app.listPanel.DeleteBookmark(m_app);
+    RefreshHistory(m_app);
+    m_app.host.setAlwaysOnTop(true);
+}
+
+void Reader::onListBarChanged(int) { m_app.listPanel.OnScrollChanged(m_app); }
+
+void Reader::onListObjectDestroyed(int) { RestoreWindowHeight(m_app); }
 
 } // namespace tav

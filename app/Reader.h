@@ -12,6 +12,16 @@ public:
 
     void onMainWindowCreated() override;
     void onCloseRequested() override;
+    void onCanvasLeftPress(int x, int y) override;
+    void onCanvasRightPress(int x, int y) override;
+    void onFileDropped(const std::string& path) override;
+    void onMenuItem(MenuItem item) override;
+    void onListMouseMove(int x, int y) override;
+    void onListWheel(int distance) override;
+    void onListObjectDoubleClick(int object) override;
+    void onListObjectRightPress(int object) override;
+    void onListBarChanged(int position) override;
+    void onListObjectDestroyed(int object) override;
 
     // False when start-up ended the program (another reader runs).
     bool running() const { return m_running; }

@@ -1,0 +1,108 @@
+#include "bookmarks/History.h"
+
+#include "host/files/AtomicWrite.h"
+#include "host/files/FileOps.h"
+#include "host/text/GbkLiteral.h"
+#include "host/text/TextOps.h"
+#include "pages/BookTitle.h"
+
+namespace tav {
+using namespace tav::literals;
+
+std::string MakeTimeStamp(App& app) {
+    const LocalTime t = app.host.localTime();
+    return std::to_string(t.month) + "-" + std::to_string(t.day) + " " + std::to_string(t.hour) + ":" +
+           std::to_string(t.minute) + ":" + std::to_string(t.second);
+}
+
+std::string PercentText(int currentPage, int pageCount) {
+    if (pageCount <= 0)
+        return "0";
+    return NumberText(RoundHalfAway(static_cast<double>(currentPage) / pageCount, 6) * 100);
+}
+
+int PercentToPage(double percent, int pageCount) {
+    const double x = percent / 100 * pageCount;
+    return x - 1 > 1e-7 ? static_cast<int>(x) : 1;
+}
+
+bool SavePosition(App& app, bool automatic) {
+    AppState& s = app.state;
+    // Without a page count (a load just failed) there is no position to record.
+    if (!FileExists(s.LoadedBookPath) || s.PageCount <= 0)
+        return false;
+    const std::string key = BookTitleFromPath(s.LoadedBookPath) + kRecordSeparator + s.LoadedBookPath;
+    const std::string position = "..." + PercentText(s.CurrentPage, s.PageCount) + "%" + kRecordSeparator +
+                                 (automatic ? "A " : "M ") + MakeTimeStamp(app);
+
+    // The book's earlier pair is the one whose book record is exactly the key;
+    // matching a record that merely contains it would drop another book's pair
+    // ("a.txt" inside "aa.txt").
+    auto& records = s.HistoryRecords;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (records[i] == key) {
+            records.erase(records.begin() + static_cast<std::ptrdiff_t>(i),
+                          records.begin() + static_cast<std::ptrdiff_t>(std::min(i + 2, records.size())));
+            break;
+        }
+    }
+    records.insert(records.begin(), {key, position});
+    return true;
+}
+
+std::string BookmarkFilePath(App& app) { return app.host.runDirectory() + "/Bookmark.lst"; }
+
+bool WriteBookmarkFile(App& app) {
+    std::string bytes;
+    for (const std::string& record : app.state.HistoryRecords)
+        bytes += record + "\r\n";
+    return WriteFileAtomic(BookmarkFilePath(app), bytes);
+}
+
+bool LoadBookmarkFile(App& app) {
+    const std::string text = ReadFileText(BookmarkFilePath(app));
+    if (RemoveBlanks(text).empty())
+        return false;
+    app.state.HistoryRecords = SplitText(text, "\r\n");
+    RefreshHistory(app);
+    return true;
+}
+
+void RefreshHistory(App& app) {
+    FillFromHistory(app);
+    WriteBookmarkFile(app);
+}
+
+void InsertBookmark(App& app) {
+    AppState& s = app.state;
+    if (s.WindowHeight < 250) {
+        app.host.setControlHeight(Control::MainWindow, 250);
+        app.host.setControlHeight(Control::Canvas, 250);
+    }
+    if (!FileExists(s.LoadedBookPath) || s.CurrentPage < 1)
+        return;
+    app.host.setAlwaysOnTop(false);
+    if (app.host.messageBox("是否设置此页为书签？"_gbk, msgbox::kOkCancel) == MessageResult::Ok) {
+        SavePosition(app, false);
+        RefreshHistory(app);
+    }
+    app.host.setAlwaysOnTop(true);
+}
+
+void ShowHistoryList(App& app) {
+    app.state.ListShowsHistory = true;
+    ShowList(app);
+}
+
+std::string RecordPath(const std::string& bookRecord) {
+    const int at = FindLastText(bookRecord, kRecordSeparator);
+    return at < 0 ? bookRecord : bookRecord.substr(static_cast<std::size_t>(at) + 2);
+}
+
+double RecordPercent(const std::string& positionRecord) {
+    const std::string rest = positionRecord.size() > 3 ? positionRecord.substr(3) : std::string();
+    const int end = FindText(rest, kRecordSeparator);
+    return LeadingNumber(end < 0 ? rest : rest.substr(0, static_cast<std::size_t>(end - 1)));
+}
+
+} // namespace tav

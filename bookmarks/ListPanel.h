@@ -1,0 +1,83 @@
+#pragma once
+
+#include "host/api/ListSurface.h"
+
+#include <string>
+#include <vector>
+
+namespace tav {
+
+struct App;
+
+// A row's place in the list: (top, child, grandchild), each from 1; 0 where the
+// position does not reach that level. (3, 1, 0) is the first child of the third row.
+struct ItemPos {
+    int top = 0;
+    int child = 0;
+    int grandchild = 0;
+    bool operator==(const ItemPos&) const = default;
+};
+
+struct ListItem {
+    std::string text;
+    std::vector<ListItem> children;
+    int expanded = 0;
+    // The history record (from 1) this row was made from; 0 for other rows.
+    int record = 0;
+};
+
+// The one list the reader shows over the left part of the page: the reading
+// history as a tree (book rows with their position rows) or the open book's
+// chapters as a flat list. Rows are 16 pixels high; a translucent bar follows
+// the mouse and marks the row a double click or right press acts on.
+class ListPanel {
+public:
+    static constexpr int kRowHeight = 16;
+    static constexpr Colour kMarkedRowColour = 0x00FFFF; // yellow
+    static constexpr Colour kPlainRowColour = 0xECECEC;  // light grey
+
+    // Makes the highlight bar, as wide as the surface now is.
+    void Bind(App& app);
+    ItemPos AddItem(ItemPos position, int expanded, const std::string& text, int record = 0);
+    void LayoutTree(App& app);
+    void LayoutFlat(App& app);
+    void HoverAt(App& app, int x, int y);
+    void OpenHistoryEntry(App& app);
+    void JumpToChapter(App& app);
+    void DeleteBookmark(App& app);
+    // Removes every row; draws nothing.
+    void Clear() { m_entries.clear(); }
+    void UpdateScrollRange(App& app);
+    void OnScrollChanged(App& app);
+
+    const std::vector<ListItem>& entries() const { return m_entries; }
+    const std::vector<ItemPos>& VisibleRows() const { return m_visibleRows; }
+    ItemPos Selection() const { return m_selection; }
+    int HighlightObject() const { return m_highlightObject; }
+
+private:
+    void DrawTreeRow(App& app, int y, const std::string& text, bool hasMarker, bool expanded, int level);
+    void DrawFlatRow(App& app, int y, const std::string& text);
+    const ListItem* selectedTop() const;
+
+    std::vector<ListItem> m_entries;
+    std::vector<ItemPos> m_visibleRows;
+    int m_highlightObject = 0;
+    ItemPos m_selection;
+};
+
+// The highlight bar: a blue picture whose green runs from 78 at the top row down
+// by 2 a row (80 - 2 * (y + 1)).
+Picture MakeHighlightBitmap(int height, int width);
+
+// Fill the panel from HistoryRecords (as a tree) or from texts (flat), and draw it.
+void FillFromHistory(App& app);
+void FillFromTexts(App& app, const std::vector<std::string>& texts);
+// Shows the panel: the history while ListShowsHistory is set, else the chapters.
+void ShowList(App& app);
+// Hides the surface and its scroll bar.
+void HideList(App& app);
+// The list panel raises a low window to 250 pixels; this puts it back.
+void RestoreWindowHeight(App& app);
+
+} // namespace tav

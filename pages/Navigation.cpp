@@ -1,0 +1,60 @@
+#include "pages/Navigation.h"
+
+#include "bookmarks/History.h"
+#include "bookmarks/ListPanel.h"
+#include "host/text/GbkLiteral.h"
+#include "host/text/TextOps.h"
+#include "pages/PagePainter.h"
+
+namespace tav {
+using namespace tav::literals;
+
+namespace {
+
+constexpr int kTopBand = 30;
+
+} // namespace
+
+void OnCanvasLeftPress(App& app, int x, int y) {
+    AppState& s = app.state;
+    HideList(app);
+    // Every press also moves the borderless window; the page turns when the
+    // button is released, by where it was pressed.
+    app.host.dragWindow();
+    if (y >= kTopBand) {
+        RestoreWindowHeight(app);
+        const bool forward = x - app.host.canvas().width() / 2.0 >= -1e-7;
+        if (ShowPage(app, forward ? s.CurrentPage + 1 : s.CurrentPage - 1))
+            s.ListShowsHistory = false;
+    } else if (x < kTopBand) {
+        ShowList(app);
+    }
+}
+
+void OnCanvasRightPress(App& app) {
+    HideList(app);
+    RestoreWindowHeight(app);
+    app.host.popupMenu(app.host.mousePosition());
+}
+
+std::string ProgressText(App& app) {
+    const AppState& s = app.state;
+    return "当前页数："_gbk + std::to_string(s.CurrentPage) + "\r\n最大页数："_gbk + std::to_string(s.PageCount) +
+           "\r\n阅读进度："_gbk + PercentText(s.CurrentPage, s.PageCount) + "%";
+}
+
+void JumpToPage(App& app) {
+    int page = app.state.CurrentPage;
+    if (app.host.inputNumber(ProgressText(app), "请输入欲跳至页数："_gbk, std::to_string(app.state.CurrentPage), page))
+        ShowPage(app, page);
+}
+
+void JumpToRatio(App& app) {
+    const AppState& s = app.state;
+    int percent = 0;
+    const std::string initial = PercentText(s.CurrentPage, s.PageCount);
+    if (app.host.inputNumber(ProgressText(app), "请输入欲跳至进度(%)："_gbk, initial, percent))
+        ShowPage(app, static_cast<int>(percent / 100.0 * s.PageCount));
+}
+
+} // namespace tav
