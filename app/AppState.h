@@ -2,10 +2,13 @@
 
 #include "host/api/HostTypes.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace tav {
+
+class ZipReader;
 
 // The program-wide state, created before the main window and kept for the whole
 // run. Texts are GBK. Line and chunk lists count from 1 in the program's own
@@ -26,6 +29,11 @@ struct AppState {
     int CurrentPage = 0;
     std::string PageFirstLine;
     std::vector<std::string> ChapterTitles;
+    // EPUB books: the navigation file last found, overwritten only by a find;
+    // and the program's one archive reader, made on first use and kept for the
+    // run (held by pointer, so code that opens no book needs no archive library).
+    std::string NcxPath;
+    std::shared_ptr<tav::ZipReader> ZipReader;
     std::vector<std::string> HistoryRecords;
     bool ListShowsHistory = false;
 
