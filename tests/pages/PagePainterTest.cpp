@@ -2,6 +2,7 @@
 #include "host/text/GbkLiteral.h"
 #include "pages/PagePainter.h"
 #include "pages/WelcomePage.h"
+#include "tests/support/FakeBook.h"
 
 #include <gtest/gtest.h>
 
@@ -23,27 +24,10 @@ struct PagesFixture : ::testing::Test {
         s.FontName = "宋体"_gbk;
         s.FontSize = 9;
         s.ShowTitleBar = true;
-        s.LinesPerPage = linesPerPage;
-        int next = 1;
-        for (const std::string& text : chunks) {
-            BoxId box = host.textBoxes().copyTemplate();
-            host.textBoxes().setWidth(box, 392);
-            host.textBoxes().setText(box, text);
-            s.ChunkBoxes.push_back(box);
-            s.ChunkLineStarts.push_back(next);
-            next += host.textBoxes().lineCount(box);
-        }
-        s.TotalLines = next - 1;
-        s.PageCount = (s.TotalLines + linesPerPage - 1) / linesPerPage;
+        test::LayOutChunks(app, chunks, linesPerPage);
     }
 
-    // "L1\r\nL2\r\n..." numbered from first.
-    static std::string lines(int first, int count) {
-        std::string text;
-        for (int i = first; i < first + count; ++i)
-            text += (i > first ? "\r\n" : "") + ("L" + std::to_string(i));
-        return text;
-    }
+    static std::string lines(int first, int count) { return test::NumberedLines(first, count); }
 
     std::vector<DrawCall> pageTexts() {
         std::vector<DrawCall> out;
