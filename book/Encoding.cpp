@@ -1,0 +1,43 @@
+#include "book/Encoding.h"
+
+#include "host/text/GbkCodec.h"
+
+namespace tav {
+
+namespace {
+
+bool isContinuation(std::string_view bytes, std::size_t i) {
+    return i < bytes.size() && (static_cast<unsigned char>(bytes[i]) & 0xC0) == 0x80;
+}
+
+} // namespace
+
+bool IsUtf8Text(std::string_view bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        return true;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            ++i;
+        } else if (b >= 0xC0 && b <= 0xDF) {
+            if (!isContinuation(bytes, i + 1))
+                return false;
+            i += 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            return isContinuation(bytes, i + 1) && isContinuation(bytes, i + 2);
+        } else if (b >= 0xF0 && b <= 0xF7) {
+            return isContinuation(bytes, i + 1) && isContinuation(bytes, i + 2) &&
+                   isContinuation(bytes, i + 3);
+        } else {
+            return false;
+        }
+    }
+    return false;
+}
+
+std::string Utf8ToGbk(std::string_view bytes) {
+    // A NUL converts to a NUL, where the text ends anyway.
+    return Utf8ToGbkText(bytes.substr(0, bytes.find('\0')));
+}
+
+} // namespace tav

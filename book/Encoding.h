@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tav {
+
+// Whether a book's bytes are UTF-8 rather than GBK. The first byte sequence that
+// can tell decides: a leading byte-order mark, or the first non-ASCII byte. Two-
+// byte sequences are passed over, so the first three- or four-byte character
+// decides; text with only ASCII and two-byte sequences counts as GBK, as does
+// empty text. A heuristic: GBK text whose first character is a lead byte E0..EF
+// followed by two bytes 80..BF is taken for UTF-8.
+//
+//   IsUtf8Text("\xE7\xAC\xAC") == true    // 第 in UTF-8
+//   IsUtf8Text("\xB5\xDA") == false       // 第 in GBK: B5 cannot start a character
+bool IsUtf8Text(std::string_view bytes);
+
+// UTF-8 bytes as GBK text, ending at the first NUL. What GBK cannot hold and
+// invalid UTF-8 become "?", one per character; nothing is stripped, so a
+// byte-order mark (U+FEFF, which GBK lacks) comes out as a leading "?".
+std::string Utf8ToGbk(std::string_view bytes);
+
+} // namespace tav

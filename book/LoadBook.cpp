@@ -1,0 +1,133 @@
+#include "book/LoadBook.h"
+
+#include "book/Encoding.h"
+#include "book/LoadGuard.h"
+#include "host/text/GbkLiteral.h"
+#include "host/text/TextOps.h"
+#include "pages/BookTitle.h"
+#include "pages/PagePainter.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace tav {
+using namespace tav::literals;
+
+namespace {
+
+void writeProgress(App& app, int y, const std::string& text) {
+    app.host.canvas().writeText(20, y, text);
+}
+
+void showLoadingScreen(App& app, const std::string& path) {
+    AppState& s = app.state;
+    Canvas& canvas = app.host.canvas();
+    canvas.clear();
+    DrawCornerMark(app, 6, 8, 12);
+    // The title is written in the present face at size 10; the texts after it
+    // in CanvasFont.
+    canvas.setFontSize(10);
+    s.CanvasFont.face = "宋体"_gbk;
+    canvas.writeText(24, 6, BookTitleFromPath(path));
+    canvas.setFont(s.CanvasFont);
+    writeProgress(app, 32, "小说加载中,请耐心等候..."_gbk);
+}
+
+// One box per chunk, every box given its text before any is asked for its line
+// count: the boxes may wrap their texts meanwhile.
+void fillBoxes(App& app) {
+    AppState& s = app.state;
+    Host& host = app.host;
+    TextBoxes& boxes = host.textBoxes();
+    for (std::string& chunk : s.TextChunks) {
+        const BoxId box = boxes.copyTemplate();
+        s.ChunkBoxes.push_back(box);
+        boxes.setWidth(box, s.WindowWidth - 8);
+        boxes.setCharFormat(box, s.BoxCharFormat.face, s.BoxCharFormat.size, s.BoxCharFormat.colour);
+        boxes.setVisible(box, true);
+        boxes.setText(box, s.ChunksAreUtf8 ? Utf8ToGbk(chunk) : chunk);
+        if (!s.BookIsEpub)
+            std::string().swap(chunk);
+        host.processPendingEvents();
+    }
+}
+
+void countLines(App& app) {
+    AppState& s = app.state;
+    TextBoxes& boxes = app.host.textBoxes();
+    int next = 1;
+    for (const BoxId box : s.ChunkBoxes) {
+        const int lines = boxes.lineCount(box);
+        s.ChunkLineStarts.push_back(next);
+        next += lines;
+        s.TotalLines += lines;
+        app.host.processPendingEvents();
+    }
+}
+
+// TotalLines / LinesPerPage rounded up, with the tolerance page numbers are
+// always compared with.
+int pagesFor(int totalLines, int linesPerPage) {
+    const double q = static_cast<double>(totalLines) / linesPerPage;
+    const double t = static_cast<double>(static_cast<long long>(q));
+    return static_cast<int>(std::abs(t - q) > 1e-7 ? t + 1 : t);
+}
+
+bool loadBook(App& app, const std::string& path, std::size_t pieceBytes) {
+    AppState& s = app.state;
+    Host& host = app.host;
+    ClearBook(app);
+    showLoadingScreen(app, path);
+    const std::int64_t start = host.uptimeMs();
+
+    if (!s.BookIsEpub) {
+        if (!ReadTextChunks(app, path, pieceBytes))
+            return false;
+        writeProgress(app, 72, "小说加载50%..."_gbk);
+    }
+    if (s.TextChunks.empty()) {
+        host.setAlwaysOnTop(false);
+        return false;
+    }
+    s.ChunksAreUtf8 = IsUtf8Text(s.TextChunks.front());
+    s.BoxCharFormat.face = s.FontName;
+    s.BoxCharFormat.size = s.FontSize;
+
+    fillBoxes(app);
+    writeProgress(app, 112, "小说加载80%..."_gbk);
+    countLines(app);
+
+    if (s.LinesPerPage <= 0) {
+        ClearBook(app);
+        return false;
+    }
+    s.PageCount = pagesFor(s.TotalLines, s.LinesPerPage);
+    host.setWindowTitle(BookTitleFromPath(path));
+    s.CurrentPage = 1;
+    s.LoadedBookPath = path;
+    writeProgress(app, 162, "小说加载完成...耗时"_gbk + NumberText((host.uptimeMs() - start) / 1000.0) + "s");
+    s.ListShowsHistory = false;
+    return true;
+}
+
+} // namespace
+
+bool LoadBook(App& app, const std::string& path, std::size_t pieceBytes) {
+    if (app.state.LoadInProgress)
+        return false;
+    LoadGuard guard(app.state);
+    return loadBook(app, path, pieceBytes);
+}
+
+void ClearBook(App& app) {
+    AppState& s = app.state;
+    TextBoxes& boxes = app.host.textBoxes();
+    for (const BoxId box : s.ChunkBoxes)
+        boxes.setText(box, {});
+    s.ChunkBoxes.clear();
+    s.ChunkLineStarts.clear();
+    s.PageCount = 0;
+    s.TotalLines = 0;
+}
+
+} // namespace tav

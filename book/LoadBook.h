@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/App.h"
+#include "book/ChunkReader.h"
+
+#include <cstddef>
+#include <string>
+
+namespace tav {
+
+// Lays the book at path (always BookPath) out in hidden wrapping boxes: a
+// plain-text book is read into TextChunks first, an EPUB book comes with
+// TextChunks filled. One box per chunk, of width WindowWidth - 8 and font
+// FontName / FontSize; then ChunkLineStarts, TotalLines and PageCount. Writes
+// its progress on the canvas and paints no page: callers show one. True when
+// PageCount is known; CurrentPage is then 1 and LoadedBookPath is path.
+//
+// False when the file cannot be read, when there is no text (an empty file, or
+// an EPUB book without chunks: the window is then no longer always on top), or
+// when not one line fits on a page (LinesPerPage <= 0). The previous book is
+// gone either way. Also false, changing nothing, while another load or chapter
+// search runs (LoadInProgress): callers that start a load from a window event
+// check LoadInProgress first and do nothing.
+//
+// A plain-text book's chunks are emptied once their boxes hold the text, so the
+// book is not kept twice; laying it out again reads the file again. An EPUB
+// book's chunks are kept, for they are all there is of it.
+bool LoadBook(App& app, const std::string& path, std::size_t pieceBytes = kPieceBytes);
+
+// Forgets the previous book's layout: its boxes are emptied and no longer used,
+// ChunkBoxes and ChunkLineStarts are emptied, PageCount and TotalLines are 0.
+void ClearBook(App& app);
+
+} // namespace tav

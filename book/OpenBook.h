@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/App.h"
+
+#include <string>
+
+namespace tav {
+
+// The menu's "打开文件..": asks for a book with the open-file dialog and opens
+// it. Cancelling changes nothing, not even BookPath.
+void OpenBook(App& app);
+
+// A file dropped on the window: hides the list panel and opens the file.
+void OpenDroppedBook(App& app, const std::string& path);
+
+// Both refuse, doing nothing, while a load or chapter search runs.
+// Opening: BookPath becomes the path, the book is loaded ("载入TXT失败！" when
+// that fails), the current page is repainted and the chapters are found.
+
+// Whether a path names a plain-text book: its last three bytes are exactly
+// "txt" ("TXT" is not).
+bool IsPlainTextPath(const std::string& path);
+
+// Sets BookIsEpub from BookPath and gets an EPUB book's chunks and chapter
+// titles ready for LoadBook.
+void PrepareBookText(App& app);
+
+} // namespace tav

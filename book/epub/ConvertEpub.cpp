@@ -1,0 +1,181 @@
+#include "book/epub/ConvertEpub.h"
+
+#include "book/Encoding.h"
+#include "book/LineBreaks.h"
+#include "book/LoadGuard.h"
+#include "book/epub/EpubMarkup.h"
+#include "book/epub/FindNcx.h"
+#include "book/epub/UnpackDirectory.h"
+#include "book/zip/ZipReader.h"
+#include "host/files/FileOps.h"
+#include "host/files/NativePath.h"
+#include "host/text/GbkLiteral.h"
+#include "pages/BookTitle.h"
+#include "pages/PagePainter.h"
+
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+#include <sys/stat.h>
+
+namespace tav {
+using namespace tav::literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kContentExpression = R"(src="([\s\S]*?)html)";
+constexpr const char* kTitleExpression = R"(<text>([\s\S]*?)</text>)";
+// Smaller content files are covers, title pages and the like.
+constexpr std::size_t kMinContentBytes = 2048;
+
+// The same screen LoadBook paints, so the two steps of opening an EPUB book
+// look like one.
+void showLoadingScreen(App& app) {
+    AppState& s = app.state;
+    Canvas& canvas = app.host.canvas();
+    canvas.clear();
+    DrawCornerMark(app, 6, 8, 12);
+    canvas.setFontSize(10);
+    s.CanvasFont.face = "宋体"_gbk;
+    canvas.writeText(24, 6, BookTitleFromPath(s.BookPath));
+    canvas.setFont(s.CanvasFont);
+    canvas.writeText(20, 32, "小说加载中,请耐心等候..."_gbk);
+}
+
+bool holdsSkipWord(std::string_view text) {
+    for (const std::string& word : EpubSkipWords())
+        if (text.find(word) != std::string_view::npos)
+            return true;
+    return false;
+}
+
+// A file's bytes as text: they end at the first NUL.
+std::string readText(const std::string& path) { return BytesToText(ReadFileBytes(path)); }
+
+std::string toGbk(const std::string& text) { return IsUtf8Text(text) ? Utf8ToGbk(text) : text; }
+
+// Whether path (GBK) stays inside the unpacked book once its "." and ".."
+// components are resolved. Nothing in the unpacked book is a link, so
+// resolving them by their names is exact.
+class BookBounds {
+public:
+    explicit BookBounds(const std::string& unpackDirectory)
+        : m_root(fs::path(NativePath(unpackDirectory)).lexically_normal()) {}
+
+    bool contains(const std::string& path) const {
+        const fs::path relative = fs::path(NativePath(path)).lexically_normal().lexically_relative(m_root);
+        return !relative.empty() && *relative.begin() != ".." && relative != ".";
+    }
+
+private:
+    fs::path m_root;
+};
+
+// The content files the navigation text names, in its order, duplicates kept.
+std::vector<std::string> contentPaths(const std::string& navigation, const std::string& ncxPath) {
+    const std::string base = ncxPath.substr(0, ncxPath.rfind('/') + 1);
+    std::vector<std::string> paths;
+    ForEachFirstGroup(navigation, kContentExpression, "html", [&](std::string_view group) {
+        if (!group.empty())
+            paths.push_back(base + std::string(group) + "html");
+        return paths.size() < static_cast<std::size_t>(kMaxNavigationPoints);
+    });
+    return paths;
+}
+
+std::vector<std::string> chapterTitles(const std::string& navigation) {
+    std::vector<std::string> titles;
+    ForEachFirstGroup(navigation, kTitleExpression, "</text>", [&](std::string_view group) {
+        if (!group.empty() && !holdsSkipWord(group))
+            titles.emplace_back(group);
+        return titles.size() < static_cast<std::size_t>(kMaxNavigationPoints);
+    });
+    return titles;
+}
+
+std::int64_t fileSize(const std::string& path) {
+    struct stat info;
+    return ::stat(NativePath(path).c_str(), &info) == 0 ? static_cast<std::int64_t>(info.st_size) : 0;
+}
+
+void appendChunks(App& app, const std::vector<std::string>& paths, const BookBounds& bounds) {
+    std::int64_t budgetLeft = kMaxContentBytes;
+    for (const std::string& path : paths) {
+        if (bounds.contains(path)) {
+            budgetLeft -= fileSize(path);
+            if (budgetLeft < 0)
+                break;
+            const std::string bytes = readText(path);
+            if (bytes.size() > kMinContentBytes) {
+                const std::string text = toGbk(bytes);
+                if (!holdsSkipWord(text))
+                    app.state.TextChunks.push_back(NormalizeLineBreaks(StripMarkup(text)));
+            }
+        }
+        app.host.processPendingEvents();
+    }
+}
+
+void convert(App& app) {
+    AppState& s = app.state;
+    Canvas& canvas = app.host.canvas();
+    showLoadingScreen(app);
+    if (!s.ZipReader)
+        s.ZipReader = std::make_shared<ZipReader>();
+    ZipReader& zip = *s.ZipReader;
+    if (!zip.Open(s.BookPath)) {
+        s.TextChunks.clear();
+        s.ChapterTitles.clear();
+        return;
+    }
+    const UnpackDirectory unpacked(app.host.runDirectory(), BookTitleFromPath(s.BookPath));
+    if (!unpacked.path().empty()) {
+        // Whatever went wrong while unpacking, what was written is used.
+        std::string everything;
+        int total = 0;
+        int done = 0;
+        zip.ExtractAll(unpacked.path(), everything, total, done);
+    }
+    zip.Close();
+    s.TextChunks.clear();
+    s.ChapterTitles.clear();
+    if (unpacked.path().empty())
+        return;
+
+    FindNcx(app, unpacked.path() + "/");
+    // NcxPath keeps the last find of any book; only one inside this book counts.
+    const BookBounds bounds(unpacked.path());
+    const std::string navigation = bounds.contains(s.NcxPath) ? toGbk(readText(s.NcxPath)) : std::string();
+    const std::vector<std::string> paths = contentPaths(navigation, s.NcxPath);
+    canvas.writeText(20, 72, "小说加载30%..."_gbk);
+
+    appendChunks(app, paths, bounds);
+    s.ChapterTitles = chapterTitles(navigation);
+    canvas.writeText(20, 112, "小说加载60%..."_gbk);
+}
+
+} // namespace
+
+const std::vector<std::string>& EpubSkipWords() {
+    static const std::vector<std::string> words{"目录"_gbk, "版权"_gbk, "目 录"_gbk,    "扉页"_gbk,
+                                                "前言"_gbk, "简介"_gbk, "章节目录"_gbk};
+    return words;
+}
+
+void ConvertEpub(App& app) {
+    AppState& s = app.state;
+    if (s.LoadInProgress)
+        return;
+    LoadGuard guard(s);
+    try {
+        convert(app);
+    } catch (const std::exception&) {
+        // Out of memory: no half-converted book.
+        s.TextChunks.clear();
+        s.ChapterTitles.clear();
+    }
+}
+
+} // namespace tav

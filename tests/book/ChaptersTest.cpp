@@ -1,0 +1,126 @@
+#include "book/Chapters.h"
+#include "book/RegexMatches.h"
+
+#include "tests/book/BookFixture.h"
+
+namespace tav {
+namespace {
+
+using namespace tav::literals;
+using namespace std::string_literals;
+using test::BookFixture;
+
+// Texts are written here in UTF-8; a book is stored as GBK unless said otherwise.
+struct ChapterCase {
+    const char* what;
+    std::string text;
+    std::vector<std::string> titles; // none: the placeholder
+    enum class Stored { Gbk, Utf8, Utf8WithMark, Utf16 } stored = Stored::Gbk;
+};
+
+const ChapterCase kChapterCases[] = {
+    {"LF line ends", "序\n第十二章 风起\n正文\n", {"第十二章 风起"}},
+    {"CR LF line ends keep the CR", "第十二章 风起\r\n正文\r\n", {"第十二章 风起\r"}},
+    {"a heading in mid-line", "他翻到第三章：开头\n", {"第三章：开头"}},
+    {"seven digits are too many", "第1234567章 完\n", {}},
+    {"six digits", "第123456章 完\n", {"第123456章 完"}},
+    {"ideographic space", "第一百二十三回　完\n", {"第一百二十三回　完"}},
+    {"no separator", "第一章标题\n", {}},
+    {"a full-width comma starts with a separator byte", "第一章，标题\n", {"第一章，标题"}},
+    {"every unit word, in book order",
+     "第一卷 甲\n第二节.乙\n第三集:丙\n第四部、丁\n第五篇。戊\n第六回 己\n",
+     {"第一卷 甲", "第二节.乙", "第三集:丙", "第四部、丁", "第五篇。戊", "第六回 己"}},
+    {"no heading at all", "只是正文，没有章节。\n", {}},
+    {"an empty book", "", {}},
+    {"UTF-8 is converted first",
+     "第一章 开始\n第二章 继续",
+     {"第一章 开始", "第二章 继续"},
+     ChapterCase::Stored::Utf8},
+    {"UTF-8 with a byte-order mark", "第一章 开始\n", {"第一章 开始"}, ChapterCase::Stored::Utf8WithMark},
+    {"UTF-16 is not read", "第一章 开始\n", {}, ChapterCase::Stored::Utf16},
+};
+
+std::string stored(const ChapterCase& c) {
+    switch (c.stored) {
+    case ChapterCase::Stored::Gbk:
+        return Utf8ToGbkText(c.text);
+    case ChapterCase::Stored::Utf8:
+        return c.text;
+    case ChapterCase::Stored::Utf8WithMark:
+        return "\xEF\xBB\xBF" + c.text;
+    case ChapterCase::Stored::Utf16: {
+        std::string bytes = "\xFF\xFE";
+        for (char16_t u : GbkToUtf16(Utf8ToGbkText(c.text))) {
+            bytes += static_cast<char>(u & 0xFF);
+            bytes += static_cast<char>(u >> 8);
+        }
+        return bytes;
+    }
+    }
+    return {};
+}
+
+struct Chapters : BookFixture {};
+
+TEST_F(Chapters, FindsHeadingsAsTheExpressionReadsThem) {
+    for (const ChapterCase& c : kChapterCases) {
+        SCOPED_TRACE(c.what);
+        app.state.BookPath = book("book.txt", stored(c));
+        app.state.ChapterTitles = {"stale"};
+        DetectChapters(app);
+        std::vector<std::string> expected;
+        for (const std::string& t : c.titles)
+            expected.push_back(Utf8ToGbkText(t));
+        if (expected.empty())
+            expected.push_back("未搜索到小说章节..."_gbk);
+        EXPECT_EQ(app.state.ChapterTitles, expected);
+        EXPECT_FALSE(app.state.LoadInProgress);
+    }
+}
+
+TEST_F(Chapters, AnUnreadableBookGetsThePlaceholder) {
+    app.state.BookPath = dir.file("missing.txt");
+    DetectChapters(app);
+    EXPECT_EQ(app.state.ChapterTitles, std::vector<std::string>{"未搜索到小说章节..."_gbk});
+}
+
+TEST_F(Chapters, AnEpubBookKeepsItsTitles) {
+    app.state.BookIsEpub = true;
+    app.state.BookPath = book("book.epub", "第一章 开始\n"_gbk);
+    for (const std::vector<std::string>& titles :
+         {std::vector<std::string>{"From the navigation"}, std::vector<std::string>{}}) {
+        app.state.ChapterTitles = titles;
+        DetectChapters(app);
+        EXPECT_EQ(app.state.ChapterTitles, titles);
+    }
+}
+
+TEST_F(Chapters, WaitsForARunningLoad) {
+    app.state.BookPath = book("book.txt", "第一章 开始\n"_gbk);
+    app.state.ChapterTitles = {"kept"};
+    app.state.LoadInProgress = true;
+    DetectChapters(app);
+    EXPECT_EQ(app.state.ChapterTitles, std::vector<std::string>{"kept"});
+}
+
+TEST(RegexMatches, ResumesAfterEachMatchAndLetsDotMatchLineBreaks) {
+    std::vector<std::string> found;
+    EXPECT_TRUE(ForEachMatch("aXa\nbAAb", "a.|B", [&](std::string_view m) { found.emplace_back(m); }));
+    EXPECT_EQ(found, (std::vector<std::string>{"aX", "a\n", "b", "AA", "b"}));
+}
+
+// An expression that backtracks without end makes the engine give up; what it
+// found before stands and nothing crashes.
+TEST(RegexMatches, AnEngineThatGivesUpKeepsTheMatchesFoundSoFar) {
+    const std::string text = "ab ab " + std::string(64, 'x');
+    std::vector<std::string> found;
+    EXPECT_FALSE(ForEachMatch(text, "ab|(x+x+)+y", [&](std::string_view m) { found.emplace_back(m); }));
+    EXPECT_EQ(found, (std::vector<std::string>{"ab", "ab"}));
+
+    found.clear();
+    EXPECT_FALSE(ForEachMatch(text, "(unclosed", [&](std::string_view m) { found.emplace_back(m); }));
+    EXPECT_TRUE(found.empty());
+}
+
+} // namespace
+} // namespace tav

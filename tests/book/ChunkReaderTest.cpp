@@ -1,0 +1,65 @@
+#include "book/ChunkReader.h"
+
+#include "tests/book/BookFixture.h"
+
+namespace tav {
+namespace {
+
+using namespace std::string_literals;
+using test::BookFixture;
+
+struct ChunkCase {
+    const char* what;
+    std::string bytes;
+    std::size_t pieceBytes;
+    std::vector<std::string> chunks;
+};
+
+const std::string kZhongGbk = "\xD6\xD0";      // 中
+const std::string kZhongUtf8 = "\xE4\xB8\xAD"; // 中
+
+const ChunkCase kChunkCases[] = {
+    {"a file of exactly one piece", "ab\r\ncd\r\nef", 10, {"ab\r\ncd\r\nef"}},
+    {"one byte more: cut before the last CR LF of the piece", "ab\r\ncd\r\nefg", 10, {"ab\r\ncd", "efg"}},
+    {"a CR LF split by the piece end does not count", "ab\r\ncdef\r\ng", 9, {"ab", "cdef\r\ng"}},
+    {"a run of breaks across the piece end is one break", "ab\r\n\r\n\r\ncd", 5, {"ab", "cd"}},
+    {"a leading break is dropped", "\r\nab\r\ncd", 6, {"ab", "cd"}},
+    {"LF only: cut at the last LF, which the boundary stands for", "ab\ncd\nef", 7, {"ab\ncd", "ef"}},
+    {"LF only: blank lines stay", "ab\n\n\ncd\n", 4, {"ab\n", "\ncd\n"}},
+    {"no break, GBK: never half a character",
+     kZhongGbk + kZhongGbk + kZhongGbk + kZhongGbk + kZhongGbk,
+     5,
+     {kZhongGbk + kZhongGbk, kZhongGbk + kZhongGbk, kZhongGbk}},
+    {"no break, UTF-8: never part of a character",
+     kZhongUtf8 + kZhongUtf8 + kZhongUtf8 + kZhongUtf8,
+     5,
+     {kZhongUtf8, kZhongUtf8, kZhongUtf8, kZhongUtf8}},
+    {"NUL bytes are dropped and cut nothing short", "a\0b\r\nc\0"s, 100, {"ab\r\nc"}},
+    {"an empty file has no chunk", "", 10, {}},
+};
+
+struct ChunkReading : BookFixture {};
+
+TEST_F(ChunkReading, CutsPiecesAtLineBreaksAndCharacterBoundaries) {
+    for (const ChunkCase& c : kChunkCases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(ReadTextChunks(app, book("book.txt", c.bytes), c.pieceBytes));
+        EXPECT_EQ(app.state.TextChunks, c.chunks);
+    }
+}
+
+TEST_F(ChunkReading, ProcessesEventsBeforeEveryPiece) {
+    ASSERT_TRUE(ReadTextChunks(app, book("book.txt", test::numberedLines("line", 30)), 64));
+    EXPECT_GT(app.state.TextChunks.size(), 3u);
+    EXPECT_EQ(host.pendingEventRuns(), static_cast<int>(app.state.TextChunks.size()));
+}
+
+TEST_F(ChunkReading, FailsOnWhatCannotBeRead) {
+    app.state.TextChunks = {"old"};
+    EXPECT_FALSE(ReadTextChunks(app, dir.file("missing.txt")));
+    EXPECT_TRUE(app.state.TextChunks.empty());
+    EXPECT_FALSE(ReadTextChunks(app, dir.path()));
+}
+
+} // namespace
+} // namespace tav

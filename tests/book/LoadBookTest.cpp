@@ -1,0 +1,222 @@
+#include "book/LoadBook.h"
+#include "book/Encoding.h"
+#include "book/LineBreaks.h"
+#include "host/text/TextOps.h"
+
+#include "tests/book/BookFixture.h"
+
+#include <algorithm>
+
+namespace tav {
+namespace {
+
+using namespace tav::literals;
+using test::BookFixture;
+using test::numberedLines;
+using Kind = DrawCall::Kind;
+
+struct Loading : BookFixture {};
+
+TEST_F(Loading, WritesItsProgressAndTakesTheBookOn) {
+    const std::string path = dir.path() + "/小说.txt"_gbk;
+    dir.write("小说.txt", numberedLines("line", 50));
+    host.onPendingEvents([&] { host.advance(100); });
+    app.state.ListShowsHistory = true;
+
+    ASSERT_TRUE(LoadBook(app, path, 128));
+
+    const std::vector<DrawCall>& calls = host.fakeCanvas().calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front().kind, Kind::Clear);
+    EXPECT_EQ(
+        std::count_if(calls.begin(), calls.end(), [](const DrawCall& c) { return c.kind == Kind::Line; }), 6)
+        << "the corner mark";
+    const std::vector<DrawCall> texts = host.fakeCanvas().texts();
+    ASSERT_EQ(texts.size(), 5u);
+    const FontDesc canvasFont{.size = 9, .face = "宋体"_gbk};
+    const double seconds = host.pendingEventRuns() * 0.1;
+    const struct {
+        int x, y;
+        std::string text;
+    } expected[] = {
+        {24, 6, "小说"_gbk},
+        {20, 32, "小说加载中,请耐心等候..."_gbk},
+        {20, 72, "小说加载50%..."_gbk},
+        {20, 112, "小说加载80%..."_gbk},
+        {20, 162, "小说加载完成...耗时"_gbk + NumberText(seconds) + "s"},
+    };
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(texts[i].x, expected[i].x);
+        EXPECT_EQ(texts[i].y, expected[i].y);
+        EXPECT_EQ(texts[i].text, expected[i].text);
+        // The title in the present font at 10 points, the rest in CanvasFont.
+        EXPECT_EQ(texts[i].font.size, i == 0 ? 10 : canvasFont.size);
+        if (i > 0) {
+            EXPECT_EQ(texts[i].font.face, canvasFont.face);
+        }
+    }
+
+    const AppState& s = app.state;
+    EXPECT_EQ(host.title(), "小说"_gbk);
+    EXPECT_EQ(s.CurrentPage, 1);
+    EXPECT_EQ(s.LoadedBookPath, path);
+    EXPECT_FALSE(s.ListShowsHistory);
+    EXPECT_FALSE(s.LoadInProgress);
+}
+
+TEST_F(Loading, GivesEveryChunkABoxOfThePagesWidthAndFont) {
+    ASSERT_TRUE(LoadBook(app, book("book.txt", numberedLines("line", 40)), 64));
+    const AppState& s = app.state;
+    ASSERT_GT(s.ChunkBoxes.size(), 1u);
+    EXPECT_EQ(s.ChunkBoxes.size(), s.TextChunks.size());
+    EXPECT_EQ(s.ChunkLineStarts.size(), s.TextChunks.size());
+    EXPECT_EQ(s.BoxCharFormat.face, s.FontName);
+    EXPECT_EQ(s.BoxCharFormat.size, s.FontSize);
+    for (BoxId id : s.ChunkBoxes) {
+        const FakeTextBoxes::Box* box = host.fakeBoxes().box(id);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->width, 392);
+        EXPECT_EQ(box->face, "宋体"_gbk);
+        EXPECT_EQ(box->points, 10);
+        EXPECT_EQ(box->colour, kAutomaticColour);
+        EXPECT_TRUE(box->visible);
+    }
+}
+
+TEST_F(Loading, IndexesLinesAndCountsPages) {
+    const struct {
+        int lines, linesPerPage, pages;
+    } cases[] = {{100, 20, 5}, {101, 20, 6}, {1, 20, 1}, {45, 20, 3}, {7, 3, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lines) + " lines, " + std::to_string(c.linesPerPage) + " a page");
+        app.state.LinesPerPage = c.linesPerPage;
+        ASSERT_TRUE(LoadBook(app, book("book.txt", numberedLines("L", c.lines)), 100));
+        const AppState& s = app.state;
+        int next = 1;
+        for (std::size_t i = 0; i < s.ChunkBoxes.size(); ++i) {
+            EXPECT_EQ(s.ChunkLineStarts[i], next);
+            next += host.textBoxes().lineCount(s.ChunkBoxes[i]);
+        }
+        EXPECT_EQ(s.TotalLines, c.lines);
+        EXPECT_EQ(s.PageCount, c.pages);
+    }
+}
+
+// Whatever the piece size, the book's display lines are those of its whole
+// text: a chunk boundary adds, drops or splits no line.
+TEST_F(Loading, ChunkingNeverChangesTheDisplayLines) {
+    const std::string zhong = "\xD6\xD0", zhongUtf8 = "\xE4\xB8\xAD";
+    std::string gbkBook = "\r\n", lfBook, mixedBook, utf8Book;
+    for (int i = 0; i < 60; ++i) {
+        std::string line = "\xA1\xA1\xA1\xA1"; // an indent of two ideographic spaces
+        std::string lineUtf8;
+        for (int k = 0; k < (i * 7) % 23; ++k) {
+            line += k % 5 == 0 ? std::string("x") : zhong;
+            lineUtf8 += k % 5 == 0 ? std::string("x") : zhongUtf8;
+        }
+        static const char* const crlfRuns[] = {"\r\n", "\r\n\r\n", "\r\n\r\n\r\n"};
+        static const char* const lfRuns[] = {"\n", "\n\n"};
+        static const char* const mixedRuns[] = {"\r\n", "\n", "\r\n\r\n", "\r\r\n"};
+        gbkBook += line + crlfRuns[i % 3];
+        lfBook += line + lfRuns[i % 2];
+        mixedBook += line + mixedRuns[i % 4];
+        utf8Book += lineUtf8 + crlfRuns[(i + 1) % 3];
+    }
+    const struct {
+        const char* what;
+        const std::string& bytes;
+    } books[] = {
+        {"GBK, CR LF", gbkBook}, {"LF only", lfBook}, {"mixed breaks", mixedBook}, {"UTF-8", utf8Book}};
+    for (const auto& b : books) {
+        SCOPED_TRACE(b.what);
+        const std::string whole = NormalizeLineBreaks(b.bytes);
+        const std::vector<std::string> expected =
+            displayLinesOf(IsUtf8Text(whole) ? Utf8ToGbk(whole) : whole);
+        const std::string path = book("book.txt", b.bytes);
+        // Every piece must be able to hold a line break: longer than the longest line.
+        std::size_t longest = 0;
+        for (const std::string& line : SplitText(b.bytes, "\n"))
+            longest = std::max(longest, line.size());
+        for (std::size_t piece = longest + 4; piece <= b.bytes.size() + 1; piece += piece < 200 ? 1 : 97) {
+            SCOPED_TRACE("piece of " + std::to_string(piece));
+            ASSERT_TRUE(LoadBook(app, path, piece));
+            ASSERT_EQ(displayLines(), expected);
+        }
+    }
+}
+
+TEST_F(Loading, DropsBlankLinesAndALeadingBreak) {
+    ASSERT_TRUE(LoadBook(app, book("book.txt", "\r\nfirst\r\n\r\n\r\nsecond"), 10));
+    EXPECT_EQ(displayLines(), (std::vector<std::string>{"first", "second"}));
+}
+
+TEST_F(Loading, ConvertsAUtf8BookDecidedOnItsFirstChunk) {
+    ASSERT_TRUE(LoadBook(app, book("utf8.txt", "\xE4\xB8\xAD\xE6\x96\x87\r\nabc"), 8));
+    EXPECT_TRUE(app.state.ChunksAreUtf8);
+    EXPECT_EQ(displayLines(), (std::vector<std::string>{"\xD6\xD0\xCE\xC4", "abc"}));
+
+    // The first chunk is plain ASCII: the book is taken as GBK, all of it.
+    ASSERT_TRUE(LoadBook(app, book("late.txt", "abc\r\n\xE4\xB8\xAD"), 5));
+    EXPECT_FALSE(app.state.ChunksAreUtf8);
+    EXPECT_EQ(displayLines(), (std::vector<std::string>{"abc", "\xE4\xB8\xAD"}));
+}
+
+TEST_F(Loading, KeepsOnlyAnEpubBooksChunks) {
+    ASSERT_TRUE(LoadBook(app, book("book.txt", numberedLines("line", 30)), 64));
+    for (const std::string& chunk : app.state.TextChunks)
+        EXPECT_TRUE(chunk.empty())
+            << "the boxes hold a plain-text book; the file is read again to lay it out anew";
+
+    app.state.BookIsEpub = true;
+    app.state.TextChunks = {"one\r\ntwo", "three"};
+    ASSERT_TRUE(LoadBook(app, dir.file("no-such.epub")));
+    EXPECT_EQ(displayLines(), (std::vector<std::string>{"one", "two", "three"}));
+    EXPECT_EQ(app.state.TextChunks, (std::vector<std::string>{"one\r\ntwo", "three"}));
+}
+
+TEST_F(Loading, AFailedLoadLeavesNoBook) {
+    const struct {
+        const char* what;
+        std::string file; // "" for a missing file
+        int linesPerPage;
+        bool offTop;          // the window stops being always on top
+        std::size_t progress; // progress texts written
+    } cases[] = {
+        {"missing file", "", 20, false, 2},
+        {"empty file", "empty", 20, true, 3},
+        {"not one line fits a page", "lines", 0, false, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        app.state.LinesPerPage = 20;
+        const std::string good = book("good.txt", numberedLines("line", 30));
+        ASSERT_TRUE(LoadBook(app, good, 64));
+        const std::vector<BoxId> oldBoxes = app.state.ChunkBoxes;
+        app.state.CurrentPage = 2;
+        host.setAlwaysOnTop(true);
+        host.fakeCanvas().forget();
+
+        app.state.LinesPerPage = c.linesPerPage;
+        const std::string path = c.file.empty()      ? dir.file("missing.txt")
+                                 : c.file == "empty" ? book("empty.txt", "")
+                                                     : book("lines.txt", "a\r\nb");
+        EXPECT_FALSE(LoadBook(app, path, 64));
+
+        const AppState& s = app.state;
+        EXPECT_TRUE(s.ChunkBoxes.empty());
+        EXPECT_TRUE(s.ChunkLineStarts.empty());
+        EXPECT_EQ(s.PageCount, 0);
+        EXPECT_EQ(s.TotalLines, 0);
+        EXPECT_EQ(s.CurrentPage, 2);
+        EXPECT_EQ(s.LoadedBookPath, good);
+        EXPECT_FALSE(s.LoadInProgress);
+        for (BoxId id : oldBoxes)
+            EXPECT_TRUE(host.fakeBoxes().box(id)->text.empty());
+        EXPECT_EQ(host.alwaysOnTop(), !c.offTop);
+        EXPECT_EQ(host.fakeCanvas().texts().size(), c.progress);
+    }
+}
+
+} // namespace
+} // namespace tav

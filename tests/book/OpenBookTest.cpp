@@ -1,0 +1,144 @@
+#include "book/OpenBook.h"
+#include "book/LoadBook.h"
+#include "pages/PagePainter.h"
+
+#include "tests/book/BookFixture.h"
+
+namespace tav {
+namespace {
+
+using namespace tav::literals;
+using test::BookFixture;
+using test::numberedLines;
+
+struct Opening : BookFixture {
+    // The page lines on screen now.
+    std::vector<std::string> pageOnScreen() {
+        std::vector<std::string> lines;
+        for (const DrawCall& c : host.fakeCanvas().screen())
+            if (c.kind == DrawCall::Kind::Text && c.x == 18)
+                lines.push_back(c.text);
+        return lines;
+    }
+};
+
+TEST_F(Opening, AsksForABookInTheRunDirectory) {
+    host.answerNextFileDialog(book("book.txt", "第一章 开始\r\n正文"_gbk));
+    OpenBook(app);
+
+    ASSERT_EQ(host.fileDialogs().size(), 1u);
+    const FakeHost::FileDialog& d = host.fileDialogs()[0];
+    EXPECT_EQ(d.title, "请选择文件："_gbk);
+    EXPECT_EQ(d.initialName, "*.txt;*.epub");
+    EXPECT_EQ(d.filter, "*.txt(Txt文件)|*.txt|*.epub(epub文件)|*.epub"_gbk);
+    EXPECT_EQ(d.initialDirectory, dir.path());
+
+    EXPECT_EQ(app.state.BookPath, dir.file("book.txt"));
+    EXPECT_FALSE(app.state.BookIsEpub);
+    EXPECT_EQ(app.state.PageCount, 1);
+    EXPECT_EQ(pageOnScreen(), (std::vector<std::string>{"第一章 开始"_gbk, "正文"_gbk}));
+    EXPECT_EQ(app.state.ChapterTitles, std::vector<std::string>{"第一章 开始\r"_gbk});
+    EXPECT_TRUE(host.messages().empty());
+}
+
+TEST_F(Opening, CancellingTheDialogChangesNothing) {
+    host.answerNextFileDialog(book("book.txt", numberedLines("line", 50)));
+    OpenBook(app);
+    ASSERT_TRUE(ShowPage(app, 2));
+    const AppState before = app.state;
+    host.fakeCanvas().forget();
+
+    OpenBook(app); // no answer queued: cancelled
+
+    EXPECT_EQ(host.fileDialogs().size(), 2u);
+    EXPECT_EQ(app.state.BookPath, before.BookPath);
+    EXPECT_EQ(app.state.CurrentPage, 2);
+    EXPECT_EQ(app.state.ChunkBoxes, before.ChunkBoxes);
+    EXPECT_EQ(app.state.ChapterTitles, before.ChapterTitles);
+    EXPECT_TRUE(host.fakeCanvas().calls().empty());
+    EXPECT_TRUE(host.messages().empty());
+}
+
+TEST_F(Opening, ADroppedBookHidesTheListPanel) {
+    host.setControlVisible(Control::ListSurface, true);
+    host.setControlVisible(Control::ListBar, true);
+    OpenDroppedBook(app, book("dropped.txt", numberedLines("line", 3)));
+    EXPECT_FALSE(host.controlVisible(Control::ListSurface));
+    EXPECT_FALSE(host.controlVisible(Control::ListBar));
+    EXPECT_EQ(pageOnScreen(), (std::vector<std::string>{"line1", "line2", "line3"}));
+    EXPECT_EQ(app.state.ChapterTitles, std::vector<std::string>{"未搜索到小说章节..."_gbk});
+}
+
+TEST_F(Opening, TellsTheUserWhenTheBookCannotBeLoaded) {
+    const struct {
+        const char* what;
+        std::string name; // "" for a missing file
+        bool epub;
+        bool offTop; // the window is no longer always on top while the message shows
+    } cases[] = {
+        {"an empty file", "empty.txt", false, true},
+        {"a missing file", "", false, false},
+        // Only "txt" in small letters is plain text; EPUB books cannot be
+        // converted yet, so the load fails without showing the previous book.
+        {"TXT in capitals takes the EPUB road", "BOOK.TXT", true, true},
+        {"an EPUB book", "book.epub", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenDroppedBook(app, book("good.txt", "第一章 开始\r\n正文"_gbk));
+        ASSERT_EQ(app.state.PageCount, 1);
+        host.setAlwaysOnTop(true);
+        const std::size_t messages = host.messages().size();
+
+        const std::string path = c.name.empty()
+                                     ? dir.file("missing.txt")
+                                     : book(c.name, c.name == "empty.txt" ? "" : "第二章 继续\r\n"_gbk);
+        OpenDroppedBook(app, path);
+
+        EXPECT_EQ(app.state.BookPath, path);
+        EXPECT_EQ(app.state.BookIsEpub, c.epub);
+        EXPECT_EQ(app.state.PageCount, 0);
+        EXPECT_TRUE(app.state.ChunkBoxes.empty());
+        ASSERT_EQ(host.messages().size(), messages + 1);
+        const FakeHost::Message& m = host.messages().back();
+        EXPECT_EQ(m.text, "载入TXT失败！"_gbk);
+        EXPECT_EQ(m.style, msgbox::kErrorIcon);
+        EXPECT_EQ(m.title, "Error");
+        EXPECT_EQ(m.onTopWhileShown, !c.offTop);
+        EXPECT_TRUE(pageOnScreen().empty()) << "no page of the previous book";
+        EXPECT_EQ(app.state.ChapterTitles,
+                  c.epub ? std::vector<std::string>{} : std::vector<std::string>{"未搜索到小说章节..."_gbk});
+    }
+}
+
+// Requests that arrive through a load's event processing are refused until
+// the load ends.
+TEST_F(Opening, RefusesToOpenAnotherBookWhileOneLoads) {
+    const std::string first = book("first.txt", numberedLines("first", 60));
+    const std::string second = book("second.txt", numberedLines("second", 5));
+    int requests = 0;
+    host.onPendingEvents([&] {
+        if (!app.state.LoadInProgress)
+            return;
+        ++requests;
+        OpenDroppedBook(app, second);
+        host.answerNextFileDialog(second);
+        OpenBook(app);
+        EXPECT_FALSE(LoadBook(app, second));
+        host.answerNextFileDialog(std::nullopt);
+    });
+
+    OpenDroppedBook(app, first);
+
+    EXPECT_GT(requests, 2);
+    EXPECT_TRUE(host.fileDialogs().empty());
+    EXPECT_EQ(app.state.BookPath, first);
+    EXPECT_EQ(app.state.LoadedBookPath, first);
+    EXPECT_EQ(app.state.TotalLines, 60);
+    EXPECT_EQ(pageOnScreen().front(), "first1");
+    EXPECT_TRUE(host.messages().empty());
+    EXPECT_FALSE(app.state.LoadInProgress);
+}
+
+} // namespace
+} // namespace tav
