@@ -41,7 +41,8 @@ public:
             if (errno == E2BIG)
                 continue;
             // EILSEQ (unconvertible or invalid) or EINVAL (cut short at the end).
-            std::size_t skip = std::min(srcLeft, std::max<std::size_t>(1, skipLength(std::string_view(src, srcLeft))));
+            std::size_t skip =
+                std::min(srcLeft, std::max<std::size_t>(1, skipLength(std::string_view(src, srcLeft))));
             bytes.append(replacement);
             src += skip;
             srcLeft -= skip;
@@ -56,16 +57,31 @@ private:
     iconv_t m_cd;
 };
 
-// Length of the UTF-8 character at the start of s when it is well formed, else 1.
+// Length of the UTF-8 character at the start of s when it is well formed;
+// otherwise the length of its well-formed beginning (at least 1), so that a
+// character cut short, at the end of the text or before the next character,
+// counts as one bad character.
 std::size_t utf8Length(std::string_view s) {
     auto b = static_cast<unsigned char>(s[0]);
-    std::size_t n = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b < 0xE0 ? 2 : 1;
-    if (n > s.size())
-        return 1;
-    for (std::size_t i = 1; i < n; ++i)
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80)
-            return 1;
-    return n;
+    std::size_t n = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xC2 && b <= 0xDF ? 2 : 1;
+    // The second byte of some lead bytes has a narrower range, which rules out
+    // overlong forms, surrogates and code points past U+10FFFF.
+    unsigned char low = 0x80, high = 0xBF;
+    if (b == 0xE0)
+        low = 0xA0;
+    else if (b == 0xED)
+        high = 0x9F;
+    else if (b == 0xF0)
+        low = 0x90;
+    else if (b == 0xF4)
+        high = 0x8F;
+    std::size_t i = 1;
+    for (; i < n && i < s.size(); ++i) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if (i == 1 ? c < low || c > high : (c & 0xC0) != 0x80)
+            break;
+    }
+    return i;
 }
 
 // A GBK lead byte takes its trail byte with it; anything else goes alone.
@@ -76,8 +92,9 @@ std::size_t gbkLength(std::string_view s) {
 
 std::size_t utf16Length(std::string_view s) {
     if (s.size() >= 4) {
-        auto hi = static_cast<unsigned char>(s[1]);
-        if (hi >= 0xD8 && hi <= 0xDB)
+        auto first = static_cast<unsigned char>(s[1]);
+        auto second = static_cast<unsigned char>(s[3]);
+        if (first >= 0xD8 && first <= 0xDB && second >= 0xDC && second <= 0xDF)
             return 4;
     }
     return 2;

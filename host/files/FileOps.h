@@ -1,0 +1,36 @@
+#pragma once
+
+#include "host/files/AtomicWrite.h"
+#include "host/files/RunDirectory.h"
+
+#include <string>
+#include <string_view>
+
+namespace tav {
+
+// Whole-file services. Paths are GBK text (see NativePath.h). None of them
+// reports an error other than through its result.
+
+// Whether anything (file or directory) exists at path.
+bool FileExists(const std::string& path);
+// Deletes the file at path; a missing file, or a directory, is left alone.
+void DeleteFile(const std::string& path);
+// Deletes the directory at path with everything in it. Anything that is not a
+// directory (a file, a symbolic link) is left alone.
+void DeleteDirectory(const std::string& path);
+
+enum class FileRead { Done, Missing, Failed };
+// Reads the whole file at path into bytes, telling a missing file (no bytes)
+// from one that exists but cannot be read.
+FileRead ReadFileBytesInto(const std::string& path, std::string& bytes);
+// The whole file as bytes; no bytes when it is missing or unreadable.
+std::string ReadFileBytes(const std::string& path);
+
+// Bytes as text: everything before the first NUL.
+std::string BytesToText(std::string_view bytes);
+// The whole file as text. It ends at the first NUL, or at the first 0x1A (the
+// old end-of-file mark) that is not the second byte of a double-byte
+// character. A missing or unreadable file gives "".
+std::string ReadFileText(const std::string& path);
+
+} // namespace tav

@@ -1,0 +1,86 @@
+#include "RunDirectory.h"
+
+#include "host/text/GbkCodec.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
+
+namespace tav {
+namespace {
+
+std::string withoutTrailingSlashes(std::string dir) {
+    while (!dir.empty() && dir.back() == '/')
+        dir.pop_back();
+    return dir;
+}
+
+void makeDirectories(const std::string& dir) {
+    try {
+        std::error_code error;
+        std::filesystem::create_directories(dir, error);
+    } catch (const std::exception&) {
+        // A directory that cannot be made shows later as settings that do not stick.
+    }
+}
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+std::string executableDir() {
+    std::error_code error;
+    try {
+        const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+        return error ? std::string() : exe.parent_path().string();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+std::string homeFromPasswordFile() {
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry;
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
+        found->pw_dir == nullptr)
+        return {};
+    return found->pw_dir;
+}
+
+} // namespace
+
+std::string RunDirectoryFor(const RunDirectoryInputs& inputs) {
+    std::string dir;
+    if (!inputs.homeOverride.empty()) {
+        dir = inputs.homeOverride;
+        makeDirectories(dir);
+    } else if (!inputs.executableDir.empty() && ::access(inputs.executableDir.c_str(), W_OK) == 0) {
+        dir = inputs.executableDir;
+    } else {
+        std::string config = inputs.xdgConfigHome;
+        if (config.empty() || config.front() != '/')
+            config = inputs.home.empty() ? std::string() : inputs.home + "/.config";
+        if (config.empty()) {
+            dir = inputs.executableDir;
+        } else {
+            dir = withoutTrailingSlashes(config) + "/Tavrelo";
+            makeDirectories(dir);
+        }
+    }
+    return Utf8ToGbkText(withoutTrailingSlashes(dir));
+}
+
+std::string RunDirectory() {
+    RunDirectoryInputs inputs{environment("TAVRELO_HOME"), executableDir(), environment("XDG_CONFIG_HOME"),
+                              environment("HOME")};
+    if (inputs.home.empty())
+        inputs.home = homeFromPasswordFile();
+    return RunDirectoryFor(inputs);
+}
+
+} // namespace tav

@@ -1,0 +1,195 @@
+#include "host/files/ProfileFile.h"
+
+#include "ScratchDir.h"
+#include "host/text/GbkLiteral.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace tav {
+namespace {
+
+using namespace tav::literals;
+using test::ReadRaw;
+using test::ScratchDir;
+using test::WriteRaw;
+
+class ProfileFileTest : public testing::Test {
+protected:
+    std::string read(const std::string& section, const std::string& key) {
+        return ReadProfileString(m_ini, section, key);
+    }
+
+    ScratchDir m_dir;
+    std::string m_ini = m_dir.file("Ebook.ini");
+};
+
+TEST_F(ProfileFileTest, StoresGbkBytesWithCrLfInANewFile) {
+    ASSERT_TRUE(WriteProfileString(m_ini, "其他"_gbk, "标题栏"_gbk, "真"_gbk));
+    EXPECT_EQ(ReadRaw(m_ini), "[\xC6\xE4\xCB\xFB]\r\n\xB1\xEA\xCC\xE2\xC0\xB8=\xD5\xE6\r\n");
+    EXPECT_EQ(read("\xC6\xE4\xCB\xFB", "\xB1\xEA\xCC\xE2\xC0\xB8"), "\xD5\xE6");
+}
+
+TEST_F(ProfileFileTest, BuildsSectionsAndKeysInOrder) {
+    const struct {
+        const char *section, *key, *value;
+    } writes[] = {
+        {"A", "k1", "1"}, {"A", "k2", "2"}, {"B", "x", "y"}, {"A", "k3", ""}, {"a", "K1", "changed"},
+    };
+    for (const auto& w : writes)
+        ASSERT_TRUE(WriteProfileString(m_ini, w.section, w.key, w.value));
+    EXPECT_EQ(ReadRaw(m_ini), "[A]\r\nk1=changed\r\nk2=2\r\nk3=\r\n[B]\r\nx=y\r\n");
+}
+
+TEST_F(ProfileFileTest, RewritesInPlaceKeepingEverythingElse) {
+    // A file edited by hand: LF line ends, comments, blanks, unknown keys.
+    const std::string original = "; reader settings\n"
+                                 "[窗口]\n"
+                                 "  窗口宽度 = 400\n"
+                                 "; height follows\n"
+                                 "窗口高度=500\n"
+                                 "\n"
+                                 "[Unknown]\n"
+                                 "keep = me\n"_gbk;
+    WriteRaw(m_ini, original);
+
+    ASSERT_TRUE(WriteProfileString(m_ini, "窗口"_gbk, "窗口宽度"_gbk, "640"));
+    ASSERT_TRUE(WriteProfileString(m_ini, "窗口"_gbk, "新键"_gbk, "1"));
+    ASSERT_TRUE(WriteProfileString(m_ini, "字体"_gbk, "字体大小"_gbk, "12"));
+    ASSERT_TRUE(WriteProfileString(m_ini, "unknown", "ADDED", "2"));
+    EXPECT_EQ(ReadRaw(m_ini), "; reader settings\n"
+                              "[窗口]\n"
+                              "窗口宽度=640\n"
+                              "; height follows\n"
+                              "窗口高度=500\n"
+                              "新键=1\n"
+                              "\n"
+                              "[Unknown]\n"
+                              "keep = me\n"
+                              "ADDED=2\n"
+                              "[字体]\n"
+                              "字体大小=12\n"_gbk);
+}
+
+TEST_F(ProfileFileTest, AddsLineEndsWhereTheFileLacksThem) {
+    struct Case {
+        const char* name;
+        std::string before, section, key, after;
+    };
+    const Case cases[] = {
+        {"key after an unended last line", "[a]\r\nk=1", "a", "j", "[a]\r\nk=1\r\nj=2\r\n"},
+        {"section after an unended last line", "[a]\r\nk=1", "b", "j", "[a]\r\nk=1\r\n[b]\r\nj=2\r\n"},
+        {"key in an unended empty section", "[a]", "a", "j", "[a]\r\nj=2\r\n"},
+        {"key in an empty section before another", "[a]\n[b]\nx=1\n", "a", "j", "[a]\nj=2\n[b]\nx=1\n"},
+        {"rewrite keeps an unended line unended", "[a]\nj=1", "a", "j", "[a]\nj=2"},
+        {"empty file", "", "a", "j", "[a]\r\nj=2\r\n"},
+        {"key after blank lines that end a section", "[a]\r\nk=1\r\n\r\n\r\n[b]\r\n", "a", "j",
+         "[a]\r\nk=1\r\nj=2\r\n\r\n\r\n[b]\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteRaw(m_ini, c.before);
+        ASSERT_TRUE(WriteProfileString(m_ini, c.section, c.key, "2"));
+        EXPECT_EQ(ReadRaw(m_ini), c.after);
+    }
+}
+
+TEST_F(ProfileFileTest, ReadsAsTheSettingsServiceDoes) {
+    WriteRaw(m_ini, "orphan=before any section\r\n"
+                    "[Fonts]\r\n"
+                    "  Size \t=\t 12  \r\n"
+                    ";Color=255\r\n"
+                    "Name=\"Noto Sans\"\r\n"
+                    "Quote='single'\r\n"
+                    "Half=\"open\r\n"
+                    "Formula=a=b=c\r\n"
+                    "Bare\r\n"
+                    "Empty=\r\n"
+                    "[ Spaced ]\n"
+                    "x=lf line end\n"
+                    "[Fonts]\r\n"
+                    "Size=99\r\n"
+                    "Later=only in the second copy\r\n"
+                    "[\xB0\x41]\r\n"
+                    "k=trail byte section\r\n");
+    struct Case {
+        std::string section, key, expected;
+    };
+    const Case cases[] = {
+        {"Fonts", "Size", "12"},
+        {"FONTS", "size", "12"}, // ASCII case ignored; the first section wins
+        {"Fonts", "Color", ""},  // a comment is not a key
+        {"Fonts", ";Color", ""},
+        {"Fonts", "Name", "Noto Sans"}, // enclosing quotes dropped
+        {"Fonts", "Quote", "single"},
+        {"Fonts", "Half", "\"open"},
+        {"Fonts", "Formula", "a=b=c"},
+        {"Fonts", "Bare", ""},
+        {"Fonts", "Empty", ""},
+        {"Fonts", "Later", ""}, // only the first of two same-named sections is read
+        {"Spaced", "x", "lf line end"},
+        {"Fonts", "Missing", ""},
+        {"Missing", "Size", ""},
+        {"", "orphan", ""},
+        {"Fonts", "", ""},
+        {"\xB0\x41", "k", "trail byte section"},
+        {"\xB0\x61", "k", ""}, // a second byte is no letter to fold
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "[" << c.section << "] " << c.key);
+        EXPECT_EQ(read(c.section, c.key), c.expected);
+    }
+    EXPECT_EQ(ReadProfileString(m_dir.path() + "/missing.ini", "Fonts", "Size"), "");
+    EXPECT_EQ(ReadProfileString(m_dir.path(), "Fonts", "Size"), "") << "a directory reads as nothing";
+}
+
+TEST_F(ProfileFileTest, CutsLongValuesToTheBuffer) {
+    struct Case {
+        const char* name;
+        std::string value, expected;
+    };
+    const std::string limit(10239, 'x');
+    const Case cases[] = {
+        {"fits exactly", limit, limit},
+        {"one byte over", limit + "y", limit},
+        {"far over", std::string(50000, 'z'), std::string(10239, 'z')},
+        {"a character across the cut", std::string(10238, 'x') + "中"_gbk, std::string(10238, 'x')},
+        {"a character ending at the cut", std::string(10237, 'x') + "中"_gbk + "y",
+         std::string(10237, 'x') + "中"_gbk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteProfileString(m_ini, "s", "k", c.value));
+        EXPECT_EQ(read("s", "k"), c.expected);
+    }
+}
+
+TEST_F(ProfileFileTest, RefusesWhatAnIniLineCannotHoldAndLeavesTheFile) {
+    const std::string original = "[s]\r\nk=1\r\n";
+    WriteRaw(m_ini, original);
+    struct Case {
+        const char* name;
+        std::string section, key, value;
+    };
+    const Case cases[] = {
+        {"empty section", "", "k", "v"},
+        {"empty key", "s", "", "v"},
+        {"bracket in section", "a]b", "k", "v"},
+        {"equals in key", "s", "a=b", "v"},
+        {"comment key", "s", ";k", "v"},
+        {"section-like key", "s", "[k", "v"},
+        {"line break in value", "s", "k", "1\r\n[evil]"},
+        {"line break in key", "s", "a\nb", "v"},
+        {"line break in section", "s\n", "k", "v"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(WriteProfileString(m_ini, c.section, c.key, c.value));
+        EXPECT_EQ(ReadRaw(m_ini), original);
+    }
+    EXPECT_FALSE(WriteProfileString(m_dir.path() + "/missing/Ebook.ini", "s", "k", "v"));
+    EXPECT_FALSE(WriteProfileString(m_dir.path(), "s", "k", "v")) << "a directory is not an INI file";
+}
+
+} // namespace
+} // namespace tav

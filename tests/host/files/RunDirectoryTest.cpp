@@ -1,0 +1,91 @@
+#include "host/files/RunDirectory.h"
+
+#include "ScratchDir.h"
+#include "host/text/GbkCodec.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace tav {
+namespace {
+
+using test::ScratchDir;
+namespace fs = std::filesystem;
+
+TEST(RunDirectory, PrefersOverrideThenWritableExecutableDirThenConfigDir) {
+    ScratchDir scratch;
+    const std::string root = scratch.path();
+    const std::string exeDir = root + "/bin";
+    fs::create_directory(exeDir);
+    const std::string missingExeDir = root + "/no-such-bin"; // cannot be written to
+
+    struct Case {
+        const char* name;
+        RunDirectoryInputs inputs;
+        std::string expected; // UTF-8
+        bool created;         // whether the directory had to be made
+    };
+    const Case cases[] = {
+        {"override", {root + "/home/", exeDir, root + "/xdg", root}, root + "/home", true},
+        {"override in Chinese", {root + "/小说阅读", exeDir, "", root}, root + "/小说阅读", true},
+        {"writable executable dir", {"", exeDir + "/", root + "/xdg", root}, exeDir, false},
+        {"config home", {"", missingExeDir, root + "/xdg", root}, root + "/xdg/Tavrelo", true},
+        {"no executable dir", {"", "", root + "/xdg2/", root}, root + "/xdg2/Tavrelo", true},
+        {"relative config home is ignored",
+         {"", missingExeDir, "xdg", root},
+         root + "/.config/Tavrelo",
+         true},
+        {"no config home", {"", missingExeDir, "", root + "/h"}, root + "/h/.config/Tavrelo", true},
+        {"nowhere else to go", {"", missingExeDir, "", ""}, missingExeDir, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RunDirectoryFor(c.inputs), Utf8ToGbkText(c.expected));
+        if (c.created) {
+            EXPECT_TRUE(fs::is_directory(c.expected));
+        }
+    }
+    EXPECT_FALSE(fs::exists(missingExeDir));
+}
+
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name) {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        if (value != nullptr)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (m_old)
+            ::setenv(m_name, m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+TEST(RunDirectory, ReadsTheEnvironmentAndTheRunningExecutable) {
+    ScratchDir scratch;
+    {
+        ScopedEnv home("TAVRELO_HOME", scratch.path().c_str());
+        EXPECT_EQ(RunDirectory(), scratch.path());
+    }
+    ScopedEnv empty("TAVRELO_HOME", "");
+    // The test runs from its build directory, which is writable.
+    const fs::path exe = fs::read_symlink("/proc/self/exe");
+    EXPECT_EQ(RunDirectory(), Utf8ToGbkText(exe.parent_path().string()));
+}
+
+} // namespace
+} // namespace tav
