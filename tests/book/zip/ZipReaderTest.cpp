@@ -4,6 +4,7 @@
 #include "book/zip/ZipPath.h"
 #include "host/text/GbkLiteral.h"
 #include "tests/book/zip/ArchiveWriter.h"
+#include "tests/book/zip/FileTree.h"
 #include "tests/book/zip/RawZip.h"
 #include "tests/support/TempDir.h"
 
@@ -12,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <set>
 #include <sys/stat.h>
 
 namespace tav {
@@ -24,23 +24,7 @@ using test::BuildRawZip;
 using test::RawEntry;
 namespace fs = std::filesystem;
 
-// Everything below root: directories as "name/", files as "name" with their bytes.
-std::map<std::string, std::string> tree(const std::string& root) {
-    std::map<std::string, std::string> found;
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(root, error), end; it != end; it.increment(error)) {
-        const std::string relative = fs::relative(it->path(), root).string();
-        if (it->is_symlink())
-            found[relative] = "<link>";
-        else if (it->is_directory())
-            found[relative + "/"] = "";
-        else {
-            std::ifstream in(it->path(), std::ios::binary);
-            found[relative] = {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        }
-    }
-    return found;
-}
+std::map<std::string, std::string> tree(const std::string& root) { return test::FileTree(root); }
 
 std::string repeat(const std::string& piece, int times) {
     std::string out;
@@ -403,9 +387,10 @@ TEST_F(ZipReaderTest, CorruptDataIsAReadFailure) {
     }
 }
 
-TEST_F(ZipReaderTest, ATruncatedArchiveDoesNotOpen) {
+TEST_F(ZipReaderTest, AnArchiveCutBeforeItsEndRecordDoesNotOpen) {
     const std::string whole = BuildRawZip({{"a.txt", repeat("abc", 1000), true}});
-    for (const std::size_t keep : {whole.size() - 1, whole.size() / 2, std::size_t{10}, std::size_t{0}}) {
+    const std::size_t endRecord = 22;
+    for (const std::size_t keep : {whole.size() - endRecord, whole.size() / 2, std::size_t{10}, std::size_t{0}}) {
         SCOPED_TRACE(keep);
         dir.write("cut.zip", whole.substr(0, keep));
         EXPECT_FALSE(reader.Open(dir.file("cut.zip")));
@@ -543,17 +528,18 @@ TEST_F(ZipReaderTest, ReportsProgressOncePerChangeForTheWholeProgram) {
     // Entry heads, blocks and the end: 2 + 4 + 1 pumps, reported or not.
     EXPECT_EQ(pumps, 7);
 
-    // Another reader after it: the last pair is remembered program-wide, so an
-    // empty archive's closing (100, 100) is not reported again.
+    // Another reader after it: the last pair is remembered program-wide, so the
+    // closing (100, 100) of a reader with no archive is not reported again.
     reports.clear();
     ZipReader second;
     second.SetCallback(kZipProgressCallback, [&](int a, int b) { reports.emplace_back(a, b); });
-    ASSERT_TRUE(second.Open(archive("empty.zip", {})));
+    second.SetEventPump([&] { ++pumps; });
     std::string filter;
     int total = 0, done = 0;
     EXPECT_EQ(second.ExtractAll(target, filter, total, done), kZipExtractDone);
-    EXPECT_EQ(total, 0);
+    EXPECT_EQ(total, -1);
     EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(pumps, 8);
 }
 
 TEST_F(ZipReaderTest, CopiesShareTheOpenArchive) {

@@ -1,0 +1,183 @@
+// Loading real files into the real wrapping boxes (QtTextBoxes) under Qt's
+// offscreen platform.
+
+#include "app/App.h"
+#include "app/LinesPerPage.h"
+#include "book/FindPage.h"
+#include "book/LineBreaks.h"
+#include "book/LoadBook.h"
+#include "book/OpenBook.h"
+#include "host/qt/wrap/QtFonts.h"
+#include "host/text/GbkLiteral.h"
+#include "host/text/TextOps.h"
+#include "pages/PagePainter.h"
+#include "tests/support/TempDir.h"
+#include "tools/ToolHost.h"
+
+#include <QGuiApplication>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace tav {
+namespace {
+
+using namespace tav::literals;
+
+// A made-up GBK novel: paragraphs of 20 to 300 characters, indented with two
+// ideographic spaces, separated by one or two CR LF, a heading now and then.
+std::string novel(int paragraphs) {
+    static const char* const words[] = {"他", "说", "我们", "天下", "剑",   "江湖",    "风",
+                                        "，", "。", "山门", "弟子", "师父", "Tavrelo", "2024"};
+    std::string text;
+    unsigned seed = 7;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    for (int p = 0; p < paragraphs; ++p) {
+        if (p % 25 == 0)
+            text += "第" + std::to_string(p / 25 + 1) + "章 风起\r\n";
+        text += "　　";
+        for (unsigned n = 20 + next() % 280; n > 0; --n)
+            text += words[next() % std::size(words)];
+        text += p % 4 == 0 ? "\r\n\r\n" : "\r\n";
+    }
+    return Utf8ToGbkText(text);
+}
+
+struct QtLoading : ::testing::Test {
+    test::TempDir dir;
+    ToolHost host{dir.path()};
+    App app{host};
+
+    QtLoading() {
+        AppState& s = app.state;
+        s.WindowWidth = 400;
+        s.WindowHeight = 500;
+        s.FontName = "宋体"_gbk;
+        s.FontSize = 10;
+        s.ShowTitleBar = true;
+        s.LinesPerPage = ComputeLinesPerPage(500, 500, 10, true);
+    }
+
+    std::string book(const std::string& name, const std::string& bytes) {
+        dir.write(name, bytes);
+        return dir.file(name);
+    }
+
+    std::vector<std::string> pageLines(int n) { return SplitText(ComposePage(app, n), kPageLineSeparator); }
+};
+
+TEST_F(QtLoading, PagesRunThroughTheBookAcrossChunks) {
+    const std::string text = novel(120);
+    const std::string path = book("novel.txt", text);
+    std::string expected = ReplaceAllText(NormalizeLineBreaks(text), "\r\n", "");
+    for (std::size_t piece : {std::size_t{4096}, std::size_t{10007}, kPieceBytes}) {
+        SCOPED_TRACE("pieces of " + std::to_string(piece));
+        ASSERT_TRUE(LoadBook(app, path, piece));
+        const AppState& s = app.state;
+        if (piece == kPieceBytes)
+            EXPECT_EQ(s.ChunkBoxes.size(), 1u);
+        else
+            EXPECT_GT(s.ChunkBoxes.size(), text.size() / piece);
+
+        // The pages, one after the other, hold every character of the book
+        // once, in order, and nothing else.
+        std::string shown;
+        int lines = 0;
+        for (int n = 1; n <= s.PageCount; ++n) {
+            const std::vector<std::string> page = pageLines(n);
+            ASSERT_EQ(static_cast<int>(page.size()), n < s.PageCount ? s.LinesPerPage : s.TotalLines - lines);
+            lines += static_cast<int>(page.size());
+            for (const std::string& line : page)
+                shown += line;
+        }
+        EXPECT_EQ(lines, s.TotalLines);
+        EXPECT_EQ(shown, expected);
+        EXPECT_TRUE(pageLines(1).front().starts_with(text.substr(0, 8)));
+    }
+}
+
+TEST_F(QtLoading, FindsThePageThatShowsALine) {
+    ASSERT_TRUE(LoadBook(app, book("novel.txt", novel(120)), 4096));
+    const AppState& s = app.state;
+    for (int n : {1, 2, s.PageCount / 2, s.PageCount - 1, s.PageCount}) {
+        SCOPED_TRACE("page " + std::to_string(n));
+        const std::vector<std::string> page = pageLines(n);
+        // The page's longest display line occurs nowhere else in this book.
+        const std::string line =
+            *std::max_element(page.begin(), page.end(), [](auto& a, auto& b) { return a.size() < b.size(); });
+        ASSERT_GT(line.size(), 20u);
+        EXPECT_EQ(FindPageOfText(app, line), n);
+    }
+    EXPECT_EQ(FindPageOfText(app, "不在书里"_gbk), 0);
+}
+
+TEST_F(QtLoading, AUtf8BookShowsAsItsGbkTwin) {
+    const std::string gbk = novel(30);
+    ASSERT_TRUE(LoadBook(app, book("gbk.txt", gbk), 4096));
+    std::vector<std::string> gbkPages;
+    for (int n = 1; n <= app.state.PageCount; ++n)
+        gbkPages.push_back(ComposePage(app, n));
+
+    ASSERT_TRUE(LoadBook(app, book("utf8.txt", GbkToUtf8(gbk)), 4096 * 3 / 2));
+    EXPECT_TRUE(app.state.ChunksAreUtf8);
+    std::vector<std::string> utf8Pages;
+    for (int n = 1; n <= app.state.PageCount; ++n)
+        utf8Pages.push_back(ComposePage(app, n));
+    EXPECT_EQ(utf8Pages, gbkPages);
+}
+
+TEST_F(QtLoading, TheOpenRoadFailsCleanly) {
+    const struct {
+        const char* what;
+        std::string name;
+        std::string bytes;
+        bool offTop;
+    } cases[] = {
+        {"an empty file", "empty.txt", "", true},
+        {"TXT in capitals takes the EPUB road", "BOOK.TXT", "第一章 开始\r\n"_gbk, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenDroppedBook(app, book("good.txt", novel(5)));
+        ASSERT_GT(app.state.PageCount, 0);
+        host.setAlwaysOnTop(true);
+        const std::size_t messages = host.messages().size();
+
+        OpenDroppedBook(app, book(c.name, c.bytes));
+
+        EXPECT_EQ(app.state.PageCount, 0);
+        EXPECT_TRUE(app.state.ChunkBoxes.empty());
+        ASSERT_EQ(host.messages().size(), messages + 1);
+        EXPECT_EQ(host.messages().back().text, "载入TXT失败！"_gbk);
+        EXPECT_EQ(host.messages().back().style, msgbox::kErrorIcon);
+        EXPECT_EQ(host.messages().back().title, "Error");
+        EXPECT_EQ(host.messages().back().onTopWhileShown, !c.offTop);
+    }
+}
+
+TEST_F(QtLoading, ACancelledDialogChangesNothing) {
+    host.answerNextFileDialog(book("novel.txt", novel(40)));
+    OpenBook(app);
+    ASSERT_TRUE(ShowPage(app, 2));
+    const std::string path = app.state.BookPath;
+    const std::string page = ComposePage(app, 2);
+
+    OpenBook(app);
+
+    EXPECT_EQ(host.fileDialogsShown(), 2);
+    EXPECT_EQ(app.state.BookPath, path);
+    EXPECT_EQ(app.state.CurrentPage, 2);
+    EXPECT_EQ(ComposePage(app, 2), page);
+    EXPECT_TRUE(host.messages().empty());
+}
+
+} // namespace
+} // namespace tav
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    tav::InstallFontSubstitutions();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,388 @@
+#include "book/epub/ConvertEpub.h"
+
+#include "book/zip/ZipReader.h"
+#include "host/text/GbkLiteral.h"
+#include "tests/book/epub/EpubFixture.h"
+#include "tests/book/zip/RawZip.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace tav {
+namespace {
+
+using namespace tav::literals;
+using test::ArchiveWriter;
+using test::Label;
+using test::NavPoint;
+using test::NcxText;
+namespace fs = std::filesystem;
+
+std::string repeat(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
+std::string gbk(const std::string& utf8) { return Utf8ToGbkText(utf8); }
+
+// A content file of more than 2,048 bytes whose text, stripped and squeezed, is
+// exactly "\r\n" + heading + "\r\n" + line x 150 (CR LF line ends).
+std::string chapterXhtml(const std::string& heading, const std::string& line) {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<html xmlns=\"http://www.w3.org/1999/xhtml\">\r\n"
+           "<head><title></title></head>\r\n<body>\r\n<h1>" +
+           heading + "</h1>\r\n" + repeat("<p>" + line + "</p>\r\n", 150) + "</body>\r\n</html>\r\n";
+}
+std::string chapterText(const std::string& heading, const std::string& line) {
+    return gbk("\r\n" + heading + "\r\n" + repeat(line + "\r\n", 150));
+}
+
+const ArchiveWriter::Entry kMimetype{"mimetype", "application/epub+zip", {}, false, 0};
+const ArchiveWriter::Entry kContainer{
+    "META-INF/container.xml",
+    "<?xml version=\"1.0\"?><container><rootfiles><rootfile full-path=\"OEBPS/content.opf\"/></rootfiles>"
+    "</container>"};
+
+// A small book of two chapters in OEBPS/.
+std::vector<ArchiveWriter::Entry> twoChapters() {
+    return {kMimetype,
+            kContainer,
+            {"OEBPS/toc.ncx",
+             NcxText("小书", {{Label("第一章"), "Text/ch1.xhtml"}, {Label("第二章"), "Text/ch2.xhtml"}})},
+            {"OEBPS/Text/ch1.xhtml", chapterXhtml("第一章", "山路弯弯。")},
+            {"OEBPS/Text/ch2.xhtml", chapterXhtml("第二章", "雨落风起。")}};
+}
+
+using ConvertEpubTest = test::EpubFixture;
+
+// The edge cases of a book: a short cover page, a preface, two navigation
+// points into one file, a label that is not a chapter, LF-only text, GBK text,
+// markup that is not markup, and labels with inner spaces and line breaks.
+TEST_F(ConvertEpubTest, ConvertsContentFilesInNavigationOrder) {
+    const std::string ch1 = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<html>\r\n<head><title>第一章</title></head>\r\n"
+                            "<body>\r\n<h1 id=\"a\">第一章 开始</h1>\r\n\r\n\r\n<p>甲 &lt; 乙</p>\r\n"
+                            "<p>丙 < 丁\r\n戊 > 己</p>\r\n" +
+                            repeat("<p id=\"b\">山路弯弯。</p>\r\n", 150) + "</body>\r\n</html>\r\n";
+    const std::string ch1Text =
+        gbk("\r\n第一章\r\n第一章 开始\r\n甲 &lt; 乙\r\n丙  己\r\n" + repeat("山路弯弯。\r\n", 150));
+    const std::string ch2 = "<html><body>\n<h1>第二章 深入</h1>\n\n\n<p>雨落。</p>\n" +
+                            repeat("<p>风起。</p>\n", 200) + "</body></html>\n";
+    const std::string ch2Text = gbk("\n第二章 深入\n\n\n雨落。\n" + repeat("风起。\n", 200) + "\n");
+    const std::string ch3 = gbk("<html><body>\r\n<p>第三章</p>\r\n" + repeat("<p>风起。</p>\r\n", 200) + "</body></html>");
+    const std::string ch3Text = gbk("第三章\r\n" + repeat("风起。\r\n", 200));
+    const std::string ncx = NcxText("边缘之书", {{Label("封面"), "Text/cover.xhtml"},
+                                                {Label("前言"), "Text/preface.xhtml"},
+                                                {Label("第一章  开始\r\n      上篇"), "Text/ch1.xhtml#a"},
+                                                {Label("第一章 下篇"), "Text/ch1.xhtml#b"},
+                                                {Label("章节目录"), "Text/ch2.xhtml"},
+                                                {Label("第零章"), "Text/intro.xhtml"},
+                                                {"<TEXT>第三章 归途</TEXT>", "Text/ch3.html"}});
+    const std::string path =
+        writeBook("边缘之书.epub"_gbk, {kMimetype,
+                                        kContainer,
+                                        {"OEBPS/toc.ncx", ncx},
+                                        {"OEBPS/Text/cover.xhtml", "<html><body><img src=\"c.jpg\"/></body></html>"},
+                                        {"OEBPS/Text/preface.xhtml", chapterXhtml("前言", "写在前面。")},
+                                        {"OEBPS/Text/intro.xhtml", chapterXhtml("第零章", "本书简介如下。")},
+                                        {"OEBPS/Text/ch1.xhtml", ch1},
+                                        {"OEBPS/Text/ch2.xhtml", ch2},
+                                        {"OEBPS/Text/ch3.html", ch3}});
+    const auto before = runTree();
+    watchRunDirectory();
+    app.state.BookPath = path;
+    ConvertEpub(app);
+
+    AppState& s = app.state;
+    ASSERT_EQ(s.TextChunks.size(), 4u);
+    EXPECT_EQ(s.TextChunks[0], ch1Text);
+    EXPECT_EQ(s.TextChunks[1], ch1Text);
+    EXPECT_EQ(s.TextChunks[2], ch2Text); // LF-only text keeps its blank lines
+    EXPECT_EQ(s.TextChunks[3], ch3Text); // GBK text is taken as it is
+    const std::vector<std::string> titles{"边缘之书"_gbk, "封面"_gbk, "第一章  开始\r\n      上篇"_gbk,
+                                          "第一章 下篇"_gbk, "第零章"_gbk, "第三章 归途"_gbk};
+    EXPECT_EQ(s.ChapterTitles, titles);
+    EXPECT_EQ(s.NcxPath, run.path() + "/" + "边缘之书"_gbk + "/OEBPS/toc.ncx");
+    EXPECT_FALSE(s.LoadInProgress);
+
+    // Unpacked into a directory named after the book, which is gone again.
+    EXPECT_EQ(namesSeenDuringConversion, (std::set<std::string>{"Ebook.ini", "边缘之书"}));
+    EXPECT_EQ(runTree(), before);
+    // Events are processed for every directory looked into (the book's root,
+    // META-INF, OEBPS) and after every content file.
+    EXPECT_EQ(host.pendingEventRuns(), 3 + 7);
+}
+
+TEST_F(ConvertEpubTest, PaintsTheLoadingScreenAndItsProgress) {
+    app.state.BookPath = writeBook("小书.epub"_gbk, twoChapters());
+    ConvertEpub(app);
+    ASSERT_EQ(app.state.TextChunks.size(), 2u);
+    std::vector<std::tuple<int, int, std::string, int>> texts;
+    for (const DrawCall& c : host.fakeCanvas().screen())
+        if (c.kind == DrawCall::Kind::Text)
+            texts.emplace_back(c.x, c.y, c.text, c.font.size);
+    const int size = app.state.CanvasFont.size;
+    const std::vector<std::tuple<int, int, std::string, int>> expected{
+        {24, 6, "小书"_gbk, 10},
+        {20, 32, "小说加载中,请耐心等候..."_gbk, size},
+        {20, 72, "小说加载30%..."_gbk, size},
+        {20, 112, "小说加载60%..."_gbk, size},
+    };
+    EXPECT_EQ(texts, expected);
+    EXPECT_EQ(host.fakeCanvas().font().face, "宋体"_gbk);
+}
+
+// Books made by a tool no one here wrote: pandoc, from a Chinese Markdown text.
+class PandocBookTest : public test::EpubFixture, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PandocBookTest, GivesOneChunkPerChapter) {
+    if (std::system("pandoc --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pandoc is not installed (scripts/install-deps.sh installs it)";
+    const std::vector<std::pair<std::string, std::string>> chapters{
+        {"第一章 入山", "山路弯弯，云雾缭绕，行人稀少。"},
+        {"第二章 遇雨", "雨落山林，溪水渐涨，鸟雀无声。"},
+        {"第三章 归来", "天色放晴，炊烟升起，故人相迎。"},
+    };
+    std::string markdown = "---\ntitle: 山中小记\nauthor: 无名氏\nlang: zh-CN\n---\n\n";
+    for (const auto& [heading, line] : chapters) {
+        markdown += "# " + heading + "\n\n";
+        for (int i = 1; i <= 40; ++i)
+            markdown += line + "第" + std::to_string(i) + "段。\n\n";
+    }
+    library.write("book.md", markdown);
+    const std::string epub = bookPath("山中小记.epub"_gbk);
+    const std::string command = "pandoc -f markdown -t " + std::string(GetParam()) + " -o '" + NativePath(epub) +
+                                "' '" + library.file("book.md") + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+    const auto before = runTree();
+    app.state.BookPath = epub;
+    ConvertEpub(app);
+
+    // The title page is too short to count; each chapter is one chunk.
+    const AppState& s = app.state;
+    ASSERT_EQ(s.TextChunks.size(), chapters.size());
+    for (std::size_t c = 0; c < chapters.size(); ++c) {
+        SCOPED_TRACE(c);
+        const std::string& chunk = s.TextChunks[c];
+        EXPECT_EQ(chunk.find('<'), std::string::npos);
+        std::size_t at = chunk.find(gbk(chapters[c].first));
+        EXPECT_NE(at, std::string::npos);
+        for (int i = 1; i <= 40 && at != std::string::npos; ++i) {
+            at = chunk.find(gbk(chapters[c].second + "第" + std::to_string(i) + "段。"), at);
+            EXPECT_NE(at, std::string::npos) << "paragraph " << i;
+        }
+    }
+    // The book title twice (the document and the title page), then the chapters.
+    const std::vector<std::string> titles{"山中小记"_gbk, "山中小记"_gbk, gbk(chapters[0].first),
+                                          gbk(chapters[1].first), gbk(chapters[2].first)};
+    EXPECT_EQ(s.ChapterTitles, titles);
+    EXPECT_EQ(runTree(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pandoc, PandocBookTest, ::testing::Values("epub2", "epub3"));
+
+// A manual that a Debian package ships as EPUB 2 (live-manual-epub, version
+// 2:20151217.2 in Debian 12): 190 navigation points, 26 of them into pages of
+// 2,048 bytes or less, and many into one chapter file at different anchors.
+TEST_F(ConvertEpubTest, ConvertsAnEpubADebianPackageShips) {
+    const std::string manual = "/usr/share/doc/live-manual/epub/live-manual.en.epub";
+    if (!fs::exists(manual))
+        GTEST_SKIP() << "live-manual-epub is not installed (scripts/install-deps.sh installs it)";
+    fs::copy_file(manual, library.file("live-manual.en.epub"));
+    const auto before = runTree();
+    app.state.BookPath = bookPath("live-manual.en.epub");
+    ConvertEpub(app);
+
+    const AppState& s = app.state;
+    ASSERT_EQ(s.TextChunks.size(), 164u);
+    ASSERT_EQ(s.ChapterTitles.size(), 192u);
+    EXPECT_EQ(s.ChapterTitles[0], "Live Systems Manual");
+    EXPECT_EQ(s.ChapterTitles[1], "Live Systems Project &lt;debian-live@lists.debian.org&gt;"); // not decoded
+    EXPECT_EQ(s.ChapterTitles[2], "Table of Contents");
+    EXPECT_EQ(s.ChapterTitles[6], "1. About this manual");
+    // index.xhtml, then about-manual.xhtml once per navigation point into it.
+    EXPECT_NE(s.TextChunks[0].find("Live Systems Manual"), std::string::npos);
+    for (std::size_t i = 1; i <= 7; ++i)
+        EXPECT_EQ(s.TextChunks[i], s.TextChunks[1]) << i;
+    EXPECT_NE(s.TextChunks[1].find("1.1 For the impatient"), std::string::npos);
+    EXPECT_NE(s.TextChunks[8], s.TextChunks[1]);
+    for (const std::string& chunk : s.TextChunks)
+        EXPECT_EQ(chunk.find("<p"), std::string::npos);
+    EXPECT_EQ(runTree(), before);
+}
+
+TEST_F(ConvertEpubTest, WhatIsNotAReadableBookGivesNoChunk) {
+    struct Case {
+        const char* what;
+        std::string file; // GBK
+        std::vector<ArchiveWriter::Entry> entries;
+        std::string plainBytes; // written instead when there are no entries
+    };
+    const Case cases[] = {
+        {"a text file whose name is not *.txt", "小说.TXT"_gbk, {}, "第一章 开始\r\n正文。\r\n"},
+        {"a missing file", "missing.epub", {}, ""},
+        {"an EPUB 3 book without toc.ncx",
+         "nav-only.epub",
+         {kMimetype,
+          kContainer,
+          {"OEBPS/nav.xhtml", "<nav epub:type=\"toc\"><ol><li><a href=\"ch1.xhtml\">第一章</a></li></ol></nav>"},
+          {"OEBPS/ch1.xhtml", chapterXhtml("第一章", "山路弯弯。")}},
+         ""},
+        {"toc.ncx only in a hidden directory",
+         "hidden.epub",
+         {kMimetype,
+          {".hidden/toc.ncx", NcxText("书", {{Label("第一章"), "ch1.xhtml"}})},
+          {".hidden/ch1.xhtml", chapterXhtml("第一章", "山路弯弯。")}},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.entries.empty())
+            writeBook(c.file, c.entries);
+        else if (!c.plainBytes.empty())
+            library.write(NativePath(c.file), c.plainBytes);
+        // What the previous book left must not show.
+        app.state.TextChunks = {"前一本书"_gbk};
+        app.state.ChapterTitles = {"旧章节"_gbk};
+        app.state.NcxPath = "/earlier/book/toc.ncx";
+        const auto before = runTree();
+        app.state.BookPath = bookPath(c.file);
+        ConvertEpub(app);
+        EXPECT_TRUE(app.state.TextChunks.empty());
+        EXPECT_TRUE(app.state.ChapterTitles.empty());
+        EXPECT_EQ(app.state.NcxPath, "/earlier/book/toc.ncx"); // only a find changes it
+        EXPECT_EQ(runTree(), before);
+    }
+}
+
+TEST_F(ConvertEpubTest, FindsTheNavigationFileInAnyCase) {
+    app.state.BookPath = writeBook("upper.epub", {kMimetype,
+                                                  {"OEBPS/TOC.NCX", NcxText("书", {{Label("第一章"), "ch1.xhtml"}})},
+                                                  {"OEBPS/ch1.xhtml", chapterXhtml("第一章", "山路弯弯。")}});
+    ConvertEpub(app);
+    EXPECT_EQ(app.state.TextChunks, std::vector<std::string>{chapterText("第一章", "山路弯弯。")});
+    EXPECT_EQ(app.state.NcxPath, run.path() + "/upper/OEBPS/TOC.NCX");
+}
+
+// The unpack directory is always one the conversion made itself; whatever
+// stood in the run directory before stays as it was.
+TEST_F(ConvertEpubTest, UnpacksIntoAFreshDirectoryOnly) {
+    fs::create_directories(run.file("Book/OEBPS"));
+    run.write("Book/OEBPS/notes.txt", "mine");
+    run.write("Plain", "a file");
+    fs::create_symlink(library.path(), run.file("Linked"));
+    struct Case {
+        const char* file;
+        bool namedAfterBook;
+    };
+    const Case cases[] = {
+        {"New.epub", true},   {"Book.epub", false}, // a directory stands there
+        {"Plain.epub", false},                      // a file stands there
+        {"Linked.epub", false},                     // a link to another directory
+        {".epub", false},     {"..epub", false},    {"...epub", false}, // "", "." and ".."
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = bookPath(c.file);
+        {
+            ArchiveWriter writer(NativePath(path));
+            for (const auto& e : twoChapters())
+                writer.add(e);
+        }
+        const auto before = runTree();
+        const auto libraryBefore = test::FileTree(library.path());
+        namesSeenDuringConversion.clear();
+        watchRunDirectory();
+        app.state.BookPath = path;
+        ConvertEpub(app);
+        EXPECT_EQ(app.state.TextChunks.size(), 2u);
+        EXPECT_EQ(runTree(), before);
+        EXPECT_EQ(test::FileTree(library.path()), libraryBefore);
+
+        std::set<std::string> added;
+        for (const std::string& name : namesSeenDuringConversion)
+            if (!fs::exists(fs::symlink_status(run.file(name))))
+                added.insert(name);
+        ASSERT_EQ(added.size(), 1u);
+        if (c.namedAfterBook)
+            EXPECT_EQ(*added.begin(), "New");
+        else
+            EXPECT_TRUE(added.begin()->starts_with("tavrelo-epub-")) << *added.begin();
+        fs::remove(NativePath(path));
+    }
+}
+
+TEST_F(ConvertEpubTest, NeverReadsOrWritesOutsideTheBook) {
+    // Content addresses that climb out of the unpacked book, and archive
+    // entries that would be written beside it.
+    run.write("outside.html", repeat("不该读到的文字。", 400));
+    const std::string ncx = NcxText("书", {{Label("第一章"), "../../outside.html"},
+                                           {Label("第二章"), "../OEBPS/Text/ch2.xhtml"},
+                                           {Label("第三章"), "Text/../../../outside.html"}});
+    const std::string bytes = test::BuildRawZip({{"mimetype", "application/epub+zip"},
+                                                 {"OEBPS/toc.ncx", ncx},
+                                                 {"OEBPS/Text/ch2.xhtml", chapterXhtml("第二章", "雨落风起。")},
+                                                 {"../escaped.txt", "x"},
+                                                 {"../../escaped.txt", "x"},
+                                                 {run.file("absolute.txt"), "x"}});
+    library.write("hostile.epub", bytes);
+    const auto before = runTree();
+    app.state.BookPath = bookPath("hostile.epub");
+    ConvertEpub(app);
+    EXPECT_EQ(app.state.TextChunks, std::vector<std::string>{chapterText("第二章", "雨落风起。")});
+    EXPECT_EQ(runTree(), before);
+    EXPECT_FALSE(fs::exists(fs::path(run.path()).parent_path() / "escaped.txt"));
+}
+
+TEST_F(ConvertEpubTest, AnArchiveBeyondTheBudgetGivesWhatWasUnpacked) {
+    app.state.ZipReader = std::make_shared<ZipReader>();
+    app.state.ZipReader->SetLimits({.maxBytes = 64 << 10, .maxEntries = 100});
+    auto entries = twoChapters();
+    entries.push_back({"OEBPS/Images/huge.bin", std::string(1 << 20, 'x')});
+    entries.push_back({"OEBPS/Text/ch3.xhtml", chapterXhtml("第三章", "天色放晴。")});
+    app.state.BookPath = writeBook("budget.epub", entries);
+    const auto before = runTree();
+    ConvertEpub(app);
+    EXPECT_EQ(app.state.TextChunks, (std::vector<std::string>{chapterText("第一章", "山路弯弯。"),
+                                                              chapterText("第二章", "雨落风起。")}));
+    EXPECT_EQ(runTree(), before);
+}
+
+TEST_F(ConvertEpubTest, HostileMarkupCostsNoMoreThanItsLength) {
+    // An unclosed "<" before megabytes of text, in a chapter and in the
+    // navigation file: the text stays, nothing is dropped.
+    const std::string flood(4 << 20, 'a');
+    const std::string ch1 = chapterXhtml("第一章", "山路弯弯。") + "<" + flood;
+    const std::string ncx = NcxText("书", {{Label("第一章"), "Text/ch1.xhtml"}}) + "<text>src=\"" + flood;
+    app.state.BookPath = writeBook("flood.epub", {{"OEBPS/toc.ncx", ncx}, {"OEBPS/Text/ch1.xhtml", ch1}});
+    ConvertEpub(app);
+    ASSERT_EQ(app.state.TextChunks.size(), 1u);
+    EXPECT_EQ(app.state.TextChunks[0], chapterText("第一章", "山路弯弯。") + "<" + flood);
+    EXPECT_EQ(app.state.ChapterTitles, (std::vector<std::string>{"书"_gbk, "第一章"_gbk}));
+}
+
+TEST_F(ConvertEpubTest, AConversionRequestedMeanwhileIsRefused) {
+    const std::string first = writeBook("first.epub", twoChapters());
+    const std::string second = writeBook("second.epub", {{"toc.ncx", NcxText("二", {})}});
+    int nested = 0;
+    host.onPendingEvents([&] {
+        if (nested++ == 0) {
+            app.state.BookPath = second;
+            ConvertEpub(app); // a book dropped on the window while converting
+            app.state.BookPath = first;
+        }
+    });
+    app.state.BookPath = first;
+    ConvertEpub(app);
+    EXPECT_EQ(app.state.TextChunks.size(), 2u);
+    EXPECT_EQ(app.state.ChapterTitles.front(), "小书"_gbk);
+    EXPECT_FALSE(app.state.LoadInProgress);
+}
+
+} // namespace
+} // namespace tav

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "host/api/Canvas.h"
+#include "host/api/ListSurface.h"
+
+#include <algorithm>
+
+namespace tav {
+
+// A canvas that keeps its size and forgets what is drawn on it.
+class NullCanvas final : public Canvas {
+public:
+    int width() const override { return m_width; }
+    int height() const override { return m_height; }
+    void setSize(int width, int height) {
+        m_width = width;
+        m_height = height;
+    }
+    void clear() override {}
+    void setBackColour(Colour) override {}
+    void setTextColour(Colour) override {}
+    void setPenColour(Colour) override {}
+    void setFont(const FontDesc&) override {}
+    void setFontSize(int) override {}
+    void setFontBold(bool) override {}
+    void writeText(int, int, const std::string&) override {}
+    void drawLine(int, int, int, int) override {}
+
+private:
+    int m_width = 400;
+    int m_height = 500;
+};
+
+// A list panel surface that shows nothing; its scroll bar keeps its range.
+class NullListSurface final : public ListSurface {
+public:
+    void clear() override {}
+    void setTextColour(Colour) override {}
+    void setFontAngle(int) override {}
+    void writeText(int, int, const std::string&) override {}
+    void setTemplatePicture(const Picture&, int) override {}
+    int createObject(int, int) override { return ++m_objects; }
+    void moveObject(int, int, int) override {}
+    void showObject(int, bool) override {}
+    int barPosition() const override { return m_position; }
+    void setBarPosition(int position) override {
+        m_position = std::clamp(position, 0, std::max(0, m_maximum));
+    }
+    int barMaximum() const override { return m_maximum; }
+    void setBarMaximum(int maximum) override {
+        m_maximum = maximum;
+        setBarPosition(m_position);
+    }
+    void redrawBar() override {}
+
+private:
+    int m_objects = 0;
+    int m_position = 0;
+    int m_maximum = 0;
+};
+
+} // namespace tav
