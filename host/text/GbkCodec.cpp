@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <iconv.h>
+#include <vector>
 
 namespace tav {
 namespace {
@@ -115,9 +116,75 @@ std::string GbkToUtf8(std::string_view gbk) {
     return c.run<std::string>(gbk, kUtf8Replacement, 1, gbkLength);
 }
 
-std::u16string GbkToUtf16(std::string_view gbk) {
+namespace {
+
+std::u16string IconvGbkToUtf16(std::string_view gbk) {
     thread_local Converter c("UTF-16LE", "CP936");
     return c.run<std::u16string>(gbk, kUtf16Replacement, 2, gbkLength);
+}
+
+// Whole books go through GbkToUtf16, and iconv takes a call per character. GBK
+// has no state, and iconv turns every unit (a byte below 0x81 or 0xFF, a lead
+// byte with the byte after it, a lead byte ending the text) into exactly one
+// UTF-16 unit, so a table of what iconv gives for each unit decodes the same.
+struct GbkTable {
+    bool complete = false;
+    char16_t single[256] = {};   // a byte taken alone
+    std::vector<char16_t> pairs; // (lead - 0x81) * 256 + trail
+
+    GbkTable() {
+        for (int b = 0; b < 256; ++b) {
+            const char byte = static_cast<char>(b);
+            const std::u16string one = IconvGbkToUtf16(std::string_view(&byte, 1));
+            if (one.size() != 1)
+                return;
+            single[b] = one[0];
+        }
+        pairs.reserve(126 * 256);
+        std::string row(512, '\0');
+        for (int lead = 0x81; lead <= 0xFE; ++lead) {
+            for (int trail = 0; trail < 256; ++trail) {
+                row[2 * trail] = static_cast<char>(lead);
+                row[2 * trail + 1] = static_cast<char>(trail);
+            }
+            const std::u16string units = IconvGbkToUtf16(row);
+            if (units.size() != 256)
+                return;
+            pairs.insert(pairs.end(), units.begin(), units.end());
+        }
+        complete = true;
+    }
+};
+
+} // namespace
+
+std::u16string GbkToUtf16(std::string_view gbk) {
+    static const GbkTable table;
+    if (!table.complete)
+        return IconvGbkToUtf16(gbk);
+    // Decode into a buffer kept for the thread, then copy out exactly what the
+    // text needs: a book's text then takes no more memory than it must. Every
+    // unit takes at least one byte, so the buffer needs a unit per byte.
+    constexpr std::size_t kKeptBuffer = 4u << 20;
+    thread_local std::vector<char16_t> kept;
+    std::vector<char16_t> own;
+    std::vector<char16_t>& buffer = gbk.size() <= kKeptBuffer ? kept : own;
+    if (buffer.size() < gbk.size())
+        buffer.resize(gbk.size());
+    const auto* in = reinterpret_cast<const unsigned char*>(gbk.data());
+    const std::size_t n = gbk.size();
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < n;) {
+        const unsigned b = in[i];
+        if (b >= 0x81 && b <= 0xFE && i + 1 < n) {
+            buffer[k++] = table.pairs[(b - 0x81) * 256 + in[i + 1]];
+            i += 2;
+        } else {
+            buffer[k++] = table.single[b];
+            ++i;
+        }
+    }
+    return std::u16string(buffer.data(), k);
 }
 
 std::string Utf16ToGbk(std::u16string_view utf16) {

@@ -1,0 +1,77 @@
+// tavrelo-genbook: writes a made-up Chinese novel for the benchmarks.
+//
+//   tavrelo-genbook -o /tmp/book.txt [--size 20M] [--seed 1] [--utf8] [--lf]
+//                   [--no-indent] [--ascii PERCENT]
+
+#include "BookGenerator.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace {
+
+void usage() {
+    std::fprintf(stderr, "usage: tavrelo-genbook -o FILE [--size N[K|M]] [--seed N] [--utf8] [--lf]\n"
+                         "                       [--no-indent] [--ascii PERCENT]\n"
+                         "  defaults: 20M, seed 1, GBK, CR LF, two ideographic spaces of indent, 5%% of "
+                         "paragraphs with ASCII\n");
+}
+
+// "20M" -> 20 MiB, "512K" -> 512 KiB, "1000" -> 1000 bytes; 0 when malformed.
+std::size_t parseSize(const char* text) {
+    char* end = nullptr;
+    unsigned long long n = std::strtoull(text, &end, 10);
+    if (end == text)
+        return 0;
+    if (*end == 'M' || *end == 'm')
+        n <<= 20, ++end;
+    else if (*end == 'K' || *end == 'k')
+        n <<= 10, ++end;
+    return *end == '\0' ? static_cast<std::size_t>(n) : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    tav::BookOptions options;
+    std::string path;
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (!std::strcmp(a, "-o") && hasValue)
+            path = argv[++i];
+        else if (!std::strcmp(a, "--size") && hasValue)
+            options.targetBytes = parseSize(argv[++i]);
+        else if (!std::strcmp(a, "--seed") && hasValue)
+            options.seed = std::strtoull(argv[++i], nullptr, 10);
+        else if (!std::strcmp(a, "--ascii") && hasValue)
+            options.asciiPercent = std::atoi(argv[++i]);
+        else if (!std::strcmp(a, "--utf8"))
+            options.gbk = false;
+        else if (!std::strcmp(a, "--lf"))
+            options.crlf = false;
+        else if (!std::strcmp(a, "--no-indent"))
+            options.fullWidthIndent = false;
+        else {
+            usage();
+            return 2;
+        }
+    }
+    if (path.empty() || options.targetBytes == 0) {
+        usage();
+        return 2;
+    }
+    const std::string book = tav::GenerateBook(options);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(book.data(), static_cast<std::streamsize>(book.size()));
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "tavrelo-genbook: cannot write %s\n", path.c_str());
+        return 1;
+    }
+    std::printf("%s: %zu bytes\n", path.c_str(), book.size());
+    return 0;
+}

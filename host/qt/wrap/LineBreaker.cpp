@@ -1,0 +1,254 @@
+#include "LineBreaker.h"
+
+#include <QString>
+#include <QTextBoundaryFinder>
+#include <QTextOption>
+#include <algorithm>
+
+namespace tav {
+namespace {
+
+// QTextLayout cuts longer runs of one script into several items, and measures
+// differently where an item begins; such paragraphs go to QTextLayout.
+constexpr std::size_t kMaxFastParagraph = 4096;
+
+// A right bearing not yet looked up; real ones are clamped to 0 or below.
+constexpr std::int32_t kNotCalculated = 1;
+
+} // namespace
+
+LineBreaker::LineBreaker(CharMetrics& metrics, const QFont& font, int wrapWidth)
+    : m_metrics(metrics), m_wrapWidth(wrapWidth), m_width(static_cast<std::int64_t>(wrapWidth) * 64) {
+    m_metrics.attach(font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_layout.setFont(font);
+    m_layout.setTextOption(option);
+    m_layout.setCacheEnabled(false);
+}
+
+LineBreaker::~LineBreaker() {
+    m_metrics.detach();
+}
+
+bool LineBreaker::breakText(std::u16string_view text, std::vector<std::int32_t>& lineStarts,
+                            const std::atomic<bool>* cancel) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return false;
+        breakParagraph(text.substr(start, i - start), static_cast<std::int32_t>(start), lineStarts);
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    breakParagraph(text.substr(start), static_cast<std::int32_t>(start), lineStarts);
+    return true;
+}
+
+void LineBreaker::breakParagraph(std::u16string_view paragraph, std::int32_t offset,
+                                 std::vector<std::int32_t>& lineStarts) {
+    if (paragraph.empty()) {
+        lineStarts.push_back(offset);
+        return;
+    }
+    if (m_fastPath && breakFast(paragraph, offset, lineStarts)) {
+        ++m_fastCount;
+        return;
+    }
+    ++m_layoutCount;
+    breakWithLayout(paragraph, offset, lineStarts);
+}
+
+void LineBreaker::breakWithLayout(std::u16string_view paragraph, std::int32_t offset,
+                                  std::vector<std::int32_t>& lineStarts) {
+    m_layout.setText(
+        QString(reinterpret_cast<const QChar*>(paragraph.data()), static_cast<qsizetype>(paragraph.size())));
+    m_layout.beginLayout();
+    for (QTextLine line = m_layout.createLine(); line.isValid(); line = m_layout.createLine()) {
+        line.setLineWidth(m_wrapWidth);
+        lineStarts.push_back(offset + line.textStart());
+    }
+    m_layout.endLayout();
+    m_layout.clearLayout();
+}
+
+bool LineBreaker::breakFast(std::u16string_view paragraph, std::int32_t offset,
+                            std::vector<std::int32_t>& lineStarts) {
+    const std::size_t n = paragraph.size();
+    if (n > kMaxFastParagraph)
+        return false;
+    m_entries.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const CharMetrics::Entry& e = m_metrics.at(paragraph[i]);
+        if (e.kind == CharMetrics::Other)
+            return false;
+        m_entries[i] = &e;
+    }
+    m_paragraph = paragraph;
+    m_breakBefore.resize(n + 1);
+    m_knownFrom = 1;
+    m_knownTo = 0;
+
+    int from = 0;
+    do {
+        lineStarts.push_back(offset + from);
+        Line line = fillLine(from);
+        // A word wider than the line is cut anywhere instead.
+        if (line.width > m_width)
+            line = replayLine(from, from, 0, true);
+        from += line.length + line.trailing;
+    } while (static_cast<std::size_t>(from) < n);
+    return true;
+}
+
+// Break opportunities come from QTextBoundaryFinder, which runs the Unicode
+// line-breaking code QTextLayout runs. Running it over whole paragraphs costs
+// more than the rest of the layout together, and only the few positions near
+// each line's end matter. After a CJK ideograph the line-breaking state is the
+// same whatever came before (no number, quotation or space context survives
+// it): so a break right after an ideograph depends on the next character
+// alone (CharMetrics keeps that answer), and elsewhere the finder runs over a
+// short window that begins and ends at ideographs, whose answers inside equal
+// the whole paragraph's.
+void LineBreaker::findBreaks(int pos) {
+    constexpr int kBehind = 4;
+    constexpr int kAhead = 6;
+    const auto isAnchor = CharMetrics::isIdeograph;
+    const int n = static_cast<int>(m_paragraph.size());
+    int first = std::max(0, pos - kBehind);
+    while (first > 0 && !isAnchor(m_paragraph[first]))
+        --first;
+    int last = std::min(n, pos + kAhead);
+    while (last < n && !isAnchor(m_paragraph[last]))
+        ++last;
+    const int end = last < n ? last + 1 : n;
+    const int length = end - first;
+
+    if (m_finderBuffer.size() < static_cast<std::size_t>(length) + 1)
+        m_finderBuffer.resize(std::max<std::size_t>(static_cast<std::size_t>(length) + 1, 256));
+    std::fill(m_breakBefore.begin() + first + 1, m_breakBefore.begin() + end + 1, 0);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line,
+                               reinterpret_cast<const QChar*>(m_paragraph.data() + first), length,
+                               m_finderBuffer.data(), static_cast<qsizetype>(m_finderBuffer.size()));
+    for (qsizetype b = finder.toNextBoundary(); b >= 0; b = finder.toNextBoundary())
+        m_breakBefore[static_cast<std::size_t>(first + b)] = 1;
+    // The window's own end is a boundary only where the paragraph ends.
+    m_knownFrom = first + 1;
+    m_knownTo = last < n ? last : n;
+}
+
+// Whether a run of unbreakable characters ends at pos (from < pos <= length).
+bool LineBreaker::endsRun(int pos) {
+    if (isSpace(pos - 1))
+        return false;
+    return pos == static_cast<int>(m_paragraph.size()) || isSpace(pos) || breakBefore(pos);
+}
+
+// One line from `from`, as QTextLayout fills it. Every run of unbreakable
+// characters it adds while the line stays narrower than the width less the
+// font's largest overhang fits for sure; so the line is measured quickly up to
+// there, and only the runs after the last such run are replayed in detail.
+LineBreaker::Line LineBreaker::fillLine(int from) {
+    const int n = static_cast<int>(m_paragraph.size());
+    const std::int64_t safe = m_width - m_metrics.maxNegativeRightBearing();
+    std::int64_t width = 0;
+    int pos = from;
+    while (pos < n && width + m_entries[pos]->advance <= safe) {
+        width += m_entries[pos]->advance;
+        ++pos;
+    }
+    while (pos > from && !endsRun(pos)) {
+        --pos;
+        width -= m_entries[pos]->advance;
+    }
+    return replayLine(from, pos, width, false);
+}
+
+// Fills a line the way QTextLayout does: runs of unbreakable characters go in
+// whole while they fit; spaces between them count only once more text
+// follows; a run that reaches near the edge also counts its last glyph's
+// overhang. The first run always goes in. The line starts at `from`; the
+// characters before `start` (a run's end) are already in, `startWidth` wide.
+LineBreaker::Line LineBreaker::replayLine(int from, int start, std::int64_t startWidth, bool breakAnywhere) {
+    const int n = static_cast<int>(m_paragraph.size());
+    const std::int64_t maxOverhang = m_metrics.maxNegativeRightBearing();
+    Line line;
+    line.length = start - from;
+    line.width = startWidth;
+    int runLength = 0;
+    std::int64_t runWidth = 0;
+    int spaceLength = 0;
+    std::int64_t spaceWidth = 0;
+    std::int32_t rightBearing = kNotCalculated;
+    int previousGlyph = -1; // the character whose glyph precedes the current run
+    bool lastWasSpace = start == from;
+    int pos = start;
+
+    const auto overhang = [&] { return rightBearing == kNotCalculated ? 0 : -rightBearing; };
+    const auto bearingOf = [&](int i) {
+        return -static_cast<std::int32_t>(m_entries[i]->negativeRightBearing);
+    };
+    // Adds the pending run and spaces unless they overflow a line that already
+    // holds something; true when they overflow.
+    const auto full = [&] {
+        const std::int64_t newWidth = line.width + runWidth + spaceWidth + overhang();
+        if (line.length > 0 && newWidth > m_width)
+            return true;
+        line.length += runLength + spaceLength;
+        line.width += runWidth + spaceWidth;
+        runLength = spaceLength = 0;
+        runWidth = spaceWidth = 0;
+        return false;
+    };
+
+    while (pos < n) {
+        rightBearing = kNotCalculated;
+        if (isSpace(pos)) {
+            lastWasSpace = true;
+            while (pos < n && isSpace(pos)) {
+                ++spaceLength;
+                spaceWidth += m_entries[pos]->advance;
+                ++pos;
+            }
+            if (spaceWidth > m_width) {
+                spaceWidth = m_width; // spaces falling out of the line are ignored
+                goto found;
+            }
+            continue;
+        }
+        lastWasSpace = false;
+        previousGlyph = pos - 1;
+        do {
+            ++runLength;
+            runWidth += m_entries[pos]->advance;
+            ++pos;
+        } while (!breakAnywhere && pos < n && !isSpace(pos) && !breakBefore(pos));
+
+        if (line.width + runWidth + spaceWidth + maxOverhang > m_width)
+            rightBearing = bearingOf(pos - 1);
+        if (full()) {
+            // The line ends before this run; its width takes the overhang of
+            // the glyph before the run.
+            if (previousGlyph >= 0)
+                rightBearing = bearingOf(previousGlyph);
+            goto found;
+        }
+    }
+    full();
+found:
+    if (rightBearing == kNotCalculated && !lastWasSpace)
+        rightBearing = bearingOf(pos - 1);
+    line.width += overhang();
+    if (line.length == 0) {
+        line.length += runLength;
+        line.width += runWidth;
+    }
+    line.trailing = spaceLength;
+    return line;
+}
+
+} // namespace tav

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "CharMetrics.h"
+
+#include <QTextLayout>
+
+#include <atomic>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace tav {
+
+// Breaks text into display lines exactly where QTextLayout breaks it with the
+// font of a CharMetrics, the given width and QTextOption::WrapAtWordBoundaryOrAnywhere:
+// at Unicode line-break opportunities (so no line starts with closing
+// punctuation), words kept whole unless longer than a line, a negative right
+// bearing of a line's last glyph counted as part of its width.
+//
+// Laying out every paragraph with QTextLayout is exact but slow. Paragraphs of
+// Chinese text (Han and Common characters with their own glyphs, at most one
+// text item long) are broken here instead, replaying QTextLayout's line filling
+// over cached per-character advances and its own break opportunities from
+// QTextBoundaryFinder; everything else goes to QTextLayout.
+//
+// Lives on one thread: give it a font made on that thread, and a CharMetrics
+// of the same font that no other thread uses meanwhile.
+class LineBreaker {
+public:
+    LineBreaker(CharMetrics& metrics, const QFont& font, int wrapWidth);
+    ~LineBreaker();
+    LineBreaker(const LineBreaker&) = delete;
+    LineBreaker& operator=(const LineBreaker&) = delete;
+
+    // Appends the start offsets of the display lines of text, whose paragraphs
+    // are separated by CR LF, CR or LF. An empty text, and the empty paragraph
+    // after a final break, give a line each. Stops, returning false, once
+    // *cancel turns true.
+    bool breakText(std::u16string_view text, std::vector<std::int32_t>& lineStarts,
+                   const std::atomic<bool>* cancel = nullptr);
+
+    // Appends the line starts of one paragraph (no CR or LF inside) found at
+    // offset of its text.
+    void breakParagraph(std::u16string_view paragraph, std::int32_t offset,
+                        std::vector<std::int32_t>& lineStarts);
+
+    // Off: every paragraph goes to QTextLayout (for comparisons).
+    void setFastPathEnabled(bool enabled) { m_fastPath = enabled; }
+
+    // How many paragraphs each way took, for the benchmarks.
+    std::int64_t fastParagraphs() const { return m_fastCount; }
+    std::int64_t layoutParagraphs() const { return m_layoutCount; }
+
+private:
+    struct Line {
+        int length = 0;   // characters before the trailing spaces
+        int trailing = 0; // trailing spaces, which may overhang the width
+        std::int64_t width = 0;
+    };
+
+    bool breakFast(std::u16string_view paragraph, std::int32_t offset, std::vector<std::int32_t>& lineStarts);
+    void breakWithLayout(std::u16string_view paragraph, std::int32_t offset,
+                         std::vector<std::int32_t>& lineStarts);
+    Line fillLine(int from);
+    Line replayLine(int from, int start, std::int64_t startWidth, bool breakAnywhere);
+    bool isSpace(int i) const { return m_entries[i]->kind == CharMetrics::Space; }
+    bool endsRun(int pos);
+    // Whether QTextLayout may break the line before character pos.
+    bool breakBefore(int pos) {
+        if (CharMetrics::isIdeograph(m_paragraph[pos - 1]))
+            return m_entries[pos]->breakAfterIdeograph;
+        if (pos < m_knownFrom || pos > m_knownTo)
+            findBreaks(pos);
+        return m_breakBefore[pos];
+    }
+    void findBreaks(int pos);
+
+    CharMetrics& m_metrics;
+    int m_wrapWidth;
+    std::int64_t m_width; // 1/64 pixel
+    bool m_fastPath = true;
+    QTextLayout m_layout;
+    std::u16string_view m_paragraph;
+    std::vector<const CharMetrics::Entry*> m_entries; // per character of the paragraph
+    std::vector<std::uint8_t> m_breakBefore;          // per position, known in m_knownFrom..m_knownTo
+    int m_knownFrom = 1;
+    int m_knownTo = 0;
+    std::vector<unsigned char> m_finderBuffer;
+    std::int64_t m_fastCount = 0;
+    std::int64_t m_layoutCount = 0;
+};
+
+} // namespace tav

@@ -1,0 +1,289 @@
+#include "QtTextBoxes.h"
+
+#include "CharMetrics.h"
+#include "LineBreaker.h"
+#include "QtFonts.h"
+#include "host/text/GbkCodec.h"
+
+#include <algorithm>
+
+namespace tav {
+namespace {
+
+// A box as the template "edit_copy" makes it: 宋体 (GBK) at 9 points.
+const std::string kTemplateFace = "\xCB\xCE\xCC\xE5";
+constexpr int kTemplatePoints = 9;
+
+// A text ends at its first NUL byte.
+std::string_view untilNul(const std::string& text) {
+    return std::string_view(text).substr(0, std::min(text.size(), text.find('\0')));
+}
+
+} // namespace
+
+struct QtTextBoxes::Box {
+    int width = 0;
+    std::string face = kTemplateFace;
+    int points = kTemplatePoints;
+    Colour colour = kAutomaticColour;
+    bool visible = false;
+    std::u16string text;
+    std::vector<std::int32_t> lines{0};
+    std::shared_ptr<Job> job; // the layout that will make `lines` current
+
+    int wrapWidth() const { return std::max(1, width - kInnerMargins); }
+};
+
+// One layout of one box. Whoever claims it first (a worker, or the caller's
+// thread in a query) runs it; the others wait for `done`.
+struct QtTextBoxes::Job {
+    explicit Job(Box& b) : box(b), done(finished.get_future().share()) {}
+    Box& box;
+    std::atomic<bool> claimed{false};
+    std::atomic<bool> cancel{false};
+    std::promise<void> finished;
+    std::shared_future<void> done;
+
+    bool isDone() const { return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
+};
+
+// What measuring one font has learnt; a layout borrows one for its font.
+struct QtTextBoxes::FontContext {
+    std::string face;
+    int points = 0;
+    CharMetrics metrics;
+};
+
+QtTextBoxes::QtTextBoxes(int workerThreads) : m_workers(std::max(0, workerThreads)) {
+    if (m_workers > 0) {
+        m_pool.setMaxThreadCount(m_workers);
+        m_pool.setExpiryTimeout(-1); // keep the threads and their font caches
+    }
+}
+
+QtTextBoxes::~QtTextBoxes() {
+    for (auto& box : m_boxes)
+        cancelLayout(*box);
+    m_pool.waitForDone();
+}
+
+QtTextBoxes::Box* QtTextBoxes::find(BoxId id) {
+    if (id < 1 || static_cast<std::size_t>(id) > m_boxes.size())
+        return nullptr;
+    return m_boxes[static_cast<std::size_t>(id) - 1].get();
+}
+
+BoxId QtTextBoxes::copyTemplate() {
+    m_boxes.push_back(std::make_unique<Box>());
+    return static_cast<BoxId>(m_boxes.size());
+}
+
+void QtTextBoxes::setWidth(BoxId id, int pixels) {
+    Box* box = find(id);
+    if (!box || box->width == pixels)
+        return;
+    cancelLayout(*box);
+    box->width = pixels;
+    queueLayout(*box);
+}
+
+void QtTextBoxes::setCharFormat(BoxId id, const std::string& face, int points, Colour colour) {
+    Box* box = find(id);
+    if (!box)
+        return;
+    box->colour = colour; // the colour does not move a line break
+    if (box->face == face && box->points == points)
+        return;
+    cancelLayout(*box);
+    box->face = face;
+    box->points = points;
+    queueLayout(*box);
+}
+
+void QtTextBoxes::setVisible(BoxId id, bool visible) {
+    if (Box* box = find(id))
+        box->visible = visible;
+}
+
+void QtTextBoxes::setText(BoxId id, const std::string& text) {
+    Box* box = find(id);
+    if (!box)
+        return;
+    cancelLayout(*box);
+    box->text = GbkToUtf16(untilNul(text));
+    queueLayout(*box);
+}
+
+int QtTextBoxes::lineCount(BoxId id) {
+    Box* box = find(id);
+    if (!box)
+        return 0;
+    settle(*box);
+    return static_cast<int>(box->lines.size());
+}
+
+std::string QtTextBoxes::lineText(BoxId id, int k) {
+    Box* box = find(id);
+    if (!box)
+        return {};
+    settle(*box);
+    if (k < 0 || static_cast<std::size_t>(k) >= box->lines.size())
+        return {};
+    const std::size_t next = static_cast<std::size_t>(k) + 1;
+    const std::size_t size = box->text.size();
+    const std::size_t end =
+        next < box->lines.size() ? std::min(size, static_cast<std::size_t>(box->lines[next])) : size;
+    const std::size_t start = std::min(end, static_cast<std::size_t>(box->lines[next - 1]));
+    std::u16string_view line = std::u16string_view(box->text).substr(start, end - start);
+    // The paragraph break after a paragraph's last line is no part of it.
+    if (!line.empty() && line.back() == u'\n')
+        line.remove_suffix(1);
+    if (!line.empty() && line.back() == u'\r')
+        line.remove_suffix(1);
+    return Utf16ToGbk(line.substr(0, kMaxLineChars));
+}
+
+int QtTextBoxes::findText(BoxId id, const std::string& text) {
+    Box* box = find(id);
+    if (!box)
+        return -1;
+    // The text does not change while a layout reads it; no need to wait.
+    const std::u16string needle = GbkToUtf16(untilNul(text));
+    if (needle.empty())
+        return -1;
+    const std::size_t at = std::u16string_view(box->text).find(needle);
+    return at == std::u16string_view::npos ? -1 : static_cast<int>(at);
+}
+
+int QtTextBoxes::lineOfOffset(BoxId id, int offset) {
+    Box* box = find(id);
+    if (!box)
+        return -1;
+    settle(*box);
+    const auto after = std::upper_bound(box->lines.begin(), box->lines.end(), offset);
+    return after == box->lines.begin() ? 0 : static_cast<int>(after - box->lines.begin()) - 1;
+}
+
+std::vector<std::int32_t> QtTextBoxes::lineStarts(BoxId id) {
+    Box* box = find(id);
+    if (!box)
+        return {};
+    settle(*box);
+    return box->lines;
+}
+
+void QtTextBoxes::settle(Box& box) {
+    const std::shared_ptr<Job> job = box.job;
+    if (!job)
+        return;
+    if (!job->claimed.exchange(true)) {
+        run(*job);
+    } else {
+        // A worker has it: lay out boxes queued after it meanwhile.
+        while (!job->isDone()) {
+            const std::shared_ptr<Job> other = claimQueued();
+            if (!other)
+                break;
+            run(*other);
+        }
+        job->done.wait();
+    }
+    box.job.reset();
+}
+
+void QtTextBoxes::cancelLayout(Box& box) {
+    const std::shared_ptr<Job> job = box.job;
+    if (!job)
+        return;
+    job->cancel = true;
+    if (!job->claimed.exchange(true))
+        job->finished.set_value(); // nobody started it: nothing to stop
+    job->done.wait();
+    box.job.reset();
+}
+
+void QtTextBoxes::queueLayout(Box& box) {
+    if (box.text.empty()) {
+        box.lines.assign(1, 0);
+        box.lines.shrink_to_fit();
+        return;
+    }
+    auto job = std::make_shared<Job>(box);
+    box.job = job;
+    while (!m_queue.empty() && m_queue.front()->claimed)
+        m_queue.pop_front();
+    m_queue.push_back(job);
+    if (m_workers > 0)
+        m_pool.start([this, job] {
+            if (!job->claimed.exchange(true))
+                run(*job);
+        });
+}
+
+std::shared_ptr<QtTextBoxes::Job> QtTextBoxes::claimQueued() {
+    while (!m_queue.empty()) {
+        std::shared_ptr<Job> job = std::move(m_queue.front());
+        m_queue.pop_front();
+        if (!job->claimed.exchange(true))
+            return job;
+    }
+    return nullptr;
+}
+
+void QtTextBoxes::run(Job& job) {
+    layout(job.box, job.cancel);
+    job.finished.set_value();
+}
+
+// Runs on a worker or on the caller's thread. Reads the box's text and format,
+// which stay unchanged until the job is done, and writes only its lines.
+void QtTextBoxes::layout(Box& box, const std::atomic<bool>& cancel) {
+    std::vector<std::int32_t> lines;
+    bool done = false;
+    try {
+        std::unique_ptr<FontContext> context = takeContext(box.face, box.points);
+        {
+            const QFont font = MakeFont(box.face, box.points);
+            lines.reserve(box.text.size() / 16 + 1);
+            LineBreaker breaker(context->metrics, font, box.wrapWidth());
+            done = breaker.breakText(box.text, lines, &cancel);
+        }
+        giveBackContext(std::move(context));
+    } catch (...) {
+        // Out of memory: the box keeps its text on one line rather than fail.
+        lines.clear();
+        lines.push_back(0);
+        done = true;
+    }
+    if (!done)
+        return; // cancelled: a new layout or an emptied text follows
+    lines.shrink_to_fit();
+    box.lines = std::move(lines);
+}
+
+std::unique_ptr<QtTextBoxes::FontContext> QtTextBoxes::takeContext(const std::string& face, int points) {
+    {
+        std::lock_guard lock(m_contextsMutex);
+        auto same = std::find_if(m_contexts.begin(), m_contexts.end(),
+                                 [&](const auto& c) { return c->face == face && c->points == points; });
+        if (same == m_contexts.end() && m_contexts.size() > static_cast<std::size_t>(m_workers))
+            same = m_contexts.begin(); // forget the font measured longest ago
+        if (same != m_contexts.end()) {
+            std::unique_ptr<FontContext> context = std::move(*same);
+            m_contexts.erase(same);
+            if (context->face == face && context->points == points)
+                return context;
+        }
+    }
+    auto context = std::make_unique<FontContext>();
+    context->face = face;
+    context->points = points;
+    return context;
+}
+
+void QtTextBoxes::giveBackContext(std::unique_ptr<FontContext> context) {
+    std::lock_guard lock(m_contextsMutex);
+    m_contexts.push_back(std::move(context));
+}
+
+} // namespace tav
