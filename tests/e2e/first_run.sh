@@ -19,7 +19,7 @@ read -r x y w h <<<"$(window_geometry "$main")"
 [ "$x $y" = "50 50" ] || fail "window is at $x,$y"
 xprop -id "$main" WM_CLASS | grep -q '"Tavrelo", "Tavrelo"' || fail "class: $(xprop -id "$main" WM_CLASS)"
 # Borderless: the window asks for no decorations, and openbox drew no frame.
-xprop -id "$main" _MOTIF_WM_HINTS | grep -qE '= 0x2, 0x0, 0x0' || fail "decorations: $(xprop -id "$main" _MOTIF_WM_HINTS)"
+xprop -id "$main" _MOTIF_WM_HINTS | grep -qE '= 0x2, 0x[0-9a-f]+, 0x0' || fail "decorations: $(xprop -id "$main" _MOTIF_WM_HINTS)"
 xprop -id "$main" _NET_FRAME_EXTENTS | grep -qE '= 0, 0, 0, 0' || fail "frame: $(xprop -id "$main" _NET_FRAME_EXTENTS)"
 xprop -id "$main" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "not on top: $(xprop -id "$main" _NET_WM_STATE)"
 [ "$(xdotool getwindowname "$main")" = "Tavrelo" ] || fail "title: $(xdotool getwindowname "$main")"

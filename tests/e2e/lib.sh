@@ -3,7 +3,7 @@
 # a trap that ends every process started here.
 set -euo pipefail
 
-: "${TAVRELO_BIN:?set TAVRELO_BIN to the reader's executable}"
+: "${TAVRELO_BIN:?set TAVRELO_BIN to the reader executable}"
 E2E_TIMEOUT=${E2E_TIMEOUT:-20}
 pids=()
 WORK=$(mktemp -d /tmp/tavrelo-e2e-XXXXXX)
@@ -19,7 +19,7 @@ cleanup() {
   for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null || true; done
   sleep 0.2
   for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
-  rm -rf "$WORK"
+  [ -n "${E2E_KEEP:-}" ] || rm -rf "$WORK"
 }
 trap cleanup EXIT
 
@@ -32,13 +32,13 @@ start_x() {
   Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
   pids+=($!)
   exec 3>&-
-  local i
-  for i in $(seq 1 100); do [ -s "$fdfile" ] && break; sleep 0.05; done
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  while [ ! -s "$fdfile" ] && [ $SECONDS -lt $deadline ]; do sleep 0.05; done
   [ -s "$fdfile" ] || fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$fdfile")"
   openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
   pids+=($!)
-  for i in $(seq 1 100); do
+  while [ $SECONDS -lt $deadline ]; do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
     sleep 0.05
   done
@@ -63,15 +63,15 @@ wait_window_named() {
   fail "no window named '$name' within ${E2E_TIMEOUT}s"
 }
 
-# Prints the id of the reader's visible main window (class Tavrelo, title Tavrelo or a book's).
+# True when the window is a dialog (message boxes share the reader's class).
+is_dialog() { xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q DIALOG; }
+
+# Prints the id of the reader's visible main window (class Tavrelo, not a dialog).
 wait_main_window() {
   local deadline=$((SECONDS + E2E_TIMEOUT)) id
   while [ $SECONDS -lt $deadline ]; do
     for id in $(xdotool search --onlyvisible --class '^Tavrelo$' 2>/dev/null || true); do
-      if [ "$(xdotool getwindowgeometry "$id" | awk '/Geometry/ {print $2}')" != "" ] &&
-         ! xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q DIALOG; then
-        echo "$id"; return 0
-      fi
+      is_dialog "$id" || { echo "$id"; return 0; }
     done
     sleep 0.1
   done
@@ -85,16 +85,16 @@ wait_file() {
   fail "$1 did not appear"
 }
 
-# Waits until a process has ended and prints its exit code.
+# Waits until a child process has ended; its exit code is left in EXIT_CODE.
+# (Not to be called inside $(...): only this shell can wait for its children.)
 wait_exit() {
   local pid=$1 deadline=$((SECONDS + E2E_TIMEOUT))
   while kill -0 "$pid" 2>/dev/null; do
     [ $SECONDS -lt $deadline ] || fail "process $pid did not end"
     sleep 0.1
   done
-  local code=0
-  wait "$pid" || code=$?
-  echo "$code"
+  EXIT_CODE=0
+  wait "$pid" || EXIT_CODE=$?
 }
 
 # Presses Return in a window after giving it the focus.
@@ -107,4 +107,56 @@ press_return_in() {
 window_geometry() {
   xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
                             /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
+}
+
+# Writes Ebook.ini from UTF-8 lines (converted to GBK, CR LF line ends).
+write_settings() {
+  printf '%s\r\n' "$@" | iconv -f UTF-8 -t GBK >"$TAVRELO_HOME/Ebook.ini"
+}
+
+# Prints the id of a visible window whose title is exactly the given text.
+wait_title() {
+  local title=$1 deadline=$((SECONDS + E2E_TIMEOUT)) id
+  while [ $SECONDS -lt $deadline ]; do
+    for id in $(xdotool search --onlyvisible --class '^Tavrelo$' 2>/dev/null || true); do
+      [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$title" ] && { echo "$id"; return 0; }
+    done
+    sleep 0.1
+  done
+  fail "no reader window titled '$title' within ${E2E_TIMEOUT}s"
+}
+
+# Takes a screenshot of a window into a file.
+shot() { import -window "$1" "$2"; }
+
+# Counts the pixels of a region (w h x y) of a screenshot that are not the
+# colour given (default: the page colour 0x40000, red 0, green 0, blue 4).
+count_ink() {
+  local file=$1 w=$2 h=$3 x=$4 y=$5 colour=${6:-'rgb(0,0,4)'}
+  convert "$file" -crop "${w}x${h}+${x}+${y}" +repage -alpha off \
+    -fill black -opaque "$colour" -fill white +opaque black \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+
+# Counts the pixels of a region that have exactly the given colour.
+count_colour() {
+  local file=$1 w=$2 h=$3 x=$4 y=$5 colour=$6
+  convert "$file" -crop "${w}x${h}+${x}+${y}" +repage -alpha off \
+    -fill white -opaque "$colour" -fill black +opaque white \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+
+# Clicks a mouse button at window-relative coordinates.
+click_at() {
+  local id=$1 x=$2 y=$3 button=${4:-1}
+  xdotool mousemove --window "$id" "$x" "$y" click "$button"
+}
+
+# Waits until a command succeeds.
+wait_until() {
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  until "$@"; do
+    [ $SECONDS -lt $deadline ] || fail "timed out waiting for: $*"
+    sleep 0.1
+  done
 }

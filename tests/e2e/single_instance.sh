@@ -15,12 +15,12 @@ second=$READER_PID
 box=$(wait_window_named '信息：')
 xdotool search --name '信息：' >/dev/null
 press_return_in "$box"
-code=$(wait_exit "$second")
+wait_exit "$second"; code=$EXIT_CODE
 [ "$code" = 0 ] || fail "second start exited $code"
 kill -0 "$first" 2>/dev/null || fail "the first reader ended"
 
 kill -KILL "$first"
-wait_exit "$first" >/dev/null || true
+wait_exit "$first"
 start_reader
 third=$READER_PID
 wait_main_window >/dev/null
@@ -30,6 +30,6 @@ kill -0 "$third" 2>/dev/null || fail "the reader after a kill ended"
 
 # SIGTERM ends the reader normally.
 kill -TERM "$third"
-code=$(wait_exit "$third")
+wait_exit "$third"; code=$EXIT_CODE
 [ "$code" = 0 ] || fail "SIGTERM exit code $code"
 echo "single instance: ok"
