@@ -1,0 +1,107 @@
+// The fast line breaker against QTextLayout itself: the same line starts for
+// every paragraph, over fonts, sizes and widths.
+#include "host/qt/wrap/LineBreaker.h"
+#include "LayoutReference.h"
+#include "MixedText.h"
+#include "host/qt/wrap/CharMetrics.h"
+#include "host/qt/wrap/QtFonts.h"
+#include "host/text/GbkCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace {
+
+struct Setting {
+    const char* name;
+    const char* face; // UTF-8
+    int points;
+    int width;
+};
+
+void PrintTo(const Setting& s, std::ostream* os) {
+    *os << s.face << " " << s.points << " pt, " << s.width << " px";
+}
+
+class LineBreakerVsQTextLayout : public ::testing::TestWithParam<Setting> {};
+
+// The first line where two layouts part, for a readable failure.
+std::string FirstDifference(const std::vector<std::int32_t>& actual,
+                            const std::vector<std::int32_t>& expected, std::u16string_view text) {
+    std::size_t k = 0;
+    while (k < actual.size() && k < expected.size() && actual[k] == expected[k])
+        ++k;
+    if (k == actual.size() && k == expected.size())
+        return "none";
+    const std::size_t from = k > 0 ? static_cast<std::size_t>(expected[k - 1]) : 0;
+    return "line " + std::to_string(k) + " after \"" +
+           tav::GbkToUtf8(tav::Utf16ToGbk(text.substr(from, 60))) +
+           "\": " + (k < actual.size() ? std::to_string(actual[k]) : "end") + " instead of " +
+           (k < expected.size() ? std::to_string(expected[k]) : "end");
+}
+
+TEST_P(LineBreakerVsQTextLayout, GivesTheSameLineStarts) {
+    const Setting s = GetParam();
+    const std::string face = tav::Utf8ToGbkText(s.face);
+    const QFont font = tav::MakeFont(face, s.points);
+    // The text as a box holds it: through GBK.
+    const std::u16string text =
+        tav::GbkToUtf16(tav::Utf8ToGbkText(tav::test::MixedText(s.width + s.points, 500)));
+
+    tav::CharMetrics metrics;
+    tav::LineBreaker breaker(metrics, font, s.width);
+    std::vector<std::int32_t> starts;
+    breaker.breakText(text, starts);
+
+    const std::vector<std::int32_t> expected = tav::test::QTextLayoutLineStarts(text, font, s.width);
+    EXPECT_EQ(starts, expected) << FirstDifference(starts, expected, text);
+    // Chinese fonts must take the fast way for most paragraphs, or this
+    // comparison proves little.
+    if (std::string_view(s.name) != "Arial") {
+        EXPECT_GT(breaker.fastParagraphs(), 2 * breaker.layoutParagraphs());
+    }
+}
+
+std::vector<Setting> AllSettings() {
+    const std::pair<const char*, const char*> faces[] = {
+        {"Song", "宋体"}, {"YaHei", "微软雅黑"}, {"Arial", "Arial"}};
+    std::vector<Setting> settings;
+    for (auto [name, face] : faces)
+        for (int points : {9, 12, 24})
+            for (int width : {40, 131, 382, 1000})
+                settings.push_back({name, face, points, width});
+    return settings;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, LineBreakerVsQTextLayout, ::testing::ValuesIn(AllSettings()),
+                         [](const ::testing::TestParamInfo<Setting>& info) {
+                             return std::string(info.param.name) + "_" + std::to_string(info.param.points) +
+                                    "pt_" + std::to_string(info.param.width) + "px";
+                         });
+
+TEST(LineBreaker, EmptyTextAndBreaksGiveLinesOfTheirOwn) {
+    const QFont font = tav::MakeFont(tav::Utf8ToGbkText("宋体"), 10);
+    tav::CharMetrics metrics;
+    tav::LineBreaker breaker(metrics, font, 100);
+    struct Case {
+        std::u16string text;
+        std::vector<std::int32_t> starts;
+    };
+    const Case cases[] = {
+        {u"", {0}},
+        {u"\r\n", {0, 2}},
+        {u"a\r\nb", {0, 3}},
+        {u"a\nb\rc", {0, 2, 4}},
+        {u"a\r\rb", {0, 2, 3}},
+        {u"a\n\r\nb", {0, 2, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(tav::GbkToUtf8(tav::Utf16ToGbk(c.text)));
+        std::vector<std::int32_t> starts;
+        breaker.breakText(c.text, starts);
+        EXPECT_EQ(starts, c.starts);
+    }
+}
+
+} // namespace
