@@ -1,6 +1,7 @@
 #include "host/qt/MainWindow.h"
 
 #include "host/qt/QtCanvas.h"
+#include "host/qt/QtListSurface.h"
 
 #include <QCloseEvent>
 #include <QDropEvent>
@@ -20,7 +21,7 @@ QString firstLocalFile(const QMimeData* mime) {
 
 } // namespace
 
-MainWindow::MainWindow() : m_canvas(new QtCanvas(this)) {
+MainWindow::MainWindow() : m_canvas(new QtCanvas(this)), m_list(new QtListSurface(m_canvas)) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setWindowTitle(QStringLiteral("Tavrelo"));
     setAcceptDrops(true);

@@ -5,15 +5,18 @@
 namespace tav {
 
 class QtCanvas;
+class QtListSurface;
 
 // The main window "窗口": borderless, always on top, class "Tavrelo", the
-// canvas filling it. Close requests and dropped files go to the reader.
+// canvas filling it and, on the canvas, the list panel's surface and scroll bar.
+// Close requests and dropped files go to the reader.
 class MainWindow final : public QWidget {
     Q_OBJECT
 public:
     MainWindow();
 
     QtCanvas* canvas() const { return m_canvas; }
+    QtListSurface* listSurface() const { return m_list; }
 
 signals:
     void closeRequested();
@@ -26,6 +29,7 @@ protected:
 
 private:
     QtCanvas* m_canvas;
+    QtListSurface* m_list;
 };
 
 } // namespace tav

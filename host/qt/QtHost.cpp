@@ -1,28 +1,34 @@
 #include "host/qt/QtHost.h"
 
+#include "host/qt/InputBox.h"
 #include "host/qt/MainWindow.h"
+#include "host/qt/PopupMenu.h"
 #include "host/qt/QtCanvas.h"
+#include "host/qt/QtListSurface.h"
 #include "host/qt/QtText.h"
 #include "host/qt/SignalWatcher.h"
+#include "host/qt/WindowDrag.h"
+#include "host/text/TextOps.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDateTime>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
 
 namespace tav {
 
 QtHost::QtHost(std::string runDirectory)
-    : m_runDirectory(std::move(runDirectory)), m_window(std::make_unique<MainWindow>()) {
+    : m_runDirectory(std::move(runDirectory)), m_window(std::make_unique<MainWindow>()),
+      m_menu(std::make_unique<PopupMenu>(m_window.get())) {
     m_clock.start();
     QApplication::setQuitOnLastWindowClosed(false);
-    // The designed places of the controls that have no widget of their own yet.
-    m_geometry[Control::ListSurface] = QRect(6, 20, 200, 450);
+    // The designed places of the controls that have no widget of their own.
     m_geometry[Control::ListTemplate] = QRect(368, 104, 24, 24);
-    m_geometry[Control::ListBar] = QRect(205, 20, 16, 450);
     m_geometry[Control::EditTemplate] = QRect(8, -30, 400, 22);
 
     MainWindow* window = m_window.get();
@@ -41,6 +47,31 @@ QtHost::QtHost(std::string runDirectory)
     QObject::connect(window->canvas(), &QtCanvas::rightPressed, window, [this](int x, int y) {
         if (m_sink)
             m_sink->onCanvasRightPress(x, y);
+    });
+    QtListSurface* list = window->listSurface();
+    QObject::connect(list, &QtListSurface::mouseMoved, window, [this](int x, int y) {
+        if (m_sink)
+            m_sink->onListMouseMove(x, y);
+    });
+    QObject::connect(list, &QtListSurface::wheelTurned, window, [this](int distance) {
+        if (m_sink)
+            m_sink->onListWheel(distance);
+    });
+    QObject::connect(list, &QtListSurface::objectDoubleClicked, window, [this](int id) {
+        if (m_sink)
+            m_sink->onListObjectDoubleClick(id);
+    });
+    QObject::connect(list, &QtListSurface::objectRightPressed, window, [this](int id) {
+        if (m_sink)
+            m_sink->onListObjectRightPress(id);
+    });
+    QObject::connect(list, &QtListSurface::objectDestroyed, window, [this](int id) {
+        if (m_sink)
+            m_sink->onListObjectDestroyed(id);
+    });
+    QObject::connect(list, &QtListSurface::barChanged, window, [this](int position) {
+        if (m_sink)
+            m_sink->onListBarChanged(position);
     });
     m_signals = new SignalWatcher(window);
     QObject::connect(m_signals, &SignalWatcher::endRequested, window, [this] {
@@ -67,6 +98,8 @@ int QtHost::runMessageLoop() {
 }
 
 void QtHost::destroyMainWindow() {
+    // The window's objects go with it; the reader hears of them first.
+    m_window->listSurface()->destroyObjects();
     m_window->hide();
     endProgram(0);
 }
@@ -78,7 +111,9 @@ void QtHost::endProgram(int exitCode) {
         QApplication::exit(exitCode);
 }
 
-QRect& QtHost::geometryOf(Control c) { return m_geometry[c]; }
+QRect& QtHost::geometryOf(Control c) {
+    return m_geometry[c];
+}
 
 int QtHost::controlWidth(Control c) const {
     switch (c) {
@@ -86,6 +121,10 @@ int QtHost::controlWidth(Control c) const {
         return m_window->width();
     case Control::Canvas:
         return m_window->canvas()->width();
+    case Control::ListSurface:
+        return m_window->listSurface()->width();
+    case Control::ListBar:
+        return m_window->listSurface()->bar()->width();
     default: {
         auto it = m_geometry.find(c);
         return it == m_geometry.end() ? 0 : it->second.width();
@@ -99,6 +138,10 @@ int QtHost::controlHeight(Control c) const {
         return m_window->height();
     case Control::Canvas:
         return m_window->canvas()->height();
+    case Control::ListSurface:
+        return m_window->listSurface()->height();
+    case Control::ListBar:
+        return m_window->listSurface()->bar()->height();
     default: {
         auto it = m_geometry.find(c);
         return it == m_geometry.end() ? 0 : it->second.height();
@@ -114,6 +157,12 @@ void QtHost::setControlWidth(Control c, int pixels) {
     case Control::Canvas:
         m_window->canvas()->resize(pixels, m_window->canvas()->height());
         break;
+    case Control::ListSurface:
+        m_window->listSurface()->resize(pixels, m_window->listSurface()->height());
+        break;
+    case Control::ListBar:
+        m_window->listSurface()->bar()->resize(pixels, m_window->listSurface()->bar()->height());
+        break;
     default:
         geometryOf(c).setWidth(pixels);
     }
@@ -126,6 +175,12 @@ void QtHost::setControlHeight(Control c, int pixels) {
         break;
     case Control::Canvas:
         m_window->canvas()->resize(m_window->canvas()->width(), pixels);
+        break;
+    case Control::ListSurface:
+        m_window->listSurface()->resize(m_window->listSurface()->width(), pixels);
+        break;
+    case Control::ListBar:
+        m_window->listSurface()->bar()->resize(m_window->listSurface()->bar()->width(), pixels);
         break;
     default:
         geometryOf(c).setHeight(pixels);
@@ -140,12 +195,20 @@ void QtHost::setControlVisible(Control c, bool visible) {
     case Control::Canvas:
         m_window->canvas()->setVisible(visible);
         break;
+    case Control::ListSurface:
+        m_window->listSurface()->setVisible(visible);
+        break;
+    case Control::ListBar:
+        m_window->listSurface()->bar()->setVisible(visible);
+        break;
     default:
         m_visible[c] = visible;
     }
 }
 
-void QtHost::setWindowTitle(const std::string& title) { m_window->setWindowTitle(FromGbk(title)); }
+void QtHost::setWindowTitle(const std::string& title) {
+    m_window->setWindowTitle(FromGbk(title));
+}
 
 void QtHost::setAlwaysOnTop(bool onTop) {
     m_onTop = onTop;
@@ -157,7 +220,9 @@ void QtHost::setAlwaysOnTop(bool onTop) {
         m_window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
 }
 
-void QtHost::processPendingEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void QtHost::processPendingEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 void QtHost::wait(int milliseconds) {
     QEventLoop loop;
@@ -167,10 +232,42 @@ void QtHost::wait(int milliseconds) {
 
 LocalTime QtHost::localTime() const {
     const QDateTime now = QDateTime::currentDateTime();
-    return {now.date().month(), now.date().day(), now.time().hour(), now.time().minute(), now.time().second()};
+    return {now.date().month(), now.date().day(), now.time().hour(), now.time().minute(),
+            now.time().second()};
 }
 
-Canvas& QtHost::canvas() { return *m_window->canvas(); }
+Canvas& QtHost::canvas() {
+    return *m_window->canvas();
+}
+
+ListSurface& QtHost::listSurface() {
+    return *m_window->listSurface();
+}
+
+void QtHost::dragWindow() {
+    DragWindow(*m_window);
+}
+
+Point QtHost::mousePosition() const {
+    const QPoint at = QCursor::pos();
+    return {at.x(), at.y()};
+}
+
+void QtHost::popupMenu(Point screen) {
+    const std::optional<MenuItem> chosen = m_menu->exec(QPoint(screen.x, screen.y));
+    if (!chosen)
+        return;
+    // The item's action runs once the handler that opened the menu has returned,
+    // as a command posted by the closing menu would.
+    QTimer::singleShot(0, m_window.get(), [this, item = *chosen] {
+        if (m_sink)
+            m_sink->onMenuItem(item);
+    });
+}
+
+void QtHost::setMenuItemText(MenuItem item, const std::string& text) {
+    m_menu->setText(item, FromGbk(text));
+}
 
 MessageResult QtHost::messageBox(const std::string& text, int style, const std::string& title) {
     QMessageBox box(m_window.get());
@@ -201,6 +298,16 @@ MessageResult QtHost::messageBox(const std::string& text, int style, const std::
     }
 }
 
+bool QtHost::inputNumber(const std::string& message, const std::string& title, const std::string& initialText,
+                         int& target) {
+    const std::optional<QString> typed =
+        AskNumber(m_window.get(), FromGbk(message), FromGbk(title), FromGbk(initialText));
+    if (!typed)
+        return false;
+    target = LeadingInt(ToGbk(*typed));
+    return true;
+}
+
 std::optional<std::string> QtHost::openFileDialog(const std::string& title, const std::string& initialName,
                                                   const std::string& filter,
                                                   const std::string& initialDirectory) {
@@ -210,10 +317,12 @@ std::optional<std::string> QtHost::openFileDialog(const std::string& title, cons
     QStringList filters;
     const QString patterns = FromGbk(initialName);
     if (patterns.contains(QLatin1Char('*')))
-        filters << QStringLiteral("%1 (%2)").arg(patterns, QString(patterns).replace(QLatin1Char(';'), QLatin1Char(' ')));
+        filters << QStringLiteral("%1 (%2)").arg(
+            patterns, QString(patterns).replace(QLatin1Char(';'), QLatin1Char(' ')));
     const QStringList parts = FromGbk(filter).split(QLatin1Char('|'));
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        filters << QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')));
+        filters << QStringLiteral("%1 (%2)").arg(
+            parts[i], QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')));
 
     QFileDialog dialog(m_window.get(), FromGbk(title), QString::fromUtf8(GbkToUtf8(initialDirectory)));
     dialog.setFileMode(QFileDialog::ExistingFile);

@@ -12,6 +12,7 @@
 namespace tav {
 
 class MainWindow;
+class PopupMenu;
 class SignalWatcher;
 
 // The host of the real program: Qt widgets on X11 (or offscreen in tests).
@@ -44,7 +45,14 @@ public:
     Canvas& canvas() override;
     HostEvents* sink() const { return m_sink; }
     TextBoxes& textBoxes() override { return m_boxes; }
+    ListSurface& listSurface() override;
+    void dragWindow() override;
+    Point mousePosition() const override;
+    void popupMenu(Point screen) override;
+    void setMenuItemText(MenuItem item, const std::string& text) override;
     MessageResult messageBox(const std::string& text, int style, const std::string& title) override;
+    bool inputNumber(const std::string& message, const std::string& title, const std::string& initialText,
+                     int& target) override;
     std::optional<std::string> openFileDialog(const std::string& title, const std::string& initialName,
                                               const std::string& filter,
                                               const std::string& initialDirectory) override;
@@ -57,6 +65,7 @@ private:
     std::string m_runDirectory;
     HostEvents* m_sink = nullptr;
     std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<PopupMenu> m_menu;
     SignalWatcher* m_signals = nullptr;
     QtTextBoxes m_boxes;
     InstanceGuard m_guard;

@@ -1,0 +1,29 @@
+#include "host/qt/InputBox.h"
+
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+namespace tav {
+
+std::optional<QString> AskNumber(QWidget* parent, const QString& message, const QString& title,
+                                 const QString& initialText) {
+    QInputDialog dialog(parent);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(QString(message).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    dialog.setTextValue(initialText);
+    if (auto* edit = dialog.findChild<QLineEdit*>()) {
+        // Every prefix of a number is acceptable, so the box never refuses OK;
+        // the reader takes the leading whole number of what was typed.
+        static const QRegularExpression number(QStringLiteral("[-+]?[0-9]*\\.?[0-9]*"));
+        edit->setValidator(new QRegularExpressionValidator(number, edit));
+    }
+    // The question must be seen above the always-on-top reader.
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
+} // namespace tav

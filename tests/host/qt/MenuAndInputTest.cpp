@@ -1,0 +1,201 @@
+#include "QtControlsSupport.h"
+#include "host/qt/MainWindow.h"
+#include "host/qt/QtHost.h"
+#include "host/text/GbkLiteral.h"
+
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace tav {
+using namespace tav::literals;
+using test::RecordingSink;
+using test::whenModalShows;
+using test::whenPopupShows;
+using Events = std::vector<std::string>;
+
+namespace {
+
+// The menu's items as "text" and its sub-menus' as "text/sub-text".
+QStringList itemsOf(const QMenu* menu, const QString& prefix = {}) {
+    QStringList items;
+    for (const QAction* a : menu->actions()) {
+        items << prefix + a->text();
+        if (a->menu())
+            items << itemsOf(a->menu(), a->text() + QLatin1Char('/'));
+    }
+    return items;
+}
+
+QAction* actionNamed(const QMenu* menu, const QString& text) {
+    for (QAction* a : menu->actions())
+        if (a->text() == text)
+            return a;
+    return nullptr;
+}
+
+// Chooses the item at path (a top-level item, or "sub-menu/item") from the
+// keyboard, as a user would, once the menu is up.
+void chooseWhenShown(const QStringList& path) {
+    whenPopupShows([path](QWidget* popup) {
+        auto* menu = qobject_cast<QMenu*>(popup);
+        ASSERT_NE(menu, nullptr);
+        QAction* action = actionNamed(menu, path.first());
+        ASSERT_NE(action, nullptr);
+        menu->setActiveAction(action);
+        if (path.size() == 1) {
+            QTest::keyClick(menu, Qt::Key_Return);
+            return;
+        }
+        QTest::keyClick(menu, Qt::Key_Right); // opens the sub-menu
+        QTimer::singleShot(0, [menu, path] {
+            auto* sub = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(sub, nullptr);
+            ASSERT_NE(sub, menu);
+            QAction* item = actionNamed(sub, path.last());
+            ASSERT_NE(item, nullptr);
+            sub->setActiveAction(item);
+            QTest::keyClick(sub, Qt::Key_Return);
+        });
+    });
+}
+
+struct MenuAndInputFixture : ::testing::Test {
+    QtHost host{"/tmp"};
+    RecordingSink sink;
+    void SetUp() override { host.setEventSink(&sink); }
+};
+
+} // namespace
+
+TEST_F(MenuAndInputFixture, MenuHasItsItemsOnTwoLevelsAtThePointAsked) {
+    host.setMenuItemText(MenuItem::SeeThrough, "恢复透明.."_gbk);
+    QStringList items;
+    QPoint at;
+    whenPopupShows([&](QWidget* popup) {
+        auto* menu = qobject_cast<QMenu*>(popup);
+        ASSERT_NE(menu, nullptr);
+        items = itemsOf(menu);
+        at = menu->pos();
+        menu->close();
+    });
+    host.popupMenu({120, 90});
+    EXPECT_EQ(items, (QStringList{
+                         QStringLiteral("打开文件.."),
+                         QStringLiteral("书签跳转.."),
+                         QStringLiteral("书签跳转../插入书签.."),
+                         QStringLiteral("书签跳转../历史书签.."),
+                         QStringLiteral("书签跳转../跳转页面.."),
+                         QStringLiteral("书签跳转../比率跳转.."),
+                         QStringLiteral("常规设置.."),
+                         QStringLiteral("常规设置../自动翻页.."),
+                         QStringLiteral("常规设置../页面调整.."),
+                         QStringLiteral("常规设置../恢复透明.."),
+                         QStringLiteral("通用设置.."),
+                         QStringLiteral("退出.."),
+                     }));
+    EXPECT_EQ(at, QPoint(120, 90));
+    // Closed without a choice: nothing arrives.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sink.events, Events{});
+}
+
+TEST_F(MenuAndInputFixture, ChosenItemArrivesOnceTheMenuHasClosed) {
+    struct Case {
+        QStringList path;
+        MenuItem item;
+    } cases[] = {
+        {{QStringLiteral("打开文件..")}, MenuItem::OpenFile},
+        {{QStringLiteral("退出..")}, MenuItem::Quit},
+        {{QStringLiteral("书签跳转.."), QStringLiteral("跳转页面..")}, MenuItem::JumpToPage},
+        {{QStringLiteral("书签跳转.."), QStringLiteral("插入书签..")}, MenuItem::InsertBookmark},
+        {{QStringLiteral("常规设置.."), QStringLiteral("取消透明..")}, MenuItem::SeeThrough},
+        {{QStringLiteral("常规设置.."), QStringLiteral("自动翻页..")}, MenuItem::AutoTurn},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.join(QLatin1Char('/')).toStdString());
+        struct ClosedCheck : RecordingSink {
+            bool popupUp = false;
+            void onMenuItem(MenuItem item) override {
+                popupUp = QApplication::activePopupWidget() != nullptr;
+                RecordingSink::onMenuItem(item);
+            }
+        } seen;
+        host.setEventSink(&seen);
+        chooseWhenShown(c.path);
+        host.popupMenu({100, 100});
+        // The handler that opened the menu finishes first.
+        EXPECT_EQ(seen.events, Events{});
+        QCoreApplication::processEvents();
+        EXPECT_EQ(seen.events, Events{"menu " + std::to_string(static_cast<int>(c.item))});
+        EXPECT_FALSE(seen.popupUp);
+    }
+}
+
+TEST_F(MenuAndInputFixture, InputBoxGivesTheLeadingWholeNumberOnOkAndKeepsTheTargetOnCancel) {
+    struct Case {
+        QString typed; // keys pressed after clearing the box; empty with cancel = Cancel
+        bool ok;
+        QString shown; // what the box holds when it is closed
+        int target;
+    } cases[] = {
+        {QStringLiteral("12abc"), true, QStringLiteral("12"), 12}, // letters are not taken
+        {QStringLiteral("-3.7"), true, QStringLiteral("-3.7"), -3},
+        {QStringLiteral("2.5.9"), true, QStringLiteral("2.59"), 2},
+        {QString(), true, QString(), 0},
+        {QStringLiteral("45"), false, QStringLiteral("45"), 77},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        QString title, label, initial, shown;
+        bool onTop = false;
+        QWidget* parent = nullptr;
+        whenModalShows([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QInputDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            title = dialog->windowTitle();
+            label = dialog->labelText();
+            initial = dialog->textValue();
+            onTop = dialog->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            parent = dialog->parentWidget();
+            auto* edit = dialog->findChild<QLineEdit*>();
+            ASSERT_NE(edit, nullptr);
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClicks(edit, c.typed);
+            shown = edit->text();
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            ASSERT_NE(buttons, nullptr);
+            buttons->button(c.ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+        });
+        int target = 77;
+        EXPECT_EQ(host.inputNumber("当前页数：1\r\n最大页数：3\r\n阅读进度：33.3333%"_gbk,
+                                   "请输入欲跳至页数："_gbk, "1", target),
+                  c.ok);
+        EXPECT_EQ(target, c.target);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(title, QStringLiteral("请输入欲跳至页数："));
+        EXPECT_EQ(label, QStringLiteral("当前页数：1\n最大页数：3\n阅读进度：33.3333%"));
+        EXPECT_EQ(initial, QStringLiteral("1"));
+        EXPECT_TRUE(onTop);
+        EXPECT_EQ(parent, host.mainWindow());
+    }
+}
+
+TEST_F(MenuAndInputFixture, InputBoxKeepsAnInitialFraction) {
+    // The ratio box starts at the reading progress, a decimal; OK as it stands takes its whole part.
+    whenModalShows([](QWidget* modal) {
+        auto* buttons = modal->findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    int percent = 0;
+    EXPECT_TRUE(host.inputNumber("x"_gbk, "请输入欲跳至进度(%)："_gbk, "33.3333", percent));
+    EXPECT_EQ(percent, 33);
+}
+
+} // namespace tav

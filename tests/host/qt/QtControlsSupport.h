@@ -1,0 +1,53 @@
+#pragma once
+
+#include "host/api/HostEvents.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <string>
+#include <vector>
+
+namespace tav::test {
+
+// Runs f on the next modal dialog once it is up.
+template <typename F> void whenModalShows(F f) {
+    QTimer::singleShot(0, [f] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            f(modal);
+        else
+            whenModalShows(f);
+    });
+}
+
+// Runs f on the popup that is up once it is up (a menu, or its open sub-menu).
+template <typename F> void whenPopupShows(F f) {
+    QTimer::singleShot(0, [f] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            f(popup);
+        else
+            whenPopupShows(f);
+    });
+}
+
+// Writes down every event the host delivers, in order, as text.
+struct RecordingSink : HostEvents {
+    std::vector<std::string> events;
+    void onMainWindowCreated() override { events.push_back("created"); }
+    void onCloseRequested() override { events.push_back("close"); }
+    void onCanvasLeftPress(int x, int y) override { add("canvas-left", x, y); }
+    void onCanvasRightPress(int x, int y) override { add("canvas-right", x, y); }
+    void onMenuItem(MenuItem item) override { add("menu", static_cast<int>(item)); }
+    void onListMouseMove(int x, int y) override { add("move", x, y); }
+    void onListWheel(int distance) override { add("wheel", distance); }
+    void onListObjectDoubleClick(int id) override { add("double", id); }
+    void onListObjectRightPress(int id) override { add("right", id); }
+    void onListBarChanged(int position) override { add("bar", position); }
+    void onListObjectDestroyed(int id) override { add("destroyed", id); }
+
+    void add(const char* what, int a) { events.push_back(std::string(what) + " " + std::to_string(a)); }
+    void add(const char* what, int a, int b) {
+        events.push_back(std::string(what) + " " + std::to_string(a) + " " + std::to_string(b));
+    }
+};
+
+} // namespace tav::test
