@@ -106,11 +106,17 @@ bool writeAll(int fd, const char* data, std::size_t size) {
 
 } // namespace
 
-ZipReader::~ZipReader() { Close(); }
+ZipReader::~ZipReader() {
+    Close();
+}
 
-ZipReader ZipReader::Copy() const { return ZipReader(*this); }
+ZipReader ZipReader::Copy() const {
+    return ZipReader(*this);
+}
 
-void* ZipReader::handle() const { return m_archive ? m_archive->handle : nullptr; }
+void* ZipReader::handle() const {
+    return m_archive ? m_archive->handle : nullptr;
+}
 
 bool ZipReader::Open(const std::string& path) {
     if (m_archive && !Close())
@@ -213,8 +219,9 @@ bool ZipReader::GetEntryInfo(ZipEntryInfo& info) {
         filled.UncompressedSize = clampSize(file.uncompressed_size);
         filled.CompressedSize = clampSize(file.compressed_size);
         const tm_unz& t = file.tmu_date;
-        filled.Modified = {static_cast<int>(t.tm_year), static_cast<int>(t.tm_mon) + 1, static_cast<int>(t.tm_mday),
-                           static_cast<int>(t.tm_hour), static_cast<int>(t.tm_min),  static_cast<int>(t.tm_sec)};
+        filled.Modified = {static_cast<int>(t.tm_year), static_cast<int>(t.tm_mon) + 1,
+                           static_cast<int>(t.tm_mday), static_cast<int>(t.tm_hour),
+                           static_cast<int>(t.tm_min),  static_cast<int>(t.tm_sec)};
         filled.Crc = CrcText(static_cast<std::uint32_t>(file.crc));
         info = std::move(filled);
         return true;

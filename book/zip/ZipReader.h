@@ -12,12 +12,12 @@ namespace tav {
 
 // Results of ZipReader::ExtractAll.
 enum ZipExtractResult : int {
-    kZipExtractDone = 0,          // every entry handled (or stopped by the conflict answer)
-    kZipEntryUnreadable = -1,     // an entry could not be opened or described
-    kZipCannotCreate = -2,        // a target file could not be created
-    kZipReadFailed = -3,          // corrupt data, or a CRC error at the end of an entry
-    kZipWriteFailed = -4,         // a block could not be written
-    kZipBudgetExceeded = -5,      // the archive would unpack to more than the limits allow
+    kZipExtractDone = 0,      // every entry handled (or stopped by the conflict answer)
+    kZipEntryUnreadable = -1, // an entry could not be opened or described
+    kZipCannotCreate = -2,    // a target file could not be created, or there is no target
+    kZipReadFailed = -3,      // corrupt data, or a CRC error at the end of an entry
+    kZipWriteFailed = -4,     // a block could not be written
+    kZipBudgetExceeded = -5,  // the archive would unpack to more than the limits allow
 };
 
 // The kinds of ZipReader::SetCallback.

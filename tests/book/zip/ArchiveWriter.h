@@ -16,7 +16,7 @@ public:
         std::string data;
         std::string comment{};
         bool utf8 = false;
-        int level = 6; // 0 stores the data
+        int level = 6;                       // 0 stores the data
         tm_zip date{7, 30, 12, 14, 5, 2022}; // 14 June 2022 12:30:07 (month from 0)
     };
 
@@ -36,7 +36,8 @@ public:
         const uLong flags = e.utf8 ? (1u << 11) : 0;
         m_ok &= zipOpenNewFileInZip4(m_zip, e.name.c_str(), &info, nullptr, 0, nullptr, 0,
                                      e.comment.empty() ? nullptr : e.comment.c_str(), method, e.level, 0,
-                                     -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 20, flags) == ZIP_OK;
+                                     -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 20,
+                                     flags) == ZIP_OK;
         m_ok &= zipWriteInFileInZip(m_zip, e.data.data(), static_cast<unsigned>(e.data.size())) == ZIP_OK;
         m_ok &= zipCloseFileInZip(m_zip) == ZIP_OK;
         return *this;

@@ -24,7 +24,9 @@ using test::BuildRawZip;
 using test::RawEntry;
 namespace fs = std::filesystem;
 
-std::map<std::string, std::string> tree(const std::string& root) { return test::FileTree(root); }
+std::map<std::string, std::string> tree(const std::string& root) {
+    return test::FileTree(root);
+}
 
 std::string repeat(const std::string& piece, int times) {
     std::string out;
@@ -127,8 +129,10 @@ TEST_F(ZipReaderTest, DescribesEveryEntry) {
         const char* name;
     };
     const Case cases[] = {
-        {0, true, "", "mimetype"},          {1, false, "", "META-INF"},
-        {3, false, "", "OEBPS"},            {4, false, "OEBPS", "Text"},
+        {0, true, "", "mimetype"},
+        {1, false, "", "META-INF"},
+        {3, false, "", "OEBPS"},
+        {4, false, "OEBPS", "Text"},
         {7, false, "OEBPS/Text", "empty.css"}, // CRC 0 and size 0: a directory
     };
     for (const Case& c : cases) {
@@ -171,8 +175,8 @@ TEST(NormalizeZipPath, FoldsSeparators) {
         {"OEBPS/", "OEBPS"},
         {"OEBPS\\Text\\ch1.xhtml", "OEBPS/Text/ch1.xhtml"},
         {"a//b", "a/b"},
-        {"a///b", "a//b"}, // one pass
-        {"a/b//", "a/b"},  // "//" folds, then one trailing "/" goes
+        {"a///b", "a//b"},            // one pass
+        {"a/b//", "a/b"},             // "//" folds, then one trailing "/" goes
         {"\x81\x5C/x", "\x81\x5C/x"}, // "\" as the second byte of a character stays
         {"目录\\a"_gbk, "目录/a"_gbk},
     };
@@ -188,9 +192,18 @@ TEST(IsContainedZipPath, RefusesWhatCouldLeaveTheTarget) {
         bool contained;
     };
     const Case cases[] = {
-        {"a.txt", true},           {"OEBPS/Text/ch1.xhtml", true}, {"..a/b..", true}, {"./a", true},
-        {"", false},               {"/etc/passwd", false},         {"C:/x.dll", false}, {"c:x", false},
-        {"..", false},             {"../x", false},                {"a/../../x", false}, {"a/..", false},
+        {"a.txt", true},
+        {"OEBPS/Text/ch1.xhtml", true},
+        {"..a/b..", true},
+        {"./a", true},
+        {"", false},
+        {"/etc/passwd", false},
+        {"C:/x.dll", false},
+        {"c:x", false},
+        {"..", false},
+        {"../x", false},
+        {"a/../../x", false},
+        {"a/..", false},
         {std::string("a\0b", 3), false},
     };
     for (const Case& c : cases) {
@@ -240,7 +253,7 @@ TEST_F(ZipReaderTest, ListsEntriesBelowADirectoryFilter) {
     };
     const Case cases[] = {
         {"OEBPS/", "OEBPS", {"a.xhtml", "b.xhtml"}},
-        {"\\Text\\", "/Text", {"b.xhtml"}}, // Windows separators fold to "/"
+        {"\\Text\\", "/Text", {"b.xhtml"}},                     // Windows separators fold to "/"
         {"", "", {"a.xhtml", "b.xhtml", "c.xml", "OEBPS.png"}}, // every entry below the root
         {"meta", "meta", {"c.xml"}},
     };
@@ -274,7 +287,10 @@ TEST_F(ZipReaderTest, ExtractFilterSelectsAFileOrADirectory) {
         int done;
     };
     const Case cases[] = {
-        {"OEBPS/Text/CH1.xhtml", "oebps/text/ch1.xhtml", {{"OEBPS/", ""}, {"OEBPS/Text/", ""}, {"OEBPS/Text/ch1.xhtml", "one"}}, 1},
+        {"OEBPS/Text/CH1.xhtml",
+         "oebps/text/ch1.xhtml",
+         {{"OEBPS/", ""}, {"OEBPS/Text/", ""}, {"OEBPS/Text/ch1.xhtml", "one"}},
+         1},
         {"mimetype.", "mimetype.", {}, 0}, // an extension, but no such entry
         {"OEBPS",
          "oebps",
@@ -313,11 +329,11 @@ TEST_F(ZipReaderTest, NeverWritesOutsideTheTarget) {
         {"..\\victim.txt", "x"},
         {"a/../../victim.txt", "x"},
         {"C:/victim.txt", "x"},
-        {absolute, "x"},                            // an absolute path
-        {"\\" + absolute.substr(1), "x"},           // the same with a Windows separator
+        {absolute, "x"},                  // an absolute path
+        {"\\" + absolute.substr(1), "x"}, // the same with a Windows separator
         {std::string("ok\0/../../victim.txt", 20), "x"},
-        {"deep/" + longName, "x"},              // a component longer than a file name may be
-        {repeat("d/", 2100) + "x.txt", "x"},   // a path longer than the system's limit
+        {"deep/" + longName, "x"},           // a component longer than a file name may be
+        {repeat("d/", 2100) + "x.txt", "x"}, // a path longer than the system's limit
         {"../", ""},
         {"ok.txt", "fine"},
     };
@@ -372,7 +388,8 @@ TEST_F(ZipReaderTest, CorruptDataIsAReadFailure) {
     const Case cases[] = {
         {"a CRC that does not match, stored", {"b.txt", text, false, 0x12345678u}},
         {"a CRC that does not match, deflated", {"b.txt", text, true, 0x12345678u}},
-        {"data shorter than stated", {"b.txt", text, false, {}, static_cast<std::uint32_t>(text.size() + 10)}},
+        {"data shorter than stated",
+         {"b.txt", text, false, {}, static_cast<std::uint32_t>(text.size() + 10)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -390,7 +407,8 @@ TEST_F(ZipReaderTest, CorruptDataIsAReadFailure) {
 TEST_F(ZipReaderTest, AnArchiveCutBeforeItsEndRecordDoesNotOpen) {
     const std::string whole = BuildRawZip({{"a.txt", repeat("abc", 1000), true}});
     const std::size_t endRecord = 22;
-    for (const std::size_t keep : {whole.size() - endRecord, whole.size() / 2, std::size_t{10}, std::size_t{0}}) {
+    for (const std::size_t keep :
+         {whole.size() - endRecord, whole.size() / 2, std::size_t{10}, std::size_t{0}}) {
         SCOPED_TRACE(keep);
         dir.write("cut.zip", whole.substr(0, keep));
         EXPECT_FALSE(reader.Open(dir.file("cut.zip")));
@@ -402,7 +420,8 @@ TEST_F(ZipReaderTest, StopsAtTheByteBudget) {
     // kilobyte: the overlapping "zip bomb".
     std::vector<RawEntry> entries{{"bomb00", std::string(1 << 20, '\0'), true}};
     for (int i = 1; i < 40; ++i)
-        entries.push_back({"bomb" + std::string(i < 10 ? "0" : "") + std::to_string(i), "", false, {}, {}, 0, 0, 0});
+        entries.push_back(
+            {"bomb" + std::string(i < 10 ? "0" : "") + std::to_string(i), "", false, {}, {}, 0, 0, 0});
     ASSERT_LT(BuildRawZip(entries).size(), 10000u);
     ASSERT_TRUE(reader.Open(rawArchive("bomb.zip", entries)));
     reader.SetLimits({.maxBytes = std::int64_t{4} << 20, .maxEntries = 10000});
@@ -430,19 +449,18 @@ TEST_F(ZipReaderTest, StopsAtTheEntryBudget) {
 
 TEST_F(ZipReaderTest, NamesBecomeGbkAndFilesUtf8) {
     const std::string utf8Name = "第一章.xhtml";
-    ASSERT_TRUE(reader.Open(archive("names.zip", {{"OEBPS/" + utf8Name, "flagged", {}, true},
-                                                  {"GBK/" + "第二章.xhtml"_gbk, "plain"}})));
+    ASSERT_TRUE(reader.Open(archive(
+        "names.zip", {{"OEBPS/" + utf8Name, "flagged", {}, true}, {"GBK/" + "第二章.xhtml"_gbk, "plain"}})));
     std::vector<ZipEntryInfo> list;
     std::string filter;
     ASSERT_EQ(reader.ListEntries(list, filter, false), 2);
     EXPECT_EQ(list[0].Name, "第一章.xhtml"_gbk); // flagged UTF-8 in the archive
     EXPECT_EQ(list[1].Name, "第二章.xhtml"_gbk); // taken as GBK
     EXPECT_EQ(extract().result, kZipExtractDone);
-    EXPECT_EQ((std::map<std::string, std::string>{{"GBK/", ""},
-                                                 {"GBK/第二章.xhtml", "plain"},
-                                                 {"OEBPS/", ""},
-                                                 {"OEBPS/第一章.xhtml", "flagged"}}),
-              tree(target));
+    EXPECT_EQ(
+        (std::map<std::string, std::string>{
+            {"GBK/", ""}, {"GBK/第二章.xhtml", "plain"}, {"OEBPS/", ""}, {"OEBPS/第一章.xhtml", "flagged"}}),
+        tree(target));
 }
 
 TEST_F(ZipReaderTest, ReadsCommentsWhole) {
@@ -457,7 +475,8 @@ TEST_F(ZipReaderTest, ReadsCommentsWhole) {
 }
 
 TEST_F(ZipReaderTest, ConflictAnswersDecideAboutExistingFiles) {
-    const std::string path = archive("three.zip", {{"a.txt", "new a"}, {"b.txt", "new b"}, {"c.txt", "new c"}});
+    const std::string path =
+        archive("three.zip", {{"a.txt", "new a"}, {"b.txt", "new b"}, {"c.txt", "new c"}});
     struct Case {
         const char* what;
         int answer;
@@ -467,8 +486,16 @@ TEST_F(ZipReaderTest, ConflictAnswersDecideAboutExistingFiles) {
     };
     const Case cases[] = {
         {"overwrite this one", 0, 2, 3, {{"a.txt", "new a"}, {"b.txt", "new b"}, {"c.txt", "new c"}}},
-        {"overwrite all", kZipConflictOverwriteAll, 1, 3, {{"a.txt", "new a"}, {"b.txt", "new b"}, {"c.txt", "new c"}}},
-        {"skip this one", kZipConflictSkip, 2, 1, {{"a.txt", "old a"}, {"b.txt", "new b"}, {"c.txt", "old c"}}},
+        {"overwrite all",
+         kZipConflictOverwriteAll,
+         1,
+         3,
+         {{"a.txt", "new a"}, {"b.txt", "new b"}, {"c.txt", "new c"}}},
+        {"skip this one",
+         kZipConflictSkip,
+         2,
+         1,
+         {{"a.txt", "old a"}, {"b.txt", "new b"}, {"c.txt", "old c"}}},
         // The answer given for a file is "skip all later ones": this one is written.
         {"skip all", kZipConflictSkipAll, 1, 2, {{"a.txt", "new a"}, {"b.txt", "new b"}, {"c.txt", "old c"}}},
         {"stop", kZipConflictStop, 1, 0, {{"a.txt", "old a"}, {"c.txt", "old c"}}},
