@@ -52,9 +52,13 @@ bool holdsSkipWord(std::string_view text) {
 }
 
 // A file's bytes as text: they end at the first NUL.
-std::string readText(const std::string& path) { return BytesToText(ReadFileBytes(path)); }
+std::string readText(const std::string& path) {
+    return BytesToText(ReadFileBytes(path));
+}
 
-std::string toGbk(const std::string& text) { return IsUtf8Text(text) ? Utf8ToGbk(text) : text; }
+std::string toGbk(const std::string& text) {
+    return IsUtf8Text(text) ? Utf8ToGbk(text) : text;
+}
 
 // Whether path (GBK) stays inside the unpacked book once its "." and ".."
 // components are resolved. Nothing in the unpacked book is a link, so
@@ -159,7 +163,7 @@ void convert(App& app) {
 } // namespace
 
 const std::vector<std::string>& EpubSkipWords() {
-    static const std::vector<std::string> words{"目录"_gbk, "版权"_gbk, "目 录"_gbk,    "扉页"_gbk,
+    static const std::vector<std::string> words{"目录"_gbk, "版权"_gbk, "目 录"_gbk,   "扉页"_gbk,
                                                 "前言"_gbk, "简介"_gbk, "章节目录"_gbk};
     return words;
 }

@@ -16,7 +16,7 @@ const std::vector<std::string>& EpubSkipWords();
 
 // Bounds on what one book may make the conversion do; a book that reaches one
 // keeps what was converted before it.
-inline constexpr int kMaxNavigationPoints = 10000;                // content files, and titles
+inline constexpr int kMaxNavigationPoints = 10000;                        // content files, and titles
 inline constexpr std::int64_t kMaxContentBytes = std::int64_t{512} << 20; // content read in all
 
 // Turns the EPUB book at BookPath into TextChunks and ChapterTitles: paints the

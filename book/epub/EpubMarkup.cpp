@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <exception>
-#include <new>
 #include <locale>
+#include <new>
 
 namespace tav {
 namespace {
@@ -21,7 +21,9 @@ boost::regex compile(const std::string& expression) {
     return re;
 }
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // One past the end of the last occurrence of closer in text, ignoring ASCII
 // case; 0 when there is none.

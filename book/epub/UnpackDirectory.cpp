@@ -35,7 +35,8 @@ UnpackDirectory::UnpackDirectory(const std::string& runDirectory, const std::str
     std::string native = NativePath(runDirectory);
     native.append(kFallbackPrefix).append(kRandomPart);
     if (::mkdtemp(native.data()) != nullptr)
-        m_path = runDirectory + std::string(kFallbackPrefix) + native.substr(native.size() - kRandomPart.size());
+        m_path =
+            runDirectory + std::string(kFallbackPrefix) + native.substr(native.size() - kRandomPart.size());
 }
 
 UnpackDirectory::~UnpackDirectory() {

@@ -29,7 +29,9 @@ std::string repeat(const std::string& piece, int times) {
     return out;
 }
 
-std::string gbk(const std::string& utf8) { return Utf8ToGbkText(utf8); }
+std::string gbk(const std::string& utf8) {
+    return Utf8ToGbkText(utf8);
+}
 
 // A content file of more than 2,048 bytes whose text, stripped and squeezed, is
 // exactly "\r\n" + heading + "\r\n" + line x 150 (CR LF line ends).
@@ -64,34 +66,36 @@ using ConvertEpubTest = test::EpubFixture;
 // points into one file, a label that is not a chapter, LF-only text, GBK text,
 // markup that is not markup, and labels with inner spaces and line breaks.
 TEST_F(ConvertEpubTest, ConvertsContentFilesInNavigationOrder) {
-    const std::string ch1 = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<html>\r\n<head><title>第一章</title></head>\r\n"
-                            "<body>\r\n<h1 id=\"a\">第一章 开始</h1>\r\n\r\n\r\n<p>甲 &lt; 乙</p>\r\n"
-                            "<p>丙 < 丁\r\n戊 > 己</p>\r\n" +
-                            repeat("<p id=\"b\">山路弯弯。</p>\r\n", 150) + "</body>\r\n</html>\r\n";
+    const std::string ch1 =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<html>\r\n<head><title>第一章</title></head>\r\n"
+        "<body>\r\n<h1 id=\"a\">第一章 开始</h1>\r\n\r\n\r\n<p>甲 &lt; 乙</p>\r\n"
+        "<p>丙 < 丁\r\n戊 > 己</p>\r\n" +
+        repeat("<p id=\"b\">山路弯弯。</p>\r\n", 150) + "</body>\r\n</html>\r\n";
     const std::string ch1Text =
         gbk("\r\n第一章\r\n第一章 开始\r\n甲 &lt; 乙\r\n丙  己\r\n" + repeat("山路弯弯。\r\n", 150));
     const std::string ch2 = "<html><body>\n<h1>第二章 深入</h1>\n\n\n<p>雨落。</p>\n" +
                             repeat("<p>风起。</p>\n", 200) + "</body></html>\n";
     const std::string ch2Text = gbk("\n第二章 深入\n\n\n雨落。\n" + repeat("风起。\n", 200) + "\n");
-    const std::string ch3 = gbk("<html><body>\r\n<p>第三章</p>\r\n" + repeat("<p>风起。</p>\r\n", 200) + "</body></html>");
+    const std::string ch3 =
+        gbk("<html><body>\r\n<p>第三章</p>\r\n" + repeat("<p>风起。</p>\r\n", 200) + "</body></html>");
     const std::string ch3Text = gbk("第三章\r\n" + repeat("风起。\r\n", 200));
     const std::string ncx = NcxText("边缘之书", {{Label("封面"), "Text/cover.xhtml"},
-                                                {Label("前言"), "Text/preface.xhtml"},
-                                                {Label("第一章  开始\r\n      上篇"), "Text/ch1.xhtml#a"},
-                                                {Label("第一章 下篇"), "Text/ch1.xhtml#b"},
-                                                {Label("章节目录"), "Text/ch2.xhtml"},
-                                                {Label("第零章"), "Text/intro.xhtml"},
-                                                {"<TEXT>第三章 归途</TEXT>", "Text/ch3.html"}});
-    const std::string path =
-        writeBook("边缘之书.epub"_gbk, {kMimetype,
-                                        kContainer,
-                                        {"OEBPS/toc.ncx", ncx},
-                                        {"OEBPS/Text/cover.xhtml", "<html><body><img src=\"c.jpg\"/></body></html>"},
-                                        {"OEBPS/Text/preface.xhtml", chapterXhtml("前言", "写在前面。")},
-                                        {"OEBPS/Text/intro.xhtml", chapterXhtml("第零章", "本书简介如下。")},
-                                        {"OEBPS/Text/ch1.xhtml", ch1},
-                                        {"OEBPS/Text/ch2.xhtml", ch2},
-                                        {"OEBPS/Text/ch3.html", ch3}});
+                                                 {Label("前言"), "Text/preface.xhtml"},
+                                                 {Label("第一章  开始\r\n      上篇"), "Text/ch1.xhtml#a"},
+                                                 {Label("第一章 下篇"), "Text/ch1.xhtml#b"},
+                                                 {Label("章节目录"), "Text/ch2.xhtml"},
+                                                 {Label("第零章"), "Text/intro.xhtml"},
+                                                 {"<TEXT>第三章 归途</TEXT>", "Text/ch3.html"}});
+    const std::string path = writeBook(
+        "边缘之书.epub"_gbk, {kMimetype,
+                              kContainer,
+                              {"OEBPS/toc.ncx", ncx},
+                              {"OEBPS/Text/cover.xhtml", "<html><body><img src=\"c.jpg\"/></body></html>"},
+                              {"OEBPS/Text/preface.xhtml", chapterXhtml("前言", "写在前面。")},
+                              {"OEBPS/Text/intro.xhtml", chapterXhtml("第零章", "本书简介如下。")},
+                              {"OEBPS/Text/ch1.xhtml", ch1},
+                              {"OEBPS/Text/ch2.xhtml", ch2},
+                              {"OEBPS/Text/ch3.html", ch3}});
     const auto before = runTree();
     watchRunDirectory();
     app.state.BookPath = path;
@@ -103,7 +107,7 @@ TEST_F(ConvertEpubTest, ConvertsContentFilesInNavigationOrder) {
     EXPECT_EQ(s.TextChunks[1], ch1Text);
     EXPECT_EQ(s.TextChunks[2], ch2Text); // LF-only text keeps its blank lines
     EXPECT_EQ(s.TextChunks[3], ch3Text); // GBK text is taken as it is
-    const std::vector<std::string> titles{"边缘之书"_gbk, "封面"_gbk, "第一章  开始\r\n      上篇"_gbk,
+    const std::vector<std::string> titles{"边缘之书"_gbk,    "封面"_gbk,   "第一章  开始\r\n      上篇"_gbk,
                                           "第一章 下篇"_gbk, "第零章"_gbk, "第三章 归途"_gbk};
     EXPECT_EQ(s.ChapterTitles, titles);
     EXPECT_EQ(s.NcxPath, run.path() + "/" + "边缘之书"_gbk + "/OEBPS/toc.ncx");
@@ -155,8 +159,8 @@ TEST_P(PandocBookTest, GivesOneChunkPerChapter) {
     }
     library.write("book.md", markdown);
     const std::string epub = bookPath("山中小记.epub"_gbk);
-    const std::string command = "pandoc -f markdown -t " + std::string(GetParam()) + " -o '" + NativePath(epub) +
-                                "' '" + library.file("book.md") + "'";
+    const std::string command = "pandoc -f markdown -t " + std::string(GetParam()) + " -o '" +
+                                NativePath(epub) + "' '" + library.file("book.md") + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     const auto before = runTree();
@@ -230,7 +234,8 @@ TEST_F(ConvertEpubTest, WhatIsNotAReadableBookGivesNoChunk) {
          "nav-only.epub",
          {kMimetype,
           kContainer,
-          {"OEBPS/nav.xhtml", "<nav epub:type=\"toc\"><ol><li><a href=\"ch1.xhtml\">第一章</a></li></ol></nav>"},
+          {"OEBPS/nav.xhtml",
+           "<nav epub:type=\"toc\"><ol><li><a href=\"ch1.xhtml\">第一章</a></li></ol></nav>"},
           {"OEBPS/ch1.xhtml", chapterXhtml("第一章", "山路弯弯。")}},
          ""},
         {"toc.ncx only in a hidden directory",
@@ -261,9 +266,10 @@ TEST_F(ConvertEpubTest, WhatIsNotAReadableBookGivesNoChunk) {
 }
 
 TEST_F(ConvertEpubTest, FindsTheNavigationFileInAnyCase) {
-    app.state.BookPath = writeBook("upper.epub", {kMimetype,
-                                                  {"OEBPS/TOC.NCX", NcxText("书", {{Label("第一章"), "ch1.xhtml"}})},
-                                                  {"OEBPS/ch1.xhtml", chapterXhtml("第一章", "山路弯弯。")}});
+    app.state.BookPath =
+        writeBook("upper.epub", {kMimetype,
+                                 {"OEBPS/TOC.NCX", NcxText("书", {{Label("第一章"), "ch1.xhtml"}})},
+                                 {"OEBPS/ch1.xhtml", chapterXhtml("第一章", "山路弯弯。")}});
     ConvertEpub(app);
     EXPECT_EQ(app.state.TextChunks, std::vector<std::string>{chapterText("第一章", "山路弯弯。")});
     EXPECT_EQ(app.state.NcxPath, run.path() + "/upper/OEBPS/TOC.NCX");
@@ -281,10 +287,10 @@ TEST_F(ConvertEpubTest, UnpacksIntoAFreshDirectoryOnly) {
         bool namedAfterBook;
     };
     const Case cases[] = {
-        {"New.epub", true},   {"Book.epub", false}, // a directory stands there
-        {"Plain.epub", false},                      // a file stands there
-        {"Linked.epub", false},                     // a link to another directory
-        {".epub", false},     {"..epub", false},    {"...epub", false}, // "", "." and ".."
+        {"New.epub", true},     {"Book.epub", false},                     // a directory stands there
+        {"Plain.epub", false},                                            // a file stands there
+        {"Linked.epub", false},                                           // a link to another directory
+        {".epub", false},       {"..epub", false},    {"...epub", false}, // "", "." and ".."
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -324,12 +330,13 @@ TEST_F(ConvertEpubTest, NeverReadsOrWritesOutsideTheBook) {
     const std::string ncx = NcxText("书", {{Label("第一章"), "../../outside.html"},
                                            {Label("第二章"), "../OEBPS/Text/ch2.xhtml"},
                                            {Label("第三章"), "Text/../../../outside.html"}});
-    const std::string bytes = test::BuildRawZip({{"mimetype", "application/epub+zip"},
-                                                 {"OEBPS/toc.ncx", ncx},
-                                                 {"OEBPS/Text/ch2.xhtml", chapterXhtml("第二章", "雨落风起。")},
-                                                 {"../escaped.txt", "x"},
-                                                 {"../../escaped.txt", "x"},
-                                                 {run.file("absolute.txt"), "x"}});
+    const std::string bytes =
+        test::BuildRawZip({{"mimetype", "application/epub+zip"},
+                           {"OEBPS/toc.ncx", ncx},
+                           {"OEBPS/Text/ch2.xhtml", chapterXhtml("第二章", "雨落风起。")},
+                           {"../escaped.txt", "x"},
+                           {"../../escaped.txt", "x"},
+                           {run.file("absolute.txt"), "x"}});
     library.write("hostile.epub", bytes);
     const auto before = runTree();
     app.state.BookPath = bookPath("hostile.epub");

@@ -40,7 +40,9 @@ inline std::string NcxText(const std::string& docTitle, const std::vector<NavPoi
 }
 
 // "<text>label</text>", the usual form of a label.
-inline std::string Label(const std::string& text) { return "<text>" + text + "</text>"; }
+inline std::string Label(const std::string& text) {
+    return "<text>" + text + "</text>";
+}
 
 // A reader on the fake host whose run directory is a fresh directory holding a
 // settings file, with books kept in a separate directory.

@@ -16,8 +16,8 @@ TEST(StripMarkup, RemovesEachRunFromALessThanToTheNearestGreaterThan) {
         {"<p>a</p>", "a"},
         {"<P CLASS=\"x\">a</P>", "a"},
         {"a &lt; b &amp; c", "a &lt; b &amp; c"}, // references are not decoded
-        {"x < y\r\nz > w", "x  w"},                // a bare "<" takes everything up to the next ">"
-        {"<a\r\nhref='x'>t</a>", "t"},             // across line breaks
+        {"x < y\r\nz > w", "x  w"},               // a bare "<" takes everything up to the next ">"
+        {"<a\r\nhref='x'>t</a>", "t"},            // across line breaks
         {"<title>书名</title><style>p{}</style>", "书名p{}"},
         {"a > b", "a > b"},
         {"<<p>>", ">"},
@@ -61,10 +61,11 @@ TEST(ForEachFirstGroup, HandsOutFirstGroupsInOrder) {
     // Nothing after the last closer is searched; a bad expression is an error.
     const std::string flood = "src=\"" + std::string(4 << 20, 'x');
     int count = 0;
-    EXPECT_TRUE(ForEachFirstGroup("src=\"a.html" + flood, R"(src="([\s\S]*?)html)", "html", [&](std::string_view g) {
-        EXPECT_EQ(g, "a.");
-        return ++count > 0;
-    }));
+    EXPECT_TRUE(
+        ForEachFirstGroup("src=\"a.html" + flood, R"(src="([\s\S]*?)html)", "html", [&](std::string_view g) {
+            EXPECT_EQ(g, "a.");
+            return ++count > 0;
+        }));
     EXPECT_EQ(count, 1);
     EXPECT_FALSE(ForEachFirstGroup("abc", "(", "c", [](std::string_view) { return true; }));
 }
