@@ -138,11 +138,12 @@ count_ink() {
     -format '%[fx:round(mean*w*h)]' info:
 }
 
-# Counts the pixels of a region that have exactly the given colour.
+# Counts the pixels of a region that have the given colour, or one near it
+# (anti-aliased text): within fuzz percent (default 30).
 count_colour() {
-  local file=$1 w=$2 h=$3 x=$4 y=$5 colour=$6
-  convert "$file" -crop "${w}x${h}+${x}+${y}" +repage -alpha off \
-    -fill white -opaque "$colour" -fill black +opaque white \
+  local file=$1 w=$2 h=$3 x=$4 y=$5 colour=$6 fuzz=${7:-30}
+  convert "$file" -crop "${w}x${h}+${x}+${y}" +repage -alpha off -fuzz "${fuzz}%" \
+    -fill white -opaque "$colour" -fuzz 0 -fill black +opaque white \
     -format '%[fx:round(mean*w*h)]' info:
 }
 

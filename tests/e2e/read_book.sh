@@ -20,10 +20,10 @@ text=$(count_ink "$WORK/page1.png" 370 400 18 30)
 [ "$status" -gt 50 ] || fail "no status line drawn ($status pixels)"
 [ "$text" -gt 500 ] || fail "no page text drawn ($text pixels)"
 
-# Forward, forward, back: page 2.
-click_at "$main" 300 300
+# Forward to page 2, back to page 1, forward again.
 click_at "$main" 300 300
 click_at "$main" 100 300
+click_at "$main" 300 300
 sleep 0.5
 shot "$main" "$WORK/page2.png"
 convert "$WORK/page2.png" -crop 360x14+24+6 +repage "$WORK/status2.png"
@@ -36,10 +36,9 @@ fi
 click_at "$main" 10 10
 sleep 0.5
 shot "$main" "$WORK/chapters.png"
-grey=$(count_colour "$WORK/chapters.png" 200 100 6 20 'rgb(236,236,236)')
+grey=$(count_colour "$WORK/chapters.png" 190 100 6 20 'rgb(236,236,236)')
 [ "$grey" -gt 30 ] || fail "no chapter rows in the list ($grey grey pixels)"
-click_at "$main" 300 300 # hides the list and turns to page 3
-click_at "$main" 100 300 # back to page 2
+click_at "$main" 300 300 # hides the list (page 2 is the last)
 
 # Quit from the menu: the last item of "右键菜单".
 click_at "$main" 200 200 3
@@ -66,7 +65,10 @@ xdotool key Down Down Right
 sleep 0.3
 xdotool key Down Return
 sleep 0.5
+# The highlight bar follows the mouse: move it to the position row, off the book row.
+xdotool mousemove --window "$main" 100 44
+sleep 0.3
 shot "$main" "$WORK/history.png"
-yellow=$(count_colour "$WORK/history.png" 200 100 6 20 'rgb(255,255,0)')
+yellow=$(count_colour "$WORK/history.png" 190 100 6 20 'rgb(255,255,0)')
 [ "$yellow" -gt 20 ] || fail "no history rows in the list ($yellow yellow pixels)"
 echo "read book: ok"
