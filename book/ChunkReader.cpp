@@ -1,7 +1,6 @@
 #include "book/ChunkReader.h"
 
 #include "book/Encoding.h"
-#include "book/LineBreaks.h"
 #include "host/files/NativePath.h"
 #include "host/text/TextOps.h"
 
@@ -9,59 +8,12 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <new>
-#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace tav {
 
 namespace {
-
-class OpenFile {
-public:
-    explicit OpenFile(const std::string& path)
-        : m_fd(::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC)) {}
-    ~OpenFile() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-
-    bool isOpen() const { return m_fd >= 0; }
-    // The file's length; -1 for what is not a regular file.
-    long long length() const {
-        struct stat info;
-        if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode))
-            return -1;
-        return info.st_size;
-    }
-    // Reads up to n bytes into buffer; the count read (short only at the end), -1 on error.
-    long long read(char* buffer, std::size_t n) {
-        std::size_t filled = 0;
-        while (filled < n) {
-            const ssize_t got = ::read(m_fd, buffer + filled, n - filled);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                return -1;
-            if (got == 0)
-                break;
-            filled += static_cast<std::size_t>(got);
-        }
-        return static_cast<long long>(filled);
-    }
-
-private:
-    int m_fd;
-};
-
-// Where a chunk ends and where the next one starts, in the normalised text.
-struct Cut {
-    std::size_t chunkEnd;
-    std::size_t nextStart;
-};
 
 // The end of the last whole character of text, which starts on a character.
 std::size_t lastCharBoundary(std::string_view text, bool utf8) {
@@ -88,12 +40,33 @@ std::size_t lastCharBoundary(std::string_view text, bool utf8) {
     return n - (start - 1) < length ? start - 1 : n;
 }
 
-Cut findCut(std::string_view text, bool utf8) {
+void dropNuls(std::string& bytes) {
+    if (std::memchr(bytes.data(), '\0', bytes.size()))
+        bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
+}
+
+} // namespace
+
+ChunkReader::ChunkReader(const std::string& path, std::size_t pieceBytes)
+    : m_fd(::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC)),
+      m_pieceBytes(std::max<std::size_t>(pieceBytes, 1)) {
+    struct stat info;
+    if (m_fd >= 0 && ::fstat(m_fd, &info) == 0 && S_ISREG(info.st_mode))
+        m_length = info.st_size;
+}
+
+ChunkReader::~ChunkReader() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+ChunkReader::Cut ChunkReader::findCut() {
+    const std::string_view text = m_pending;
     if (const std::size_t crlf = text.rfind("\r\n"); crlf != std::string_view::npos)
         return {crlf, crlf + 2};
     if (const std::size_t lf = text.rfind('\n'); lf != std::string_view::npos)
         return {lf, lf + 1};
-    std::size_t end = lastCharBoundary(text, utf8);
+    std::size_t end = lastCharBoundary(text, *m_cutsAsUtf8);
     // A CR at the end may be the first half of a CR LF still unread.
     if (end > 1 && text[end - 1] == '\r')
         --end;
@@ -102,68 +75,51 @@ Cut findCut(std::string_view text, bool utf8) {
     return {end, end};
 }
 
-void dropNuls(std::string& bytes) {
-    if (std::memchr(bytes.data(), '\0', bytes.size()))
-        bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
-}
-
-bool readChunks(App& app, OpenFile& file, std::size_t pieceBytes) {
-    std::vector<std::string>& chunks = app.state.TextChunks;
-    const long long length = file.length();
-    if (length < 0)
+bool ChunkReader::next(std::string& chunk) {
+    if (m_failed || m_position >= m_length)
         return false;
-    long long position = 0;
-    LineBreakNormalizer normalizer;
-    std::string pending; // normalised text not yet in a chunk; it starts on a character
-    pending.reserve(std::min<std::size_t>(pieceBytes, static_cast<std::size_t>(length)));
-    std::string piece;
-    std::optional<bool> cutsAsUtf8;
-    while (position < length) {
-        app.host.processPendingEvents();
-        // Chunks stay within pieceBytes: what waits from the last piece counts.
-        const std::size_t want = pending.size() < pieceBytes ? pieceBytes - pending.size() : 1;
-        piece.resize(want);
-        const long long got = file.read(piece.data(), want);
-        if (got < 0)
+    // Chunks stay within the piece size: what waits from the last piece counts.
+    const std::size_t want = m_pending.size() < m_pieceBytes ? m_pieceBytes - m_pending.size() : 1;
+    m_piece.resize(want);
+    std::size_t got = 0;
+    while (got < want) {
+        const ssize_t n = ::read(m_fd, m_piece.data() + got, want - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            m_failed = true;
             return false;
-        piece.resize(static_cast<std::size_t>(got));
-        position += got;
-        dropNuls(piece);
-        normalizer.feed(piece, pending);
-        if (position >= length || static_cast<std::size_t>(got) < want) {
-            normalizer.finish(pending);
-            chunks.push_back(std::move(pending));
-            break;
         }
-        if (!cutsAsUtf8)
-            cutsAsUtf8 = IsUtf8Text(pending);
-        // The chunk takes the pending text; only the short rest after the cut is copied.
-        const Cut cut = findCut(pending, *cutsAsUtf8);
-        std::string chunk = std::move(pending);
-        pending.clear();
-        pending.reserve(std::min<std::size_t>(pieceBytes, static_cast<std::size_t>(length - position) +
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    m_piece.resize(got);
+    m_position += static_cast<long long>(got);
+    dropNuls(m_piece);
+    m_pending.reserve(std::min<std::size_t>(m_pieceBytes, static_cast<std::size_t>(m_length)));
+    m_normalizer.feed(m_piece, m_pending);
+
+    if (m_position >= m_length || got < want) {
+        m_normalizer.finish(m_pending);
+        m_position = m_length;
+        chunk.swap(m_pending);
+        m_pending.clear();
+        return true;
+    }
+    if (!m_cutsAsUtf8)
+        m_cutsAsUtf8 = IsUtf8Text(m_pending);
+    // The chunk and the pending text trade their storage, so a book is read
+    // through the same two buffers (fresh memory costs more than copying): only
+    // the short rest after the cut is copied.
+    const Cut cut = findCut();
+    chunk.swap(m_pending);
+    m_pending.clear();
+    m_pending.reserve(std::min<std::size_t>(m_pieceBytes, static_cast<std::size_t>(m_length - m_position) +
                                                               chunk.size() - cut.nextStart));
-        pending.append(chunk, cut.nextStart);
-        chunk.resize(cut.chunkEnd);
-        chunks.push_back(std::move(chunk));
-    }
+    m_pending.append(chunk, cut.nextStart);
+    chunk.resize(cut.chunkEnd);
     return true;
-}
-
-} // namespace
-
-bool ReadTextChunks(App& app, const std::string& path, std::size_t pieceBytes) {
-    app.state.TextChunks.clear();
-    OpenFile file(path);
-    if (!file.isOpen())
-        return false;
-    try {
-        if (readChunks(app, file, std::max<std::size_t>(pieceBytes, 1)))
-            return true;
-    } catch (const std::bad_alloc&) {
-    }
-    app.state.TextChunks.clear();
-    return false;
 }
 
 } // namespace tav

@@ -33,22 +33,55 @@ void showLoadingScreen(App& app, const std::string& path) {
     writeProgress(app, 32, "小说加载中,请耐心等候..."_gbk);
 }
 
-// One box per chunk, every box given its text before any is asked for its line
+// A new box for the next chunk, of the page's width and font, holding the
+// chunk's text. Every box gets its text before any is asked for its line
 // count: the boxes may wrap their texts meanwhile.
-void fillBoxes(App& app) {
+void addBox(App& app, const std::string& chunk) {
     AppState& s = app.state;
-    Host& host = app.host;
-    TextBoxes& boxes = host.textBoxes();
-    for (std::string& chunk : s.TextChunks) {
-        const BoxId box = boxes.copyTemplate();
-        s.ChunkBoxes.push_back(box);
-        boxes.setWidth(box, s.WindowWidth - 8);
-        boxes.setCharFormat(box, s.BoxCharFormat.face, s.BoxCharFormat.size, s.BoxCharFormat.colour);
-        boxes.setVisible(box, true);
-        boxes.setText(box, s.ChunksAreUtf8 ? Utf8ToGbk(chunk) : chunk);
-        if (!s.BookIsEpub)
-            std::string().swap(chunk);
-        host.processPendingEvents();
+    TextBoxes& boxes = app.host.textBoxes();
+    const BoxId box = boxes.copyTemplate();
+    s.ChunkBoxes.push_back(box);
+    boxes.setWidth(box, s.WindowWidth - 8);
+    boxes.setCharFormat(box, s.BoxCharFormat.face, s.BoxCharFormat.size, s.BoxCharFormat.colour);
+    boxes.setVisible(box, true);
+    boxes.setText(box, s.ChunksAreUtf8 ? Utf8ToGbk(chunk) : chunk);
+}
+
+// A plain-text book goes from the file into its boxes chunk by chunk, through
+// one buffer: the book is never held twice. TextChunks keeps an empty entry
+// per box. False when the file cannot be read.
+bool readIntoBoxes(App& app, const std::string& path, std::size_t pieceBytes) {
+    AppState& s = app.state;
+    ChunkReader reader(path, pieceBytes);
+    if (!reader.isOpen())
+        return false;
+    s.TextChunks.clear();
+    std::string chunk;
+    while (true) {
+        app.host.processPendingEvents();
+        if (!reader.next(chunk))
+            break;
+        if (s.TextChunks.empty())
+            s.ChunksAreUtf8 = IsUtf8Text(chunk);
+        s.TextChunks.emplace_back();
+        addBox(app, chunk);
+    }
+    if (reader.failed()) {
+        ClearBook(app);
+        s.TextChunks.clear();
+        return false;
+    }
+    return true;
+}
+
+// An EPUB book's chunks are all there is of it: they stay.
+void copyIntoBoxes(App& app) {
+    AppState& s = app.state;
+    if (!s.TextChunks.empty())
+        s.ChunksAreUtf8 = IsUtf8Text(s.TextChunks.front());
+    for (const std::string& chunk : s.TextChunks) {
+        addBox(app, chunk);
+        app.host.processPendingEvents();
     }
 }
 
@@ -80,8 +113,12 @@ bool loadBook(App& app, const std::string& path, std::size_t pieceBytes) {
     showLoadingScreen(app, path);
     const std::int64_t start = host.uptimeMs();
 
-    if (!s.BookIsEpub) {
-        if (!ReadTextChunks(app, path, pieceBytes))
+    s.BoxCharFormat.face = s.FontName;
+    s.BoxCharFormat.size = s.FontSize;
+    if (s.BookIsEpub) {
+        copyIntoBoxes(app);
+    } else {
+        if (!readIntoBoxes(app, path, pieceBytes))
             return false;
         writeProgress(app, 72, "小说加载50%..."_gbk);
     }
@@ -89,11 +126,6 @@ bool loadBook(App& app, const std::string& path, std::size_t pieceBytes) {
         host.setAlwaysOnTop(false);
         return false;
     }
-    s.ChunksAreUtf8 = IsUtf8Text(s.TextChunks.front());
-    s.BoxCharFormat.face = s.FontName;
-    s.BoxCharFormat.size = s.FontSize;
-
-    fillBoxes(app);
     writeProgress(app, 112, "小说加载80%..."_gbk);
     countLines(app);
 

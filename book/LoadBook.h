@@ -22,9 +22,11 @@ namespace tav {
 // search runs (LoadInProgress): callers that start a load from a window event
 // check LoadInProgress first and do nothing.
 //
-// A plain-text book's chunks are emptied once their boxes hold the text, so the
-// book is not kept twice; laying it out again reads the file again. An EPUB
-// book's chunks are kept, for they are all there is of it.
+// A plain-text book goes from the file into its boxes chunk by chunk and is
+// never held twice: TextChunks keeps an empty entry per box, and laying the
+// book out anew reads the file again. An EPUB book's chunks stay, for they
+// are all there is of it. Window events are processed before every chunk is
+// read and after every box's line count.
 bool LoadBook(App& app, const std::string& path, std::size_t pieceBytes = kPieceBytes);
 
 // Forgets the previous book's layout: its boxes are emptied and no longer used,

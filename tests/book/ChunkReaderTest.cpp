@@ -38,27 +38,33 @@ const ChunkCase kChunkCases[] = {
     {"an empty file has no chunk", "", 10, {}},
 };
 
-struct ChunkReading : BookFixture {};
+struct ChunkReading : BookFixture {
+    std::vector<std::string> read(const std::string& path, std::size_t pieceBytes) {
+        ChunkReader reader(path, pieceBytes);
+        EXPECT_TRUE(reader.isOpen());
+        std::vector<std::string> chunks;
+        for (std::string chunk; reader.next(chunk);)
+            chunks.push_back(chunk);
+        EXPECT_FALSE(reader.failed());
+        return chunks;
+    }
+};
 
 TEST_F(ChunkReading, CutsPiecesAtLineBreaksAndCharacterBoundaries) {
     for (const ChunkCase& c : kChunkCases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(ReadTextChunks(app, book("book.txt", c.bytes), c.pieceBytes));
-        EXPECT_EQ(app.state.TextChunks, c.chunks);
+        EXPECT_EQ(read(book("book.txt", c.bytes), c.pieceBytes), c.chunks);
     }
 }
 
-TEST_F(ChunkReading, ProcessesEventsBeforeEveryPiece) {
-    ASSERT_TRUE(ReadTextChunks(app, book("book.txt", test::numberedLines("line", 30)), 64));
-    EXPECT_GT(app.state.TextChunks.size(), 3u);
-    EXPECT_EQ(host.pendingEventRuns(), static_cast<int>(app.state.TextChunks.size()));
-}
-
-TEST_F(ChunkReading, FailsOnWhatCannotBeRead) {
-    app.state.TextChunks = {"old"};
-    EXPECT_FALSE(ReadTextChunks(app, dir.file("missing.txt")));
-    EXPECT_TRUE(app.state.TextChunks.empty());
-    EXPECT_FALSE(ReadTextChunks(app, dir.path()));
+TEST_F(ChunkReading, CannotOpenWhatIsNoFile) {
+    for (const std::string& path : {dir.file("missing.txt"), dir.path()}) {
+        SCOPED_TRACE(path);
+        ChunkReader reader(path);
+        EXPECT_FALSE(reader.isOpen());
+        std::string chunk;
+        EXPECT_FALSE(reader.next(chunk));
+    }
 }
 
 } // namespace

@@ -42,5 +42,23 @@ TEST(Encoding, DecidesOnTheFirstTellingSequenceAndConvertsToGbk) {
     }
 }
 
+// A long text is converted piece by piece; no character, valid or not, may
+// come out differently where two pieces meet.
+TEST(Encoding, ConvertsALongTextAsAWhole) {
+    // Units that cannot run together into other characters; a cut-short
+    // character and a stray continuation byte are one "?" each.
+    const std::string units[] = {"\xE4\xB8\xAD", "a",    "\xC2\xB7", "\xF0\x9F\x98\x80",
+                                 "\xE4\xB8x",    "\xB8", "\r\n"};
+    const std::string gbk[] = {"\xD6\xD0", "a", "\xA1\xA4", "?", "?x", "?", "\r\n"};
+    std::string utf8, expected;
+    for (std::size_t i = 0; utf8.size() < 300 * 1024; ++i) {
+        // Long runs of Chinese now and then, so pieces also end in mid-run.
+        const std::size_t k = i % 97 < 60 ? 0 : (i * 31) % std::size(units);
+        utf8 += units[k];
+        expected += gbk[k];
+    }
+    EXPECT_EQ(Utf8ToGbk(utf8), expected);
+}
+
 } // namespace
 } // namespace tav

@@ -84,6 +84,19 @@ TEST_F(Loading, GivesEveryChunkABoxOfThePagesWidthAndFont) {
     }
 }
 
+// The window stays responsive: events are processed between any two boxes
+// and between any two line counts.
+TEST_F(Loading, ProcessesEventsBetweenBoxes) {
+    std::vector<int> boxesAtEvents;
+    host.onPendingEvents([&] { boxesAtEvents.push_back(host.fakeBoxes().boxesMade()); });
+    ASSERT_TRUE(LoadBook(app, book("book.txt", numberedLines("line", 40)), 64));
+    const int boxes = static_cast<int>(app.state.ChunkBoxes.size());
+    ASSERT_GT(boxes, 3);
+    for (int made = 0; made <= boxes; ++made)
+        EXPECT_NE(std::find(boxesAtEvents.begin(), boxesAtEvents.end(), made), boxesAtEvents.end()) << made;
+    EXPECT_GE(std::count(boxesAtEvents.begin(), boxesAtEvents.end(), boxes), boxes) << "one per line count";
+}
+
 TEST_F(Loading, IndexesLinesAndCountsPages) {
     const struct {
         int lines, linesPerPage, pages;
