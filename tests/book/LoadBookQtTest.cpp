@@ -66,32 +66,40 @@ struct QtLoading : ::testing::Test {
 };
 
 TEST_F(QtLoading, PagesRunThroughTheBookAcrossChunks) {
-    const std::string text = novel(120);
-    const std::string path = book("novel.txt", text);
-    std::string expected = ReplaceAllText(NormalizeLineBreaks(text), "\r\n", "");
-    for (std::size_t piece : {std::size_t{4096}, std::size_t{10007}, kPieceBytes}) {
-        SCOPED_TRACE("pieces of " + std::to_string(piece));
-        ASSERT_TRUE(LoadBook(app, path, piece));
-        const AppState& s = app.state;
-        if (piece == kPieceBytes)
-            EXPECT_EQ(s.ChunkBoxes.size(), 1u);
-        else
-            EXPECT_GT(s.ChunkBoxes.size(), text.size() / piece);
+    const std::string crlf = novel(120);
+    const std::string lf = ReplaceAllText(crlf, "\r\n", "\n");
+    for (const std::string* text : {&crlf, &lf}) {
+        SCOPED_TRACE(text == &lf ? "LF" : "CR LF");
+        const std::string path = book("novel.txt", *text);
 
-        // The pages, one after the other, hold every character of the book
-        // once, in order, and nothing else.
+        // In one chunk: the pages, one after the other, hold every character
+        // of the book once, in order, and nothing else.
+        ASSERT_TRUE(LoadBook(app, path, kPieceBytes));
+        ASSERT_EQ(app.state.ChunkBoxes.size(), 1u);
+        std::vector<std::vector<std::string>> pages;
         std::string shown;
         int lines = 0;
-        for (int n = 1; n <= s.PageCount; ++n) {
-            const std::vector<std::string> page = pageLines(n);
-            ASSERT_EQ(static_cast<int>(page.size()), n < s.PageCount ? s.LinesPerPage : s.TotalLines - lines);
-            lines += static_cast<int>(page.size());
-            for (const std::string& line : page)
+        for (int n = 1; n <= app.state.PageCount; ++n) {
+            pages.push_back(pageLines(n));
+            lines += static_cast<int>(pages.back().size());
+            for (const std::string& line : pages.back())
                 shown += line;
         }
-        EXPECT_EQ(lines, s.TotalLines);
-        EXPECT_EQ(shown, expected);
-        EXPECT_TRUE(pageLines(1).front().starts_with(text.substr(0, 8)));
+        EXPECT_EQ(lines, app.state.TotalLines);
+        EXPECT_EQ(shown, ReplaceAllText(ReplaceAllText(NormalizeLineBreaks(*text), "\r\n", ""), "\n", ""));
+        EXPECT_TRUE(pages.front().front().starts_with(text->substr(0, 8)));
+
+        // In many chunks the pages are the same: the line after the last line
+        // of a page is the first of the next, also where they lie in
+        // different boxes.
+        for (std::size_t piece : {std::size_t{4096}, std::size_t{10007}}) {
+            SCOPED_TRACE("pieces of " + std::to_string(piece));
+            ASSERT_TRUE(LoadBook(app, path, piece));
+            EXPECT_GT(app.state.ChunkBoxes.size(), text->size() / piece);
+            ASSERT_EQ(app.state.PageCount, static_cast<int>(pages.size()));
+            for (int n = 1; n <= app.state.PageCount; ++n)
+                ASSERT_EQ(pageLines(n), pages[static_cast<std::size_t>(n - 1)]) << "page " << n;
+        }
     }
 }
 
