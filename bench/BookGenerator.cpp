@@ -3,6 +3,7 @@
 #include "host/text/GbkCodec.h"
 
 #include <string_view>
+#include <vector>
 
 namespace tav {
 namespace {
@@ -84,9 +85,23 @@ int charCount(std::string_view utf8) {
     return n;
 }
 
+// Every GB2312 character (rows 0xB0-0xF7), as UTF-8.
+std::vector<std::string> Gb2312Characters() {
+    std::vector<std::string> characters;
+    for (int row = 0xB0; row <= 0xF7; ++row)
+        for (int cell = 0xA1; cell <= 0xFE; ++cell) {
+            const char gbk[2] = {static_cast<char>(row), static_cast<char>(cell)};
+            std::string utf8 = GbkToUtf8(std::string_view(gbk, 2));
+            if (utf8.size() == 3 && utf8 != "\xEF\xBF\xBD")
+                characters.push_back(std::move(utf8));
+        }
+    return characters;
+}
+
 class Writer {
 public:
-    explicit Writer(const BookOptions& options) : m_options(options), m_random(options.seed) {}
+    explicit Writer(const BookOptions& options)
+        : m_options(options), m_random(options.seed), m_rare(Gb2312Characters()) {}
 
     std::string run() {
         std::string out;
@@ -140,7 +155,10 @@ private:
         const int asciiClause = withAscii ? m_random.between(0, clauses - 1) : -1;
         for (int c = 0; c < clauses; ++c) {
             for (int w = m_random.between(3, 10); w > 0; --w)
-                s += m_random.pick(kWords);
+                s += m_random.between(1, 1000) <= m_options.rarePermille && !m_rare.empty()
+                         ? m_rare[static_cast<std::size_t>(
+                               m_random.between(0, static_cast<int>(m_rare.size()) - 1))]
+                         : std::string(m_random.pick(kWords));
             if (c == asciiClause)
                 s += ascii();
             if (c + 1 < clauses)
@@ -161,6 +179,7 @@ private:
 
     BookOptions m_options;
     Random m_random;
+    std::vector<std::string> m_rare;
 };
 
 } // namespace

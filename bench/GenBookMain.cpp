@@ -1,7 +1,7 @@
 // tavrelo-genbook: writes a made-up Chinese novel for the benchmarks.
 //
 //   tavrelo-genbook -o /tmp/book.txt [--size 20M] [--seed 1] [--utf8] [--lf]
-//                   [--no-indent] [--ascii PERCENT]
+//                   [--no-indent] [--ascii PERCENT] [--rare PERMILLE]
 
 #include "BookGenerator.h"
 
@@ -15,9 +15,9 @@ namespace {
 
 void usage() {
     std::fprintf(stderr, "usage: tavrelo-genbook -o FILE [--size N[K|M]] [--seed N] [--utf8] [--lf]\n"
-                         "                       [--no-indent] [--ascii PERCENT]\n"
-                         "  defaults: 20M, seed 1, GBK, CR LF, two ideographic spaces of indent, 5%% of "
-                         "paragraphs with ASCII\n");
+                         "                       [--no-indent] [--ascii PERCENT] [--rare PERMILLE]\n"
+                         "  defaults: 20M, seed 1, GBK, CR LF, two ideographic spaces of indent,\n"
+                         "  5%% of paragraphs with ASCII, 20 words in 1000 any GB2312 character\n");
 }
 
 // "20M" -> 20 MiB, "512K" -> 512 KiB, "1000" -> 1000 bytes; 0 when malformed.
@@ -49,6 +49,8 @@ int main(int argc, char** argv) {
             options.seed = std::strtoull(argv[++i], nullptr, 10);
         else if (!std::strcmp(a, "--ascii") && hasValue)
             options.asciiPercent = std::atoi(argv[++i]);
+        else if (!std::strcmp(a, "--rare") && hasValue)
+            options.rarePermille = std::atoi(argv[++i]);
         else if (!std::strcmp(a, "--utf8"))
             options.gbk = false;
         else if (!std::strcmp(a, "--lf"))

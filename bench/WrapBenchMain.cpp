@@ -2,7 +2,7 @@
 // boxes, against the floor of reading and decoding it, and the peak memory.
 //
 //   tavrelo-bench-wrap BOOK [--runs 5] [--width 392] [--points 10] [--face 宋体]
-//                      [--threads 1] [--utf8|--gbk] [--verify]
+//                      [--threads 0] [--utf8|--gbk] [--verify]
 //
 // The book is cut into 1 MiB chunks before a line break and each chunk goes
 // into its own box the way the loader fills them: copyTemplate, setWidth,
@@ -40,7 +40,7 @@ struct Options {
     int width = 392;
     int points = 10;
     std::string face = "宋体";
-    int threads = 1;
+    int threads = 0;
     int utf8 = -1; // -1: decide from the first chunk
     bool verify = false;
 };
@@ -50,29 +50,30 @@ struct Options {
 std::vector<std::string> readChunks(const std::string& path, std::size_t limit = SIZE_MAX) {
     std::vector<std::string> chunks;
     std::ifstream in(path, std::ios::binary);
-    std::string piece(kChunkBytes, '\0');
-    std::size_t carried = 0; // bytes of the previous piece that belong to this one
+    std::string carried; // the part of the previous piece that belongs to this one
     while (in && chunks.size() < limit) {
-        in.read(piece.data() + carried, static_cast<std::streamsize>(kChunkBytes - carried));
-        const std::size_t size = carried + static_cast<std::size_t>(in.gcount());
+        std::string piece(kChunkBytes, '\0');
+        std::copy(carried.begin(), carried.end(), piece.begin());
+        in.read(piece.data() + carried.size(), static_cast<std::streamsize>(kChunkBytes - carried.size()));
+        const std::size_t size = carried.size() + static_cast<std::size_t>(in.gcount());
+        carried.clear();
         if (size == 0)
             break;
-        std::size_t cut = size, next = size;
+        piece.resize(size);
         if (size == kChunkBytes && in.peek() != std::ifstream::traits_type::eof()) {
-            const std::string_view view(piece.data(), size);
-            const std::size_t crlf = view.rfind("\r\n");
-            const std::size_t lf = view.rfind('\n');
-            if (crlf != std::string_view::npos && crlf > 0)
-                cut = crlf, next = crlf + 2;
-            else if (lf != std::string_view::npos && lf > 0)
-                cut = lf, next = lf + 1;
+            const std::size_t crlf = piece.rfind("\r\n");
+            const std::size_t lf = piece.rfind('\n');
+            const std::size_t cut = crlf != std::string::npos && crlf > 0 ? crlf
+                                    : lf != std::string::npos             ? lf
+                                                                          : size;
+            const std::size_t next = cut == crlf ? cut + 2 : cut == lf ? cut + 1 : size;
+            carried.assign(piece, next);
+            piece.resize(cut);
         }
-        chunks.emplace_back(piece, 0, cut);
-        carried = size - next;
-        std::memmove(piece.data(), piece.data() + next, carried);
+        chunks.push_back(std::move(piece));
     }
-    if (carried > 0)
-        chunks.emplace_back(piece, 0, carried);
+    if (!carried.empty())
+        chunks.push_back(std::move(carried));
     return chunks;
 }
 
@@ -99,16 +100,18 @@ bool looksUtf8(std::string_view bytes) {
 }
 
 // glibc's own GBK decoder, for comparison with GbkToUtf16.
-std::size_t iconvGbkToUtf16(std::string_view gbk) {
+std::u16string iconvGbkToUtf16(std::string_view gbk) {
     iconv_t cd = iconv_open("UTF-16LE", "CP936");
-    std::vector<char> out(gbk.size() * 2 + 16);
+    std::u16string out(gbk.size(), u'\0');
     char* src = const_cast<char*>(gbk.data());
     std::size_t srcLeft = gbk.size();
-    char* dst = out.data();
-    std::size_t dstLeft = out.size();
+    char* dst = reinterpret_cast<char*>(out.data());
+    std::size_t dstLeft = out.size() * 2;
     iconv(cd, &src, &srcLeft, &dst, &dstLeft);
     iconv_close(cd);
-    return (out.size() - dstLeft) / 2;
+    out.resize(out.size() - dstLeft / 2);
+    out.shrink_to_fit();
+    return out;
 }
 
 long peakRssKiB() {
@@ -244,13 +247,24 @@ int main(int argc, char** argv) {
     long lines = 0;
     std::size_t boxCount = 0;
     for (int run = 0; run < o.runs; ++run) {
+        // The floor keeps what it reads and decodes, as the boxes must.
         floorTimes.push_back(seconds([&] {
-            for (const std::string& chunk : readChunks(o.path))
-                tav::GbkToUtf16(utf8 ? tav::Utf8ToGbkText(chunk) : chunk);
+            std::vector<std::string> chunks = readChunks(o.path);
+            std::vector<std::u16string> texts;
+            for (std::string& chunk : chunks) {
+                if (utf8)
+                    chunk = tav::Utf8ToGbkText(chunk);
+                texts.push_back(tav::GbkToUtf16(chunk));
+            }
         }));
         iconvTimes.push_back(seconds([&] {
-            for (const std::string& chunk : readChunks(o.path))
-                iconvGbkToUtf16(utf8 ? tav::Utf8ToGbkText(chunk) : chunk);
+            std::vector<std::string> chunks = readChunks(o.path);
+            std::vector<std::u16string> texts;
+            for (std::string& chunk : chunks) {
+                if (utf8)
+                    chunk = tav::Utf8ToGbkText(chunk);
+                texts.push_back(iconvGbkToUtf16(chunk));
+            }
         }));
         double cpu = 0;
         loadTimes.push_back(seconds(
@@ -271,8 +285,8 @@ int main(int argc, char** argv) {
     const double floor = median(floorTimes);
     const double loadTime = median(loadTimes);
     std::printf("boxes %zu, display lines %ld\n", boxCount, lines);
-    std::printf("floor: read + decode to UTF-16     %8.3f s\n", floor);
-    std::printf("  (the same decoding with iconv     %8.3f s)\n", median(iconvTimes));
+    std::printf("floor: read, decode to UTF-16, keep %8.3f s\n", floor);
+    std::printf("  (the same, decoding with iconv    %8.3f s)\n", median(iconvTimes));
     std::printf(
         "load into boxes, %d worker thread%s  %8.3f s   ratio to floor %.2f   (processor time %.3f s)\n",
         o.threads, o.threads == 1 ? " " : "s", loadTime, loadTime / floor, median(loadCpu));

@@ -3,6 +3,8 @@
 #include <QFontDatabase>
 #include <QString>
 #include <QTextBoundaryFinder>
+#include <QTextLayout>
+#include <QTextOption>
 #include <cmath>
 #include <limits>
 
@@ -35,55 +37,99 @@ bool isLayoutNeutral(QChar c) {
     return script == QChar::Script_Common || script == QChar::Script_Han;
 }
 
+constexpr char16_t kIdeograph = 0x4E00;
+
 } // namespace
 
-CharMetrics::CharMetrics() : m_entries(65536) {}
-
-void CharMetrics::attach(const QFont& font) {
-    m_measurer.emplace(font);
-    if (m_fontKnown)
-        return;
-    m_fontKnown = true;
-    // The layout truncates this one to fixed point.
-    const qreal minRightBearing = m_measurer->metrics.minRightBearing();
-    m_maxNegativeRightBearing = minRightBearing < 0 ? -static_cast<std::int32_t>(minRightBearing * 64) : 0;
-    // Chinese text is laid out with the font chosen for the Han script; only
-    // when that is this font itself do its own advances hold there.
-    const QRawFont common = QRawFont::fromFont(font, QFontDatabase::Any);
-    const QRawFont han = QRawFont::fromFont(font, QFontDatabase::SimplifiedChinese);
-    m_servesHan = common.isValid() && han.isValid() &&
-                  common.familyName().compare(han.familyName(), Qt::CaseInsensitive) == 0 &&
-                  common.styleName().compare(han.styleName(), Qt::CaseInsensitive) == 0 &&
-                  common.supportsCharacter(QChar(0x4E2D));
+CharMetrics::CharMetrics() : m_entries(new Entry[65536]), m_known(new std::atomic<bool>[65536]) {
+    for (int c = 0; c < 65536; ++c)
+        m_known[c].store(false, std::memory_order_relaxed);
 }
 
-void CharMetrics::detach() {
-    m_measurer.reset();
+void CharMetrics::prepare(Measurer& measurer) {
+    std::call_once(m_prepared, [&] {
+        // The layout truncates this one to fixed point.
+        const qreal minRightBearing = measurer.m_metrics.minRightBearing();
+        m_maxNegativeRightBearing =
+            minRightBearing < 0 ? -static_cast<std::int32_t>(minRightBearing * 64) : 0;
+        // Chinese text is laid out with the font chosen for the Han script;
+        // when that is this font itself, its own glyphs serve.
+        const QRawFont common = QRawFont::fromFont(measurer.m_font, QFontDatabase::Any);
+        const QRawFont han = QRawFont::fromFont(measurer.m_font, QFontDatabase::SimplifiedChinese);
+        const bool servesHan = common.isValid() && han.isValid() &&
+                               common.familyName().compare(han.familyName(), Qt::CaseInsensitive) == 0 &&
+                               common.styleName().compare(han.styleName(), Qt::CaseInsensitive) == 0 &&
+                               common.supportsCharacter(QChar(kIdeograph));
+        m_hanContext = !servesHan;
+    });
 }
 
-void CharMetrics::measure(char16_t c, Entry& e) {
+const CharMetrics::Entry& CharMetrics::measure(char16_t c, Measurer& measurer) {
+    // Measured outside the lock, so two threads measure different characters
+    // at once; the first to finish a character publishes it.
+    Entry e;
     e.kind = Other;
     const QChar ch(c);
-    if (!m_servesHan || !isLayoutNeutral(ch))
-        return;
     const bool space = ch.isSpace();
-    if (space && ch.decompositionTag() == QChar::NoBreak)
-        return; // the layout treats unbreakable spaces as a special case
-    if (!m_measurer->raw)
-        m_measurer->raw = QRawFont::fromFont(m_measurer->font, QFontDatabase::Any);
-    if (!m_measurer->raw->supportsCharacter(ch))
-        return;
-    const qreal rightBearing = m_measurer->metrics.rightBearing(ch);
+    // Unbreakable spaces are a special case of the layout.
+    const bool measurable = isLayoutNeutral(ch) && !(space && ch.decompositionTag() == QChar::NoBreak);
+    if (measurable &&
+        (m_hanContext ? measureAfterIdeograph(c, space, measurer, e) : measureOwnGlyph(c, measurer, e))) {
+        const char16_t pair[2] = {kIdeograph, c};
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Line, reinterpret_cast<const QChar*>(pair), 2);
+        finder.setPosition(1);
+        e.breakAfterIdeograph = finder.isAtBoundary();
+        e.han = ch.script() == QChar::Script_Han;
+        e.kind = space ? Space : Plain;
+    }
+    std::lock_guard lock(m_publishing);
+    if (!m_known[c].load(std::memory_order_relaxed)) {
+        m_entries[c] = e;
+        m_known[c].store(true, std::memory_order_release);
+    }
+    return m_entries[c];
+}
+
+bool CharMetrics::measureOwnGlyph(char16_t c, Measurer& measurer, Entry& e) {
+    const QChar ch(c);
+    if (!measurer.m_raw)
+        measurer.m_raw = QRawFont::fromFont(measurer.m_font, QFontDatabase::Any);
+    if (!measurer.m_raw->supportsCharacter(ch))
+        return false; // a fallback font's glyph
+    const qreal rightBearing = measurer.m_metrics.rightBearing(ch);
     const std::int32_t negative = rightBearing < 0 ? -toFixed(rightBearing) : 0;
     if (negative > std::numeric_limits<std::int16_t>::max())
-        return;
-    e.advance = toFixed(m_measurer->metrics.horizontalAdvance(ch));
+        return false;
+    e.advance = toFixed(measurer.m_metrics.horizontalAdvance(ch));
     e.negativeRightBearing = static_cast<std::int16_t>(negative);
-    const char16_t pair[2] = {0x4E00, c};
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, reinterpret_cast<const QChar*>(pair), 2);
-    finder.setPosition(1);
-    e.breakAfterIdeograph = finder.isAtBoundary();
-    e.kind = space ? Space : Plain;
+    return true;
+}
+
+// Lays out an ideograph and c (and for a space, another ideograph, as the
+// layout counts no overhang for a line-ending space): the cursor positions give
+// c's advance, and the line's natural width past c's end its overhang.
+bool CharMetrics::measureAfterIdeograph(char16_t c, bool space, Measurer& measurer, Entry& e) {
+    QString probe;
+    probe += QChar(kIdeograph);
+    probe += QChar(c);
+    if (space)
+        probe += QChar(kIdeograph);
+    QTextLayout layout(probe, measurer.m_font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    const qreal start = line.cursorToX(1);
+    const qreal end = line.cursorToX(2);
+    const std::int32_t negative = space ? 0 : toFixed(line.naturalTextWidth() - end);
+    if (negative < 0 || negative > std::numeric_limits<std::int16_t>::max())
+        return false;
+    e.advance = toFixed(end - start);
+    e.negativeRightBearing = static_cast<std::int16_t>(negative);
+    return true;
 }
 
 } // namespace tav

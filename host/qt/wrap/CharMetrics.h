@@ -4,26 +4,35 @@
 #include <QFontMetricsF>
 #include <QRawFont>
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
-#include <vector>
 
 namespace tav {
 
-// Per-character metrics of one font, in the fixed-point unit the text layout
-// adds with (1/64 pixel), measured once per UTF-16 unit and kept.
+// Per-character metrics of one font as QTextLayout sees them inside Chinese
+// text, in the fixed-point unit it adds with (1/64 pixel), measured once per
+// UTF-16 unit and kept.
 //
 // A character is Plain or Space only when laying it out needs nothing but its
-// own advance: its glyph comes from the font itself (not a fallback font), it
-// is of the Han or Common script, and it is no mark, control, format, private
-// or unassigned character. Everything else is Other, and text holding it is
-// left to the full text layout.
+// own advance: it is of the Han or Common script, and no mark, control,
+// format, private or unassigned character. Everything else is Other, and text
+// holding it is left to the full text layout.
 //
-// The table is plain numbers and may move between threads; Qt's font objects
-// may not (their engines belong to the thread that loaded them). So measuring
-// happens between attach() and detach(), on one thread, with a QFont of that
-// thread; the table keeps what was measured for later attachments of the same
-// font.
+// When the font has the Chinese characters (the CJK faces), every Plain
+// character has its glyph in the font itself and is measured with
+// QFontMetricsF. Otherwise (a Latin face such as Arial) Chinese text takes
+// glyphs from fallback fonts chosen for the Han script; characters are then
+// measured by laying them out after an ideograph, and the measures hold only
+// in paragraphs that hold a Han character (hanContext()).
+//
+// Measuring a glyph the first time costs FreeType tens of microseconds, so
+// the table is shared by the threads laying out text in the font and kept for
+// the next layout. Qt's font objects cannot be shared: their engines belong to
+// the thread that loaded them. So each thread measures with a Measurer of its
+// own, made from a QFont of that thread.
 class CharMetrics {
 public:
     enum Kind : std::uint8_t { Unknown, Plain, Space, Other };
@@ -32,7 +41,21 @@ public:
         std::int32_t advance = 0;              // valid for Plain and Space
         std::int16_t negativeRightBearing = 0; // how far the glyph reaches past its advance
         Kind kind = Unknown;
+        bool han = false;                 // of the Han script
         bool breakAfterIdeograph = false; // a line may break between a CJK ideograph and it
+    };
+
+    // One thread's means of measuring: the font (same face, size and options
+    // as every other Measurer of the table), made on that thread.
+    class Measurer {
+    public:
+        explicit Measurer(const QFont& font) : m_font(font), m_metrics(font) {}
+
+    private:
+        friend class CharMetrics;
+        QFont m_font;
+        QFontMetricsF m_metrics;
+        std::optional<QRawFont> m_raw; // the font's own glyphs, without fallbacks
     };
 
     // U+4E00..U+9FFF: after one of these the Unicode line-breaking state is the
@@ -41,46 +64,31 @@ public:
 
     CharMetrics();
 
-    // The font must be the one this table was first attached with (same face,
-    // size and options), created on the calling thread and not shared with
-    // another thread.
-    void attach(const QFont& font);
-    void detach();
+    // Learns what holds for the whole font, once; call before the rest.
+    void prepare(Measurer& measurer);
 
-    // Measures c on first use; unmeasured characters are Other while detached.
-    const Entry& at(char16_t c) {
-        Entry& e = m_entries[c];
-        if (e.kind != Unknown)
-            return e;
-        if (!m_measurer)
-            return kUnmeasured;
-        measure(c, e);
-        return e;
+    const Entry& at(char16_t c, Measurer& measurer) {
+        if (m_known[c].load(std::memory_order_acquire))
+            return m_entries[c];
+        return measure(c, measurer);
     }
 
     // The most negative right bearing of the font, as a positive number.
     std::int32_t maxNegativeRightBearing() const { return m_maxNegativeRightBearing; }
-    // False when the font lacks the Chinese characters, so that a fallback
-    // font would serve them: then no character is Plain.
-    bool servesHan() const { return m_servesHan; }
+    // True when the measures hold only within a paragraph holding a Han character.
+    bool hanContext() const { return m_hanContext; }
 
 private:
-    struct Measurer {
-        explicit Measurer(const QFont& font) : font(font), metrics(font) {}
-        QFont font;
-        QFontMetricsF metrics;
-        std::optional<QRawFont> raw; // the font's own glyphs, without fallbacks
-    };
+    const Entry& measure(char16_t c, Measurer& measurer);
+    bool measureOwnGlyph(char16_t c, Measurer& measurer, Entry& e);
+    bool measureAfterIdeograph(char16_t c, bool space, Measurer& measurer, Entry& e);
 
-    static constexpr Entry kUnmeasured{0, 0, Other, false};
-
-    void measure(char16_t c, Entry& e);
-
-    std::vector<Entry> m_entries;
+    std::unique_ptr<Entry[]> m_entries;
+    std::unique_ptr<std::atomic<bool>[]> m_known; // m_entries[c] is written and final
+    std::mutex m_publishing;
+    std::once_flag m_prepared;
     std::int32_t m_maxNegativeRightBearing = 0;
-    bool m_servesHan = false;
-    bool m_fontKnown = false;
-    std::optional<Measurer> m_measurer;
+    bool m_hanContext = false;
 };
 
 } // namespace tav

@@ -18,17 +18,14 @@ constexpr std::int32_t kNotCalculated = 1;
 } // namespace
 
 LineBreaker::LineBreaker(CharMetrics& metrics, const QFont& font, int wrapWidth)
-    : m_metrics(metrics), m_wrapWidth(wrapWidth), m_width(static_cast<std::int64_t>(wrapWidth) * 64) {
-    m_metrics.attach(font);
+    : m_metrics(metrics), m_measurer(font), m_wrapWidth(wrapWidth),
+      m_width(static_cast<std::int64_t>(wrapWidth) * 64) {
+    m_metrics.prepare(m_measurer);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_layout.setFont(font);
     m_layout.setTextOption(option);
     m_layout.setCacheEnabled(false);
-}
-
-LineBreaker::~LineBreaker() {
-    m_metrics.detach();
 }
 
 bool LineBreaker::breakText(std::u16string_view text, std::vector<std::int32_t>& lineStarts,
@@ -82,12 +79,16 @@ bool LineBreaker::breakFast(std::u16string_view paragraph, std::int32_t offset,
     if (n > kMaxFastParagraph)
         return false;
     m_entries.resize(n);
+    bool han = false;
     for (std::size_t i = 0; i < n; ++i) {
-        const CharMetrics::Entry& e = m_metrics.at(paragraph[i]);
+        const CharMetrics::Entry& e = m_metrics.at(paragraph[i], m_measurer);
         if (e.kind == CharMetrics::Other)
             return false;
+        han = han || e.han;
         m_entries[i] = &e;
     }
+    if (m_metrics.hanContext() && !han)
+        return false; // laid out as Common text, with other fallback fonts
     m_paragraph = paragraph;
     m_breakBefore.resize(n + 1);
     m_knownFrom = 1;

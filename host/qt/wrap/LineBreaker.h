@@ -18,17 +18,17 @@ namespace tav {
 // bearing of a line's last glyph counted as part of its width.
 //
 // Laying out every paragraph with QTextLayout is exact but slow. Paragraphs of
-// Chinese text (Han and Common characters with their own glyphs, at most one
-// text item long) are broken here instead, replaying QTextLayout's line filling
-// over cached per-character advances and its own break opportunities from
-// QTextBoundaryFinder; everything else goes to QTextLayout.
+// Chinese text (Han and Common characters only, no longer than one text item
+// of QTextLayout, 4096 characters) are broken here instead, replaying
+// QTextLayout's line filling over per-character advances (CharMetrics) and its
+// own break opportunities from QTextBoundaryFinder; everything else goes to
+// QTextLayout.
 //
-// Lives on one thread: give it a font made on that thread, and a CharMetrics
-// of the same font that no other thread uses meanwhile.
+// Lives on one thread: give it a font made on that thread, and the CharMetrics
+// of that font (which other threads may use meanwhile).
 class LineBreaker {
 public:
     LineBreaker(CharMetrics& metrics, const QFont& font, int wrapWidth);
-    ~LineBreaker();
     LineBreaker(const LineBreaker&) = delete;
     LineBreaker& operator=(const LineBreaker&) = delete;
 
@@ -76,6 +76,7 @@ private:
     void findBreaks(int pos);
 
     CharMetrics& m_metrics;
+    CharMetrics::Measurer m_measurer;
     int m_wrapWidth;
     std::int64_t m_width; // 1/64 pixel
     bool m_fastPath = true;

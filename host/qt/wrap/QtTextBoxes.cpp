@@ -37,21 +37,16 @@ struct QtTextBoxes::Box {
 // One layout of one box. Whoever claims it first (a worker, or the caller's
 // thread in a query) runs it; the others wait for `done`.
 struct QtTextBoxes::Job {
-    explicit Job(Box& b) : box(b), done(finished.get_future().share()) {}
+    Job(Box& b, std::shared_ptr<CharMetrics> m)
+        : box(b), metrics(std::move(m)), done(finished.get_future().share()) {}
     Box& box;
+    std::shared_ptr<CharMetrics> metrics;
     std::atomic<bool> claimed{false};
     std::atomic<bool> cancel{false};
     std::promise<void> finished;
     std::shared_future<void> done;
 
     bool isDone() const { return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
-};
-
-// What measuring one font has learnt; a layout borrows one for its font.
-struct QtTextBoxes::FontContext {
-    std::string face;
-    int points = 0;
-    CharMetrics metrics;
 };
 
 QtTextBoxes::QtTextBoxes(int workerThreads) : m_workers(std::max(0, workerThreads)) {
@@ -208,16 +203,17 @@ void QtTextBoxes::queueLayout(Box& box) {
         box.lines.shrink_to_fit();
         return;
     }
-    auto job = std::make_shared<Job>(box);
+    auto job = std::make_shared<Job>(box, metricsFor(box.face, box.points));
     box.job = job;
+    if (m_workers == 0)
+        return; // the first query lays it out
     while (!m_queue.empty() && m_queue.front()->claimed)
         m_queue.pop_front();
     m_queue.push_back(job);
-    if (m_workers > 0)
-        m_pool.start([this, job] {
-            if (!job->claimed.exchange(true))
-                run(*job);
-        });
+    m_pool.start([this, job] {
+        if (!job->claimed.exchange(true))
+            run(*job);
+    });
 }
 
 std::shared_ptr<QtTextBoxes::Job> QtTextBoxes::claimQueued() {
@@ -231,24 +227,20 @@ std::shared_ptr<QtTextBoxes::Job> QtTextBoxes::claimQueued() {
 }
 
 void QtTextBoxes::run(Job& job) {
-    layout(job.box, job.cancel);
+    layout(job.box, *job.metrics, job.cancel);
     job.finished.set_value();
 }
 
 // Runs on a worker or on the caller's thread. Reads the box's text and format,
 // which stay unchanged until the job is done, and writes only its lines.
-void QtTextBoxes::layout(Box& box, const std::atomic<bool>& cancel) {
+void QtTextBoxes::layout(Box& box, CharMetrics& metrics, const std::atomic<bool>& cancel) {
     std::vector<std::int32_t> lines;
     bool done = false;
     try {
-        std::unique_ptr<FontContext> context = takeContext(box.face, box.points);
-        {
-            const QFont font = MakeFont(box.face, box.points);
-            lines.reserve(box.text.size() / 16 + 1);
-            LineBreaker breaker(context->metrics, font, box.wrapWidth());
-            done = breaker.breakText(box.text, lines, &cancel);
-        }
-        giveBackContext(std::move(context));
+        const QFont font = MakeFont(box.face, box.points);
+        lines.reserve(box.text.size() / 16 + 1);
+        LineBreaker breaker(metrics, font, box.wrapWidth());
+        done = breaker.breakText(box.text, lines, &cancel);
     } catch (...) {
         // Out of memory: the box keeps its text on one line rather than fail.
         lines.clear();
@@ -261,29 +253,23 @@ void QtTextBoxes::layout(Box& box, const std::atomic<bool>& cancel) {
     box.lines = std::move(lines);
 }
 
-std::unique_ptr<QtTextBoxes::FontContext> QtTextBoxes::takeContext(const std::string& face, int points) {
-    {
-        std::lock_guard lock(m_contextsMutex);
-        auto same = std::find_if(m_contexts.begin(), m_contexts.end(),
-                                 [&](const auto& c) { return c->face == face && c->points == points; });
-        if (same == m_contexts.end() && m_contexts.size() > static_cast<std::size_t>(m_workers))
-            same = m_contexts.begin(); // forget the font measured longest ago
-        if (same != m_contexts.end()) {
-            std::unique_ptr<FontContext> context = std::move(*same);
-            m_contexts.erase(same);
-            if (context->face == face && context->points == points)
-                return context;
-        }
+// The caller's thread keeps the measured fonts; a few, for re-layouts that go
+// back and forth between sizes.
+std::shared_ptr<CharMetrics> QtTextBoxes::metricsFor(const std::string& face, int points) {
+    constexpr std::size_t kKeptFonts = 4;
+    auto known = std::find_if(m_fonts.begin(), m_fonts.end(),
+                              [&](const FontMetrics& f) { return f.face == face && f.points == points; });
+    FontMetrics font;
+    if (known != m_fonts.end()) {
+        font = std::move(*known);
+        m_fonts.erase(known);
+    } else {
+        font = {face, points, std::make_shared<CharMetrics>()};
+        if (m_fonts.size() >= kKeptFonts)
+            m_fonts.erase(m_fonts.begin());
     }
-    auto context = std::make_unique<FontContext>();
-    context->face = face;
-    context->points = points;
-    return context;
-}
-
-void QtTextBoxes::giveBackContext(std::unique_ptr<FontContext> context) {
-    std::lock_guard lock(m_contextsMutex);
-    m_contexts.push_back(std::move(context));
+    m_fonts.push_back(std::move(font));
+    return m_fonts.back().metrics;
 }
 
 } // namespace tav

@@ -9,7 +9,6 @@
 #include <deque>
 #include <future>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,16 +28,17 @@ class CharMetrics;
 // Offsets (findText, lineOfOffset) count UTF-16 units of the box's text, where
 // CR LF counts two. A text ends at its first NUL byte.
 //
-// Laying out runs in the background: setText queues the box's layout, worker
-// threads take queued layouts, and a query of a box not laid out yet runs its
-// layout on the calling thread, or, when a worker has it, runs other queued
-// layouts meanwhile. One worker and the calling thread so keep two processors
-// busy while the loader fills box after box. The lines are the same whichever
-// thread lays a box out. Must be destroyed while the QGuiApplication exists.
+// A box is laid out when a query first needs its lines, on the calling thread.
+// With worker threads, setText queues the box's layout instead, workers take
+// queued layouts, and a query of a box not laid out yet runs its layout itself,
+// or, when a worker has it, runs other queued layouts meanwhile; the lines are
+// the same whichever thread lays a box out. Workers cost memory (each thread
+// loads its own copy of the font's glyphs) and pay off only on an idle second
+// processor, so there are none unless asked for. Must be destroyed while the
+// QGuiApplication exists.
 class QtTextBoxes : public TextBoxes {
 public:
-    // With workerThreads 0 every layout runs in the first query that needs it.
-    explicit QtTextBoxes(int workerThreads = 1);
+    explicit QtTextBoxes(int workerThreads = 0);
     ~QtTextBoxes() override;
     QtTextBoxes(const QtTextBoxes&) = delete;
     QtTextBoxes& operator=(const QtTextBoxes&) = delete;
@@ -65,7 +65,11 @@ public:
 private:
     struct Box;
     struct Job;
-    struct FontContext;
+    struct FontMetrics {
+        std::string face;
+        int points = 0;
+        std::shared_ptr<CharMetrics> metrics;
+    };
 
     Box* find(BoxId id);
     // Makes the box's lines current, laying it out here if nobody has started.
@@ -75,14 +79,12 @@ private:
     void queueLayout(Box& box);
     std::shared_ptr<Job> claimQueued();
     void run(Job& job);
-    void layout(Box& box, const std::atomic<bool>& cancel);
-    std::unique_ptr<FontContext> takeContext(const std::string& face, int points);
-    void giveBackContext(std::unique_ptr<FontContext> context);
+    static void layout(Box& box, CharMetrics& metrics, const std::atomic<bool>& cancel);
+    std::shared_ptr<CharMetrics> metricsFor(const std::string& face, int points);
 
     std::vector<std::unique_ptr<Box>> m_boxes;
     std::deque<std::shared_ptr<Job>> m_queue; // in the order queued; the caller's thread only
-    std::mutex m_contextsMutex;
-    std::vector<std::unique_ptr<FontContext>> m_contexts; // idle per-font measurement tables
+    std::vector<FontMetrics> m_fonts;         // measured fonts, the one used last at the back
     int m_workers;
     QThreadPool m_pool;
 };

@@ -56,11 +56,8 @@ TEST_P(LineBreakerVsQTextLayout, GivesTheSameLineStarts) {
 
     const std::vector<std::int32_t> expected = tav::test::QTextLayoutLineStarts(text, font, s.width);
     EXPECT_EQ(starts, expected) << FirstDifference(starts, expected, text);
-    // Chinese fonts must take the fast way for most paragraphs, or this
-    // comparison proves little.
-    if (std::string_view(s.name) != "Arial") {
-        EXPECT_GT(breaker.fastParagraphs(), 2 * breaker.layoutParagraphs());
-    }
+    // Most paragraphs must take the fast way, or this comparison proves little.
+    EXPECT_GT(breaker.fastParagraphs(), 2 * breaker.layoutParagraphs());
 }
 
 std::vector<Setting> AllSettings() {
