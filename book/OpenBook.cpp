@@ -2,6 +2,7 @@
 
 #include "book/Chapters.h"
 #include "book/LoadBook.h"
+#include "book/epub/ConvertEpub.h"
 #include "host/text/GbkLiteral.h"
 #include "pages/PagePainter.h"
 
@@ -27,12 +28,8 @@ bool IsPlainTextPath(const std::string& path) {
 void PrepareBookText(App& app) {
     AppState& s = app.state;
     s.BookIsEpub = !IsPlainTextPath(s.BookPath);
-    if (s.BookIsEpub) {
-        // EPUB books cannot be converted yet: with no text the load fails
-        // instead of showing what the previous book left.
-        s.TextChunks.clear();
-        s.ChapterTitles.clear();
-    }
+    if (s.BookIsEpub)
+        ConvertEpub(app);
 }
 
 void OpenBook(App& app) {

@@ -24,12 +24,18 @@ void QtCanvas::clear() {
     update();
 }
 
+const QFont& QtCanvas::currentFont() {
+    if (!m_fontMade || !(m_madeFor == m_font)) {
+        m_qfont = MakeFont(m_font);
+        m_madeFor = m_font;
+        m_fontMade = true;
+    }
+    return m_qfont;
+}
+
 void QtCanvas::writeText(int x, int y, const std::string& text) {
     QPainter p(&m_image);
-    QFont font = MakeFont(m_font.face, m_font.size, m_font.bold);
-    font.setItalic(m_font.italic);
-    font.setUnderline(m_font.underline);
-    font.setStrikeOut(m_font.strikeout);
+    const QFont& font = currentFont();
     p.setFont(font);
     p.setPen(toQColor(m_text));
     const QFontMetrics metrics(font);

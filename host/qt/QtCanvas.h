@@ -2,6 +2,7 @@
 
 #include "host/api/Canvas.h"
 
+#include <QFont>
 #include <QImage>
 #include <QWidget>
 
@@ -41,7 +42,14 @@ private:
     Colour m_back = 0xFFFFFF;
     Colour m_text = 0;
     Colour m_pen = 0;
+    const QFont& currentFont();
+
     FontDesc m_font;
+    // The Qt font of m_font, made again only when the description changes:
+    // making one resolves the face through the substitutions each time.
+    FontDesc m_madeFor;
+    QFont m_qfont;
+    bool m_fontMade = false;
     QImage m_image;
 };
 
