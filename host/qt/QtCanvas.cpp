@@ -1,12 +1,15 @@
 #include "host/qt/QtCanvas.h"
 
 #include "host/qt/QtText.h"
+#include "host/text/GbkLiteral.h"
 #include "host/qt/wrap/QtFonts.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace tav {
+using namespace tav::literals;
+
 namespace {
 
 QColor toQColor(Colour c) { return QColor(colourRed(c), colourGreen(c), colourBlue(c)); }
@@ -14,6 +17,9 @@ QColor toQColor(Colour c) { return QColor(colourRed(c), colourGreen(c), colourBl
 } // namespace
 
 QtCanvas::QtCanvas(QWidget* parent) : QWidget(parent) {
+    // Until the program sets a font, the canvas writes in 9-point 宋体; the
+    // welcome page keeps this face for its title and guide on a first start.
+    m_font.face = "宋体"_gbk;
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_image = QImage(QSize(400, 500), QImage::Format_RGB32);
     m_image.fill(toQColor(m_back));

@@ -164,8 +164,9 @@ std::u16string GbkToUtf16(std::string_view gbk) {
         return IconvGbkToUtf16(gbk);
     // Decode into a buffer kept for the thread, then copy out exactly what the
     // text needs: a book's text then takes no more memory than it must. Every
-    // unit takes at least one byte, so the buffer needs a unit per byte.
-    constexpr std::size_t kKeptBuffer = 4u << 20;
+    // unit takes at least one byte, so the buffer needs a unit per byte; it is
+    // kept for texts up to a book chunk (1 MiB).
+    constexpr std::size_t kKeptBuffer = 1u << 20;
     thread_local std::vector<char16_t> kept;
     std::vector<char16_t> own;
     std::vector<char16_t>& buffer = gbk.size() <= kKeptBuffer ? kept : own;
