@@ -91,6 +91,7 @@ std::size_t gbkLength(std::string_view s) {
     return b >= 0x81 && b <= 0xFE && s.size() >= 2 ? 2 : 1;
 }
 
+// A high surrogate takes the low surrogate after it; a lone one goes alone.
 std::size_t utf16Length(std::string_view s) {
     if (s.size() >= 4) {
         auto first = static_cast<unsigned char>(s[1]);
