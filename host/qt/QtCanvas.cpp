@@ -25,7 +25,19 @@ QtCanvas::QtCanvas(QWidget* parent) : QWidget(parent) {
     m_image.fill(toQColor(m_back));
 }
 
+QPainter& QtCanvas::painter() {
+    if (!m_painter.isActive())
+        m_painter.begin(&m_image);
+    return m_painter;
+}
+
+void QtCanvas::finishPainting() {
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
 void QtCanvas::clear() {
+    finishPainting();
     m_image.fill(toQColor(m_back));
     update();
 }
@@ -33,6 +45,9 @@ void QtCanvas::clear() {
 const QFont& QtCanvas::currentFont() {
     if (!m_fontMade || !(m_madeFor == m_font)) {
         m_qfont = MakeFont(m_font);
+        const QFontMetrics metrics(m_qfont);
+        m_ascent = metrics.ascent();
+        m_lineHeight = metrics.height();
         m_madeFor = m_font;
         m_fontMade = true;
     }
@@ -40,28 +55,27 @@ const QFont& QtCanvas::currentFont() {
 }
 
 void QtCanvas::writeText(int x, int y, const std::string& text) {
-    QPainter p(&m_image);
-    const QFont& font = currentFont();
-    p.setFont(font);
+    QPainter& p = painter();
+    p.setFont(currentFont());
     p.setPen(toQColor(m_text));
-    const QFontMetrics metrics(font);
     // (x, y) is the top-left of the text; "\r\n" goes on below at the same x.
     int top = y;
     for (const QString& line : FromGbk(text).split(QStringLiteral("\r\n"))) {
-        p.drawText(QPoint(x, top + metrics.ascent()), line);
-        top += metrics.height();
+        p.drawText(QPoint(x, top + m_ascent), line);
+        top += m_lineHeight;
     }
     update();
 }
 
 void QtCanvas::drawLine(int x1, int y1, int x2, int y2) {
-    QPainter p(&m_image);
+    QPainter& p = painter();
     p.setPen(toQColor(m_pen));
     p.drawLine(x1, y1, x2, y2);
     update();
 }
 
 void QtCanvas::paintEvent(QPaintEvent*) {
+    finishPainting();
     QPainter p(this);
     p.drawImage(0, 0, m_image);
 }
@@ -69,6 +83,7 @@ void QtCanvas::paintEvent(QPaintEvent*) {
 void QtCanvas::resizeEvent(QResizeEvent*) {
     if (m_image.size() == size())
         return;
+    finishPainting();
     // Keep what was drawn; new area takes the background colour.
     QImage grown(size(), QImage::Format_RGB32);
     grown.fill(toQColor(m_back));

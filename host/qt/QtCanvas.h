@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 
 namespace tav {
@@ -27,7 +28,11 @@ public:
     void writeText(int x, int y, const std::string& text) override;
     void drawLine(int x1, int y1, int x2, int y2) override;
 
-    const QImage& image() const { return m_image; }
+    // What has been drawn so far.
+    const QImage& image() {
+        finishPainting();
+        return m_image;
+    }
 
 signals:
     void leftPressed(int x, int y);
@@ -43,6 +48,11 @@ private:
     Colour m_text = 0;
     Colour m_pen = 0;
     const QFont& currentFont();
+    // One painter stays open on the image while the program draws a page, and
+    // is closed before the image is shown, replaced or handed out: opening one
+    // per text costs more than drawing the text.
+    QPainter& painter();
+    void finishPainting();
 
     FontDesc m_font;
     // The Qt font of m_font, made again only when the description changes:
@@ -50,7 +60,10 @@ private:
     FontDesc m_madeFor;
     QFont m_qfont;
     bool m_fontMade = false;
+    int m_ascent = 0;
+    int m_lineHeight = 0;
     QImage m_image;
+    QPainter m_painter;
 };
 
 } // namespace tav
