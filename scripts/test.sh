@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and runs every test: the release build runs the
-# unit, Qt host and end-to-end tests; the ASan + UBSan build runs them again
-# (end-to-end included) to catch memory and undefined-behaviour faults.
+# Sets everything up, builds, and runs every test: the fuzz targets of the ZIP
+# reader and the EPUB conversion for a short while (clang, libFuzzer); then the
+# unit, Qt host and end-to-end tests in the release build and again in the
+# ASan + UBSan build. Ends with CTest's summary.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
+status=0
+
+echo "=== fuzzing"
+FUZZ_SECONDS=${FUZZ_SECONDS:-20} tests/fuzz/run.sh || status=1
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-
-status=0
 for preset in release asan; do
   echo "=== $preset build"
   cmake --preset "$preset" >/dev/null
