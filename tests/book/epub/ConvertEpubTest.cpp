@@ -360,7 +360,7 @@ TEST_F(ConvertEpubTest, AnArchiveBeyondTheBudgetGivesWhatWasUnpacked) {
     EXPECT_EQ(runTree(), before);
 }
 
-TEST_F(ConvertEpubTest, HostileMarkupCostsNoMoreThanItsLength) {
+TEST_F(ConvertEpubTest, AnUnclosedMarkupBeforeMegabytesOfTextKeepsTheText) {
     // An unclosed "<" before megabytes of text, in a chapter and in the
     // navigation file: the text stays, nothing is dropped.
     const std::string flood(4 << 20, 'a');

@@ -154,7 +154,7 @@ TEST_F(ZipReaderTest, CrcTextHasEightDigitsOrNone) {
     // An entry whose CRC-32 is below 0x10000000 keeps its leading zero.
     std::string data;
     for (int i = 0; test::rawzip::crcOf(data) >= 0x10000000u || data.empty(); ++i)
-        data = "x" + std::to_string(i);
+        data = std::to_string(i) + "x";
     ASSERT_TRUE(reader.Open(archive("small-crc.zip", {{"a.txt", data}})));
     std::vector<ZipEntryInfo> list;
     std::string filter;
@@ -437,7 +437,7 @@ TEST_F(ZipReaderTest, StopsAtTheByteBudget) {
 TEST_F(ZipReaderTest, StopsAtTheEntryBudget) {
     std::vector<ArchiveWriter::Entry> entries;
     for (int i = 0; i < 30; ++i)
-        entries.push_back({"f" + std::to_string(i), "x"});
+        entries.push_back({std::to_string(i) + ".txt", "x"});
     ASSERT_TRUE(reader.Open(archive("many.zip", entries)));
     reader.SetLimits({.maxBytes = 1 << 20, .maxEntries = 10});
     const Extracted e = extract();
