@@ -19,20 +19,6 @@ void writeProgress(App& app, int y, const std::string& text) {
     app.host.canvas().writeText(20, y, text);
 }
 
-void showLoadingScreen(App& app, const std::string& path) {
-    AppState& s = app.state;
-    Canvas& canvas = app.host.canvas();
-    canvas.clear();
-    DrawCornerMark(app, 6, 8, 12);
-    // The title is written in the present face at size 10; the texts after it
-    // in CanvasFont.
-    canvas.setFontSize(10);
-    s.CanvasFont.face = "宋体"_gbk;
-    canvas.writeText(24, 6, BookTitleFromPath(path));
-    canvas.setFont(s.CanvasFont);
-    writeProgress(app, 32, "小说加载中,请耐心等候..."_gbk);
-}
-
 // A new box for the next chunk, of the page's width and font, holding the
 // chunk's text. Every box gets its text before any is asked for its line
 // count: the boxes may wrap their texts meanwhile.
@@ -74,11 +60,13 @@ bool readIntoBoxes(App& app, const std::string& path, std::size_t pieceBytes) {
     return true;
 }
 
-// An EPUB book's chunks are all there is of it: they stay.
+// An EPUB book's chunks are all there is of it: they stay. The conversion
+// already turned every UTF-8 file into GBK; testing the GBK text again would
+// take a chunk whose first characters happen to look like UTF-8 for UTF-8 and
+// garble the whole book.
 void copyIntoBoxes(App& app) {
     AppState& s = app.state;
-    if (!s.TextChunks.empty())
-        s.ChunksAreUtf8 = IsUtf8Text(s.TextChunks.front());
+    s.ChunksAreUtf8 = false;
     for (const std::string& chunk : s.TextChunks) {
         addBox(app, chunk);
         app.host.processPendingEvents();
@@ -110,7 +98,7 @@ bool loadBook(App& app, const std::string& path, std::size_t pieceBytes) {
     AppState& s = app.state;
     Host& host = app.host;
     ClearBook(app);
-    showLoadingScreen(app, path);
+    ShowLoadingScreen(app, path);
     const std::int64_t start = host.uptimeMs();
 
     s.BoxCharFormat.face = s.FontName;
@@ -143,6 +131,20 @@ bool loadBook(App& app, const std::string& path, std::size_t pieceBytes) {
 }
 
 } // namespace
+
+void ShowLoadingScreen(App& app, const std::string& path) {
+    AppState& s = app.state;
+    Canvas& canvas = app.host.canvas();
+    canvas.clear();
+    DrawCornerMark(app, 6, 8, 12);
+    // The title is written in the present face at size 10; the texts after it
+    // in CanvasFont.
+    canvas.setFontSize(10);
+    s.CanvasFont.face = "宋体"_gbk;
+    canvas.writeText(24, 6, BookTitleFromPath(path));
+    canvas.setFont(s.CanvasFont);
+    writeProgress(app, 32, "小说加载中,请耐心等候..."_gbk);
+}
 
 bool LoadBook(App& app, const std::string& path, std::size_t pieceBytes) {
     if (app.state.LoadInProgress)

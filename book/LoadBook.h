@@ -29,6 +29,9 @@ namespace tav {
 // read and after every box's line count.
 bool LoadBook(App& app, const std::string& path, std::size_t pieceBytes = kPieceBytes);
 
+// Clears the canvas and paints the book's title and "小说加载中,请耐心等候...".
+void ShowLoadingScreen(App& app, const std::string& path);
+
 // Forgets the previous book's layout: its boxes are emptied and no longer used,
 // ChunkBoxes and ChunkLineStarts are emptied, PageCount and TotalLines are 0.
 void ClearBook(App& app);

@@ -9,6 +9,7 @@
 //   page FILE N      the display lines of page N, one a line
 //   chapters FILE    the chapter titles, one a line
 //   find FILE TEXT   the page of the first occurrence of TEXT, 0 when absent
+//   zip-list FILE    one line per archive entry: directory, name, sizes, CRC, is-file
 //
 // Texts print as UTF-8, or as the program's GBK bytes with --raw. Exit code 0
 // on success, 1 when the book cannot be loaded or the page does not exist,
@@ -20,14 +21,15 @@
 #include "book/FindPage.h"
 #include "book/LoadBook.h"
 #include "book/OpenBook.h"
+#include "book/zip/ZipListing.h"
 #include "host/qt/wrap/QtFonts.h"
 #include "host/text/GbkCodec.h"
 #include "host/text/TextOps.h"
 #include "pages/PagePainter.h"
 #include "tools/ToolHost.h"
 
-#include <QDir>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -52,7 +54,7 @@ struct Options {
 int usage() {
     std::fputs("usage: tavrelo-inspect [--width W] [--height H] [--font-size S] [--font NAME]\n"
                "                       [--no-title-bar] [--raw] COMMAND FILE [ARG]\n"
-               "commands: info FILE | page FILE N | chapters FILE | find FILE TEXT\n",
+               "commands: info FILE | page FILE N | chapters FILE | find FILE TEXT | zip-list FILE\n",
                stderr);
     return 2;
 }
@@ -94,9 +96,8 @@ bool parse(int argc, char** argv, Options& o) {
     if (o.arguments.empty())
         return false;
     const std::string& command = o.arguments[0];
-    const std::size_t wanted = command == "info" || command == "chapters" ? 2 : 3;
-    return (command == "info" || command == "chapters" || command == "page" || command == "find") &&
-           o.arguments.size() == wanted;
+    const bool oneFile = command == "info" || command == "chapters" || command == "zip-list";
+    return (oneFile || command == "page" || command == "find") && o.arguments.size() == (oneFile ? 2u : 3u);
 }
 
 void printText(const Options& o, const std::string& gbk) {
@@ -145,10 +146,22 @@ int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o))
         return usage();
+    if (o.arguments[0] == "zip-list") {
+        const auto lines = tav::DescribeZipEntries(tav::Utf8ToGbkText(o.arguments[1]));
+        if (!lines)
+            return 1;
+        for (const std::string& line : *lines)
+            printText(o, line);
+        return 0;
+    }
     tav::InstallFontSubstitutions();
 
-    // Settings and history are never read or written: only the book is.
-    tav::ToolHost host(tav::Utf8ToGbkText(QDir::currentPath().toStdString()));
+    // Settings and history are never read or written, and an EPUB book is
+    // unpacked into a directory of the tool's own, removed at the end.
+    QTemporaryDir runDirectory;
+    if (!runDirectory.isValid())
+        return 1;
+    tav::ToolHost host(tav::Utf8ToGbkText(runDirectory.path().toStdString()));
     App app(host);
     tav::AppState& s = app.state;
     s.WindowWidth = o.width;

@@ -2,6 +2,7 @@
 
 #include "book/Encoding.h"
 #include "book/LineBreaks.h"
+#include "book/LoadBook.h"
 #include "book/LoadGuard.h"
 #include "book/epub/EpubMarkup.h"
 #include "book/epub/FindNcx.h"
@@ -29,20 +30,6 @@ constexpr const char* kContentExpression = R"(src="([\s\S]*?)html)";
 constexpr const char* kTitleExpression = R"(<text>([\s\S]*?)</text>)";
 // Smaller content files are covers, title pages and the like.
 constexpr std::size_t kMinContentBytes = 2048;
-
-// The same screen LoadBook paints, so the two steps of opening an EPUB book
-// look like one.
-void showLoadingScreen(App& app) {
-    AppState& s = app.state;
-    Canvas& canvas = app.host.canvas();
-    canvas.clear();
-    DrawCornerMark(app, 6, 8, 12);
-    canvas.setFontSize(10);
-    s.CanvasFont.face = "宋体"_gbk;
-    canvas.writeText(24, 6, BookTitleFromPath(s.BookPath));
-    canvas.setFont(s.CanvasFont);
-    canvas.writeText(20, 32, "小说加载中,请耐心等候..."_gbk);
-}
 
 bool holdsSkipWord(std::string_view text) {
     for (const std::string& word : EpubSkipWords())
@@ -125,7 +112,8 @@ void appendChunks(App& app, const std::vector<std::string>& paths, const BookBou
 void convert(App& app) {
     AppState& s = app.state;
     Canvas& canvas = app.host.canvas();
-    showLoadingScreen(app);
+    // The same screen LoadBook paints, so the two steps of opening look like one.
+    ShowLoadingScreen(app, s.BookPath);
     if (!s.ZipReader)
         s.ZipReader = std::make_shared<ZipReader>();
     ZipReader& zip = *s.ZipReader;

@@ -1,6 +1,7 @@
 // Runs tavrelo-inspect as a user would, on a small book, and reads what it prints.
 
 #include "host/text/GbkLiteral.h"
+#include "tests/book/zip/ArchiveWriter.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,24 @@ TEST_F(InspectTool, FailsOnABookItCannotLoadOrAWrongCommandLine) {
     EXPECT_EQ(run("pages " + book()).code, 2);
     EXPECT_EQ(run("page " + book()).code, 2);
     EXPECT_EQ(run("--width info " + book()).code, 2);
+}
+
+TEST_F(InspectTool, ListsAnArchiveAndOpensAnEpub) {
+    {
+        test::ArchiveWriter zip(dir.file("a.zip"));
+        zip.add("mimetype", "application/epub+zip").add("OEBPS/", "").add("OEBPS/Text/ch1.xhtml", "<p>x</p>");
+        ASSERT_TRUE(zip.close());
+    }
+    const ToolRun list = run("zip-list '" + dir.file("a.zip") + "'");
+    EXPECT_EQ(list.code, 0);
+    EXPECT_NE(list.out.find("mimetype\t20\t"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("OEBPS/Text\tch1.xhtml\t8\t"), std::string::npos) << list.out;
+    EXPECT_EQ(run("zip-list " + book()).code, 1); // not an archive
+
+    // An archive without a navigation file has no text to show.
+    const ToolRun epub = run("info '" + dir.file("a.zip") + "'");
+    EXPECT_EQ(epub.code, 1);
+    EXPECT_NE(epub.err.find("载入TXT失败！"), std::string::npos);
 }
 
 } // namespace

@@ -186,6 +186,13 @@ TEST_F(Loading, KeepsOnlyAnEpubBooksChunks) {
     ASSERT_TRUE(LoadBook(app, dir.file("no-such.epub")));
     EXPECT_EQ(displayLines(), (std::vector<std::string>{"one", "two", "three"}));
     EXPECT_EQ(app.state.TextChunks, (std::vector<std::string>{"one\r\ntwo", "three"}));
+
+    // An EPUB book's chunks are GBK already, even when their first bytes look
+    // like UTF-8 (涓 then 「: E4 B8, A1 B8): converting again would garble them.
+    app.state.TextChunks = {"\xE4\xB8\xA1\xB8"};
+    ASSERT_TRUE(LoadBook(app, dir.file("no-such.epub")));
+    EXPECT_FALSE(app.state.ChunksAreUtf8);
+    EXPECT_EQ(displayLines(), (std::vector<std::string>{"\xE4\xB8\xA1\xB8"}));
 }
 
 TEST_F(Loading, AFailedLoadLeavesNoBook) {
