@@ -2,13 +2,13 @@
 
 #include "app/LinesPerPage.h"
 #include "app/Settings.h"
-#include "host/files/AtomicWrite.h"
-#include "host/files/FileOps.h"
-#include "host/text/GbkLiteral.h"
 #include "book/Chapters.h"
 #include "book/LoadBook.h"
 #include "book/OpenBook.h"
 #include "bookmarks/History.h"
+#include "host/files/AtomicWrite.h"
+#include "host/files/FileOps.h"
+#include "host/text/GbkLiteral.h"
 #include "pages/PagePainter.h"
 #include "pages/WelcomePage.h"
 
@@ -95,8 +95,8 @@ bool RunStartUp(App& app) {
 
     ShowWelcomePage(app);
     s.ShowTitleBar = !SettingOff(ReadSetting(app, "其他"_gbk, "标题栏"_gbk));
-    s.LinesPerPage = ComputeLinesPerPage(host.controlHeight(Control::Canvas), s.WindowHeight, s.FontSize,
-                                         s.ShowTitleBar);
+    s.LinesPerPage =
+        ComputeLinesPerPage(host.controlHeight(Control::Canvas), s.WindowHeight, s.FontSize, s.ShowTitleBar);
 
     if (!FileExists(SettingsPath(app)))
         WriteDefaultSettings(app);

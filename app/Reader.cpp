@@ -1,14 +1,16 @@
 #include "app/Reader.h"
 
 #include "app/Lifecycle.h"
+#include "book/OpenBook.h"
 #include "bookmarks/History.h"
 #include "bookmarks/ListPanel.h"
-#include "book/OpenBook.h"
 #include "pages/Navigation.h"
 
 namespace tav {
 
-void Reader::onMainWindowCreated() { m_running = RunStartUp(m_app); }
+void Reader::onMainWindowCreated() {
+    m_running = RunStartUp(m_app);
+}
 
 void Reader::onCloseRequested() {
     // A signal can arrive while the menu's quit is already shutting down.
@@ -18,11 +20,17 @@ void Reader::onCloseRequested() {
     RunShutdown(m_app);
 }
 
-void Reader::onCanvasLeftPress(int x, int y) { OnCanvasLeftPress(m_app, x, y); }
+void Reader::onCanvasLeftPress(int x, int y) {
+    OnCanvasLeftPress(m_app, x, y);
+}
 
-void Reader::onCanvasRightPress(int, int) { OnCanvasRightPress(m_app); }
+void Reader::onCanvasRightPress(int, int) {
+    OnCanvasRightPress(m_app);
+}
 
-void Reader::onFileDropped(const std::string& path) { OpenDroppedBook(m_app, path); }
+void Reader::onFileDropped(const std::string& path) {
+    OpenDroppedBook(m_app, path);
+}
 
 void Reader::onMenuItem(MenuItem item) {
     switch (item) {
@@ -54,7 +62,9 @@ void Reader::onMenuItem(MenuItem item) {
     }
 }
 
-void Reader::onListMouseMove(int x, int y) { m_app.listPanel.HoverAt(m_app, x, y); }
+void Reader::onListMouseMove(int x, int y) {
+    m_app.listPanel.HoverAt(m_app, x, y);
+}
 
 void Reader::onListWheel(int distance) {
     // The bar reports its change, which redraws the list.
@@ -76,8 +86,12 @@ void Reader::onListObjectRightPress(int) {
     m_app.host.setAlwaysOnTop(true);
 }
 
-void Reader::onListBarChanged(int) { m_app.listPanel.OnScrollChanged(m_app); }
+void Reader::onListBarChanged(int) {
+    m_app.listPanel.OnScrollChanged(m_app);
+}
 
-void Reader::onListObjectDestroyed(int) { RestoreWindowHeight(m_app); }
+void Reader::onListObjectDestroyed(int) {
+    RestoreWindowHeight(m_app);
+}
 
 } // namespace tav

@@ -7,7 +7,9 @@
 namespace tav {
 using namespace tav::literals;
 
-std::string SettingsPath(App& app) { return app.host.runDirectory() + "/Ebook.ini"; }
+std::string SettingsPath(App& app) {
+    return app.host.runDirectory() + "/Ebook.ini";
+}
 
 std::string ReadSetting(App& app, const std::string& section, const std::string& key) {
     return ReadProfileString(SettingsPath(app), section, key);
@@ -18,8 +20,12 @@ void WriteSetting(App& app, const std::string& section, const std::string& key, 
     WriteProfileString(SettingsPath(app), section, key, value);
 }
 
-bool SettingOn(const std::string& value) { return value == "真"_gbk; }
-bool SettingOff(const std::string& value) { return value == "假"_gbk; }
+bool SettingOn(const std::string& value) {
+    return value == "真"_gbk;
+}
+bool SettingOff(const std::string& value) {
+    return value == "假"_gbk;
+}
 
 int ReadSettingNumber(App& app, const std::string& section, const std::string& key) {
     return LeadingInt(ReadSetting(app, section, key));

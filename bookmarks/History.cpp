@@ -50,7 +50,9 @@ bool SavePosition(App& app, bool automatic) {
     return true;
 }
 
-std::string BookmarkFilePath(App& app) { return app.host.runDirectory() + "/Bookmark.lst"; }
+std::string BookmarkFilePath(App& app) {
+    return app.host.runDirectory() + "/Bookmark.lst";
+}
 
 bool WriteBookmarkFile(App& app) {
     std::string bytes;

@@ -1,11 +1,11 @@
 #include "bookmarks/ListPanel.h"
 
 #include "app/App.h"
-#include "bookmarks/History.h"
 #include "book/Chapters.h"
 #include "book/FindPage.h"
 #include "book/LoadBook.h"
 #include "book/OpenBook.h"
+#include "bookmarks/History.h"
 #include "host/text/GbkLiteral.h"
 #include "host/text/TextOps.h"
 #include "pages/PagePainter.h"
@@ -19,7 +19,9 @@ constexpr int kRow = ListPanel::kRowHeight;
 constexpr int kHighlightTransparency = 65;
 constexpr int kTurnedDown = 2700; // tenths of a degree
 
-int surfaceHeight(App& app) { return app.host.controlHeight(Control::ListSurface); }
+int surfaceHeight(App& app) {
+    return app.host.controlHeight(Control::ListSurface);
+}
 
 } // namespace
 
@@ -58,7 +60,8 @@ ItemPos ListPanel::AddItem(ItemPos position, int expanded, const std::string& te
     return {position.top, position.child, static_cast<int>(child.children.size())};
 }
 
-void ListPanel::DrawTreeRow(App& app, int y, const std::string& text, bool hasMarker, bool expanded, int level) {
+void ListPanel::DrawTreeRow(App& app, int y, const std::string& text, bool hasMarker, bool expanded,
+                            int level) {
     ListSurface& surface = app.host.listSurface();
     const int indent = 5 * level;
     if (hasMarker) {
@@ -148,7 +151,8 @@ void ListPanel::HoverAt(App& app, int /*x*/, int y) {
 
 const ListItem* ListPanel::selectedTop() const {
     const int a = m_selection.top;
-    return a >= 1 && a <= static_cast<int>(m_entries.size()) ? &m_entries[static_cast<std::size_t>(a - 1)] : nullptr;
+    return a >= 1 && a <= static_cast<int>(m_entries.size()) ? &m_entries[static_cast<std::size_t>(a - 1)]
+                                                             : nullptr;
 }
 
 void ListPanel::OpenHistoryEntry(App& app) {
@@ -261,8 +265,8 @@ void FillFromHistory(App& app) {
             panel.AddItem(last, 1, record.substr(3), index);
         } else {
             const int end = FindText(record, kRecordSeparator);
-            last = panel.AddItem({}, 1, end < 0 ? std::string() : record.substr(0, static_cast<std::size_t>(end - 1)),
-                                 index);
+            last = panel.AddItem(
+                {}, 1, end < 0 ? std::string() : record.substr(0, static_cast<std::size_t>(end - 1)), index);
         }
     }
     panel.LayoutTree(app);

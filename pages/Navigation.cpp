@@ -39,13 +39,14 @@ void OnCanvasRightPress(App& app) {
 
 std::string ProgressText(App& app) {
     const AppState& s = app.state;
-    return "当前页数："_gbk + std::to_string(s.CurrentPage) + "\r\n最大页数："_gbk + std::to_string(s.PageCount) +
-           "\r\n阅读进度："_gbk + PercentText(s.CurrentPage, s.PageCount) + "%";
+    return "当前页数："_gbk + std::to_string(s.CurrentPage) + "\r\n最大页数："_gbk +
+           std::to_string(s.PageCount) + "\r\n阅读进度："_gbk + PercentText(s.CurrentPage, s.PageCount) + "%";
 }
 
 void JumpToPage(App& app) {
     int page = app.state.CurrentPage;
-    if (app.host.inputNumber(ProgressText(app), "请输入欲跳至页数："_gbk, std::to_string(app.state.CurrentPage), page))
+    if (app.host.inputNumber(ProgressText(app), "请输入欲跳至页数："_gbk,
+                             std::to_string(app.state.CurrentPage), page))
         ShowPage(app, page);
 }
 

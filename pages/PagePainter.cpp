@@ -14,8 +14,8 @@ constexpr int kStatusLineMinHeight = 120;
 
 void drawStatusLine(App& app) {
     AppState& s = app.state;
-    std::string status = BookTitleFromPath(s.BookPath) + "  " + PadNumber(s.CurrentPage, 5) + "/" +
-                         PadNumber(s.PageCount, 5);
+    std::string status =
+        BookTitleFromPath(s.BookPath) + "  " + PadNumber(s.CurrentPage, 5) + "/" + PadNumber(s.PageCount, 5);
     if (s.AutoTurnOn)
         status += "   [自动翻页..]"_gbk;
     app.host.canvas().writeText(24, 6, status);

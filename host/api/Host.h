@@ -74,11 +74,12 @@ public:
     virtual MessageResult messageBox(const std::string& text, int style, const std::string& title = {}) = 0;
     // The input box for a number: true when OK was pressed, and then target is
     // the leading whole number of the typed text; on Cancel target keeps its value.
-    virtual bool inputNumber(const std::string& message, const std::string& title, const std::string& initialText,
-                             int& target) = 0;
+    virtual bool inputNumber(const std::string& message, const std::string& title,
+                             const std::string& initialText, int& target) = 0;
     // The open-file dialog. filter is written "label|pattern|label|pattern";
     // nothing when the user cancels.
-    virtual std::optional<std::string> openFileDialog(const std::string& title, const std::string& initialName,
+    virtual std::optional<std::string> openFileDialog(const std::string& title,
+                                                      const std::string& initialName,
                                                       const std::string& filter,
                                                       const std::string& initialDirectory) = 0;
 };

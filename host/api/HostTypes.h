@@ -8,9 +8,15 @@ namespace tav {
 // A colour as the settings file stores it: 0x00BBGGRR.
 using Colour = std::uint32_t;
 
-constexpr int colourRed(Colour c) { return static_cast<int>(c & 0xFF); }
-constexpr int colourGreen(Colour c) { return static_cast<int>((c >> 8) & 0xFF); }
-constexpr int colourBlue(Colour c) { return static_cast<int>((c >> 16) & 0xFF); }
+constexpr int colourRed(Colour c) {
+    return static_cast<int>(c & 0xFF);
+}
+constexpr int colourGreen(Colour c) {
+    return static_cast<int>((c >> 8) & 0xFF);
+}
+constexpr int colourBlue(Colour c) {
+    return static_cast<int>((c >> 16) & 0xFF);
+}
 
 // The colour value a rich-edit box takes as "use the default text colour".
 constexpr Colour kAutomaticColour = 0xFF000000u;

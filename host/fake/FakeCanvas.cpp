@@ -5,10 +5,13 @@
 
 namespace tav {
 
-void FakeCanvas::clear() { m_calls.push_back({.kind = DrawCall::Kind::Clear, .colour = m_back}); }
+void FakeCanvas::clear() {
+    m_calls.push_back({.kind = DrawCall::Kind::Clear, .colour = m_back});
+}
 
 void FakeCanvas::writeText(int x, int y, const std::string& text) {
-    m_calls.push_back({.kind = DrawCall::Kind::Text, .x = x, .y = y, .text = text, .colour = m_text, .font = m_font});
+    m_calls.push_back(
+        {.kind = DrawCall::Kind::Text, .x = x, .y = y, .text = text, .colour = m_text, .font = m_font});
 }
 
 void FakeCanvas::drawLine(int x1, int y1, int x2, int y2) {

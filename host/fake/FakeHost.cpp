@@ -98,8 +98,8 @@ void FakeHost::popupMenu(Point screen) {
         m_sink->onMenuItem(*item);
 }
 
-bool FakeHost::inputNumber(const std::string& message, const std::string& title, const std::string& initialText,
-                           int& target) {
+bool FakeHost::inputNumber(const std::string& message, const std::string& title,
+                           const std::string& initialText, int& target) {
     m_inputs.push_back({message, title, initialText});
     auto typed = std::exchange(m_inputAnswer, std::nullopt);
     if (!typed)

@@ -25,10 +25,15 @@ public:
         bool visible;
     };
 
-    void clear() override { m_rows.clear(); ++m_clears; }
+    void clear() override {
+        m_rows.clear();
+        ++m_clears;
+    }
     void setTextColour(Colour c) override { m_colour = c; }
     void setFontAngle(int tenths) override { m_angle = tenths; }
-    void writeText(int x, int y, const std::string& text) override { m_rows.push_back({x, y, text, m_colour, m_angle}); }
+    void writeText(int x, int y, const std::string& text) override {
+        m_rows.push_back({x, y, text, m_colour, m_angle});
+    }
     void setTemplatePicture(const Picture& picture, int transparencyPercent) override {
         m_picture = picture;
         m_transparency = transparencyPercent;

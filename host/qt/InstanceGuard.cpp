@@ -12,7 +12,8 @@
 
 namespace tav {
 
-std::string InstanceGuard::socketName(const std::string& name, unsigned uid, const std::string& explicitHome) {
+std::string InstanceGuard::socketName(const std::string& name, unsigned uid,
+                                      const std::string& explicitHome) {
     std::string full = name + "-" + std::to_string(uid);
     if (!explicitHome.empty()) {
         // A short stable digest (FNV-1a) keeps the name inside sun_path.

@@ -1,8 +1,8 @@
 #include "host/qt/QtCanvas.h"
 
 #include "host/qt/QtText.h"
-#include "host/text/GbkLiteral.h"
 #include "host/qt/wrap/QtFonts.h"
+#include "host/text/GbkLiteral.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,7 +12,9 @@ using namespace tav::literals;
 
 namespace {
 
-QColor toQColor(Colour c) { return QColor(colourRed(c), colourGreen(c), colourBlue(c)); }
+QColor toQColor(Colour c) {
+    return QColor(colourRed(c), colourGreen(c), colourBlue(c));
+}
 
 } // namespace
 

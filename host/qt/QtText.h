@@ -8,7 +8,11 @@
 namespace tav {
 
 // The edges where the program's GBK text meets Qt's Unicode strings.
-inline QString FromGbk(const std::string& gbk) { return QString::fromStdU16String(GbkToUtf16(gbk)); }
-inline std::string ToGbk(const QString& text) { return Utf16ToGbk(text.toStdU16String()); }
+inline QString FromGbk(const std::string& gbk) {
+    return QString::fromStdU16String(GbkToUtf16(gbk));
+}
+inline std::string ToGbk(const QString& text) {
+    return Utf16ToGbk(text.toStdU16String());
+}
 
 } // namespace tav

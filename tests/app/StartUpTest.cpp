@@ -104,12 +104,41 @@ TEST_F(StartUpFixture, SettingsAreReadWithTheirOwnRules) {
         {"title bar other", {{"其他", "标题栏", "no"}}, 400, 500, 10, 21, 0x40000, true, false},
         {"fraction", {{"字体", "字体大小", "12.9"}}, 400, 500, 12, 18, 0x40000, true, false},
         {"black text forces the key",
-         {{"字体", "字体颜色", "0"}, {"字体", "自定义底色", "255"}}, 400, 500, 10, 21, 0x40000, true, false},
+         {{"字体", "字体颜色", "0"}, {"字体", "自定义底色", "255"}},
+         400,
+         500,
+         10,
+         21,
+         0x40000,
+         true,
+         false},
         {"coloured text keeps its page",
-         {{"字体", "字体颜色", "65280"}, {"字体", "自定义底色", "255"}}, 400, 500, 10, 21, 255, true, false},
-        {"non-numeric size", {{"窗口", "窗口宽度", "wide"}, {"窗口", "窗口高度", "tall"}}, 400, 500, 10, 21,
-         0x40000, true, false},
-        {"size", {{"窗口", "窗口宽度", "300"}, {"窗口", "窗口高度", "249"}}, 300, 249, 10, 10, 0x40000, true, false},
+         {{"字体", "字体颜色", "65280"}, {"字体", "自定义底色", "255"}},
+         400,
+         500,
+         10,
+         21,
+         255,
+         true,
+         false},
+        {"non-numeric size",
+         {{"窗口", "窗口宽度", "wide"}, {"窗口", "窗口高度", "tall"}},
+         400,
+         500,
+         10,
+         21,
+         0x40000,
+         true,
+         false},
+        {"size",
+         {{"窗口", "窗口宽度", "300"}, {"窗口", "窗口高度", "249"}},
+         300,
+         249,
+         10,
+         10,
+         0x40000,
+         true,
+         false},
         {"auto open", {{"其他", "自动打开", "真"_gbk}}, 400, 500, 10, 21, 0x40000, true, true},
         {"auto open other", {{"其他", "自动打开", "1"}}, 400, 500, 10, 21, 0x40000, true, false},
     };
@@ -144,9 +173,9 @@ TEST(LinesPerPage, FollowsTheStatusLineAndTheLowWindowRule) {
         double factor;
         int expected;
     } cases[] = {
-        {500, 10, true, 1.6, 21},  {500, 10, false, 1.6, 23}, {120, 10, true, 1.6, 5}, // 120 / 21.33
+        {500, 10, true, 1.6, 21}, {500, 10, false, 1.6, 23}, {120, 10, true, 1.6, 5}, // 120 / 21.33
         {121, 10, true, 1.6, 4},                                                      // (121 - 32) / 21.33
-        {500, 12, true, 1.5, 19},  {500, 0, true, 1.6, 0},    {10, 72, false, 1.6, 0},
+        {500, 12, true, 1.5, 19}, {500, 0, true, 1.6, 0},    {10, 72, false, 1.6, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.height) + "/" + std::to_string(c.fontSize));

@@ -38,11 +38,9 @@ TEST(PercentText, RoundsToSixPlacesThenScalesToPercent) {
         std::string text;
         int reopensAt;
     } cases[] = {
-        {5, 300, "1.6667", 5},   // 1.6667 / 100 * 300 = 5.0001
-        {2, 7, "28.5714", 1},    // 1.999998: back to page 1
-        {1, 3, "33.3333", 1},
-        {300, 300, "100", 300},
-        {0, 0, "0", 1},          // no book: page 0 of 0, progress 0
+        {5, 300, "1.6667", 5},                                         // 1.6667 / 100 * 300 = 5.0001
+        {2, 7, "28.5714", 1},                                          // 1.999998: back to page 1
+        {1, 3, "33.3333", 1},  {300, 300, "100", 300}, {0, 0, "0", 1}, // no book: page 0 of 0, progress 0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.page) + "/" + std::to_string(c.pages));
@@ -107,12 +105,18 @@ TEST_F(HistoryFixture, BookmarkFileRoundTrip) {
         std::vector<std::string> records;
         std::string writtenBack;
     } cases[] = {
-        {"pairs", "小说|:|/b/小说.txt\r\n...1.6667%|:|A 3-14 9:5:26\r\n"_gbk,
-         {"小说|:|/b/小说.txt"_gbk, "...1.6667%|:|A 3-14 9:5:26"}, "小说|:|/b/小说.txt\r\n...1.6667%|:|A 3-14 9:5:26\r\n"_gbk},
-        {"last line without CR LF", "a|:|/a.txt\r\n...5%|:|M 1-1 0:0:0", {"a|:|/a.txt", "...5%|:|M 1-1 0:0:0"},
+        {"pairs",
+         "小说|:|/b/小说.txt\r\n...1.6667%|:|A 3-14 9:5:26\r\n"_gbk,
+         {"小说|:|/b/小说.txt"_gbk, "...1.6667%|:|A 3-14 9:5:26"},
+         "小说|:|/b/小说.txt\r\n...1.6667%|:|A 3-14 9:5:26\r\n"_gbk},
+        {"last line without CR LF",
+         "a|:|/a.txt\r\n...5%|:|M 1-1 0:0:0",
+         {"a|:|/a.txt", "...5%|:|M 1-1 0:0:0"},
          "a|:|/a.txt\r\n...5%|:|M 1-1 0:0:0\r\n"},
         {"only line breaks", "\r\n\r\n", {"", ""}, "\r\n\r\n"},
-        {"an empty line inside", "a|:|/a.txt\r\n\r\n...5%|:|A", {"a|:|/a.txt", "", "...5%|:|A"},
+        {"an empty line inside",
+         "a|:|/a.txt\r\n\r\n...5%|:|A",
+         {"a|:|/a.txt", "", "...5%|:|A"},
          "a|:|/a.txt\r\n\r\n...5%|:|A\r\n"},
     };
     for (const Case& c : cases) {

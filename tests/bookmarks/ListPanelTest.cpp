@@ -1,6 +1,6 @@
+#include "bookmarks/ListPanel.h"
 #include "app/Reader.h"
 #include "bookmarks/History.h"
-#include "bookmarks/ListPanel.h"
 #include "host/fake/FakeHost.h"
 #include "host/text/GbkLiteral.h"
 #include "tests/support/FakeBook.h"
@@ -31,7 +31,8 @@ struct ListFixture : ::testing::Test {
     void history(int books) {
         app.state.HistoryRecords.clear();
         for (int i = 1; i <= books; ++i) {
-            app.state.HistoryRecords.push_back("b" + std::to_string(i) + "|:|/b/b" + std::to_string(i) + ".txt");
+            app.state.HistoryRecords.push_back("b" + std::to_string(i) + "|:|/b/b" + std::to_string(i) +
+                                               ".txt");
             app.state.HistoryRecords.push_back("..." + std::to_string(i) + "%|:|A 1-1 0:0:0");
         }
         app.state.ListShowsHistory = true;
@@ -67,7 +68,7 @@ TEST_F(ListFixture, HistoryRowsAreATreeOfYellowBooksAndGreyPositions) {
 TEST_F(ListFixture, HighlightBarIsABlueGradient) {
     const Picture& p = host.fakeList().picture();
     ASSERT_EQ(std::make_pair(p.width, p.height), std::make_pair(200, 16));
-    EXPECT_EQ(p.at(0, 0), 0xFF4E00u);   // red 0, green 78, blue 255
+    EXPECT_EQ(p.at(0, 0), 0xFF4E00u);    // red 0, green 78, blue 255
     EXPECT_EQ(p.at(199, 15), 0xFF3000u); // green 48
     EXPECT_EQ(host.fakeList().transparency(), 65);
 }
@@ -157,16 +158,17 @@ TEST_F(ListFixture, OpensTheBookOfTheRowEvenWhenAnotherTitleContainsIt) {
 
 TEST_F(ListFixture, DeletingTheSecondBooksRowRemovesItsPairAndRewritesTheFile) {
     // Both position rows read the same: only the selected pair may go.
-    app.state.HistoryRecords = {"a|:|/a.txt", "...50%|:|A 1-1 0:0:0", "b|:|/b.txt", "...50%|:|A 1-1 0:0:0",
-                                "c|:|/c.txt", "...9%|:|M 1-1 0:0:0"};
+    app.state.HistoryRecords = {"a|:|/a.txt",           "...50%|:|A 1-1 0:0:0", "b|:|/b.txt",
+                                "...50%|:|A 1-1 0:0:0", "c|:|/c.txt",           "...9%|:|M 1-1 0:0:0"};
     app.state.ListShowsHistory = true;
     FillFromHistory(app);
     reader.onListMouseMove(0, 52);
     ASSERT_EQ(panel.Selection(), (ItemPos{2, 1, 0}));
     reader.onListObjectRightPress(panel.HighlightObject());
-    EXPECT_EQ(app.state.HistoryRecords, (std::vector<std::string>{"a|:|/a.txt", "...50%|:|A 1-1 0:0:0", "c|:|/c.txt",
-                                                                  "...9%|:|M 1-1 0:0:0"}));
-    EXPECT_EQ(dir.read("Bookmark.lst"), "a|:|/a.txt\r\n...50%|:|A 1-1 0:0:0\r\nc|:|/c.txt\r\n...9%|:|M 1-1 0:0:0\r\n");
+    EXPECT_EQ(app.state.HistoryRecords, (std::vector<std::string>{"a|:|/a.txt", "...50%|:|A 1-1 0:0:0",
+                                                                  "c|:|/c.txt", "...9%|:|M 1-1 0:0:0"}));
+    EXPECT_EQ(dir.read("Bookmark.lst"),
+              "a|:|/a.txt\r\n...50%|:|A 1-1 0:0:0\r\nc|:|/c.txt\r\n...9%|:|M 1-1 0:0:0\r\n");
     ASSERT_EQ(host.messages().size(), 1u);
     EXPECT_EQ(host.messages()[0].text, "是否删除书签？"_gbk);
     EXPECT_EQ(host.messages()[0].title, "删除"_gbk);

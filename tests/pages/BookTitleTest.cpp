@@ -1,5 +1,5 @@
-#include "host/text/GbkLiteral.h"
 #include "pages/BookTitle.h"
+#include "host/text/GbkLiteral.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@ TEST(BookTitleFromPath, TakesTheNameBetweenLastSlashAndLastDot) {
         {"/home/u/书/小说.txt"_gbk, "小说"_gbk},
         {"/home/u/a.b.epub", "a.b"},
         {"/books/.txt", ""},
-        {"/a.b/c", "Error"},                // the last "." lies before the last "/"
-        {"/home/u/readme", "Error"},        // no "." at all
-        {"小说.txt"_gbk, ""},                // no "/" at all
+        {"/a.b/c", "Error"},         // the last "." lies before the last "/"
+        {"/home/u/readme", "Error"}, // no "." at all
+        {"小说.txt"_gbk, ""},        // no "/" at all
         {"", ""},
     };
     for (const Case& c : cases) {

@@ -1,7 +1,7 @@
+#include "pages/Navigation.h"
 #include "app/Reader.h"
 #include "host/fake/FakeHost.h"
 #include "host/text/GbkLiteral.h"
-#include "pages/Navigation.h"
 #include "tests/support/FakeBook.h"
 #include "tests/support/TempDir.h"
 
@@ -34,9 +34,9 @@ TEST_F(NavigationFixture, PressZonesTurnByWhereThePressWas) {
         int x, y, from, to;
         bool listShown;
     } cases[] = {
-        {200, 30, 4, 5, false}, {399, 499, 4, 5, false}, {199, 30, 4, 3, false}, {0, 30, 4, 3, false},
-        {199, 29, 4, 4, false}, {30, 0, 4, 4, false},    {29, 29, 4, 4, true},   {200, 30, 7, 7, false},
-        {199, 30, 1, 1, false},
+        {200, 30, 4, 5, false}, {399, 499, 4, 5, false}, {199, 30, 4, 3, false},
+        {0, 30, 4, 3, false},   {199, 29, 4, 4, false},  {30, 0, 4, 4, false},
+        {29, 29, 4, 4, true},   {200, 30, 7, 7, false},  {199, 30, 1, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " from " + std::to_string(c.from));

@@ -1,6 +1,6 @@
+#include "pages/PagePainter.h"
 #include "host/fake/FakeHost.h"
 #include "host/text/GbkLiteral.h"
-#include "pages/PagePainter.h"
 #include "pages/WelcomePage.h"
 #include "tests/support/FakeBook.h"
 
@@ -85,11 +85,8 @@ TEST_F(PagesFixture, LinesAreDrawnAtOneAndAHalfTimesTheFontHeight) {
         int markX;
         bool statusLine;
     } cases[] = {
-        {9, false, 500, 6, 18, 2, false},
-        {9, true, 500, 28, 18, 6, true},
-        {10, true, 500, 28, 20, 6, true},
-        {12, false, 500, 6, 24, 2, false},
-        {9, true, 100, 6, 18, 2, false}, // too low for the status line
+        {9, false, 500, 6, 18, 2, false},  {9, true, 500, 28, 18, 6, true}, {10, true, 500, 28, 20, 6, true},
+        {12, false, 500, 6, 24, 2, false}, {9, true, 100, 6, 18, 2, false}, // too low for the status line
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.fontSize) + (c.titleBar ? " title" : "") + " h" +
@@ -109,7 +106,8 @@ TEST_F(PagesFixture, LinesAreDrawnAtOneAndAHalfTimesTheFontHeight) {
         EXPECT_EQ(page[0].font.face, "宋体"_gbk);
 
         std::vector<DrawCall> screen = host.fakeCanvas().screen();
-        auto firstLine = std::find_if(screen.begin(), screen.end(), [](auto& d) { return d.kind == Kind::Line; });
+        auto firstLine =
+            std::find_if(screen.begin(), screen.end(), [](auto& d) { return d.kind == Kind::Line; });
         ASSERT_NE(firstLine, screen.end());
         EXPECT_EQ(firstLine->x, c.markX);
         const bool hasStatus = std::any_of(screen.begin(), screen.end(),

@@ -1,7 +1,7 @@
+#include "host/qt/QtHost.h"
 #include "host/qt/InstanceGuard.h"
 #include "host/qt/MainWindow.h"
 #include "host/qt/QtCanvas.h"
-#include "host/qt/QtHost.h"
 #include "host/text/GbkLiteral.h"
 
 #include <QAbstractButton>
@@ -17,7 +17,9 @@ using namespace tav::literals;
 
 namespace {
 
-QRgb rgbOf(Colour c) { return qRgb(colourRed(c), colourGreen(c), colourBlue(c)); }
+QRgb rgbOf(Colour c) {
+    return qRgb(colourRed(c), colourGreen(c), colourBlue(c));
+}
 
 // Runs f on the next modal dialog once it is up.
 template <typename F> void whenModalShows(F f) {
@@ -95,8 +97,8 @@ TEST_F(QtHostFixture, MessageBoxShowsTextTitleButtonsAndIcon) {
          MessageResult::Ok},
         {msgbox::kOk | msgbox::kErrorIcon, "Error", QStringLiteral("Error"), QMessageBox::Ok,
          QMessageBox::Critical, QMessageBox::Ok, MessageResult::Ok},
-        {msgbox::kYesNo, "", QStringLiteral("信息："), QMessageBox::Yes | QMessageBox::No, QMessageBox::NoIcon,
-         QMessageBox::No, MessageResult::No},
+        {msgbox::kYesNo, "", QStringLiteral("信息："), QMessageBox::Yes | QMessageBox::No,
+         QMessageBox::NoIcon, QMessageBox::No, MessageResult::No},
         {msgbox::kOkCancel, "", QStringLiteral("信息："), QMessageBox::Ok | QMessageBox::Cancel,
          QMessageBox::NoIcon, QMessageBox::Cancel, MessageResult::Cancel},
     };
@@ -132,8 +134,8 @@ TEST_F(QtHostFixture, OpenFileDialogOffersTheFiltersAndCancelGivesNothing) {
         title = dialog->windowTitle();
         dialog->reject();
     });
-    auto chosen = host.openFileDialog("请选择文件："_gbk, "*.txt;*.epub", "*.txt(Txt文件)|*.txt|*.epub(epub文件)|*.epub"_gbk,
-                                      "/tmp");
+    auto chosen = host.openFileDialog("请选择文件："_gbk, "*.txt;*.epub",
+                                      "*.txt(Txt文件)|*.txt|*.epub(epub文件)|*.epub"_gbk, "/tmp");
     EXPECT_FALSE(chosen.has_value());
     EXPECT_EQ(title, QStringLiteral("请选择文件："));
     EXPECT_EQ(filters, (QStringList{QStringLiteral("*.txt;*.epub (*.txt *.epub)"),
