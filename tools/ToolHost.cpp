@@ -10,41 +10,19 @@ namespace tav {
 
 ToolHost::ToolHost(std::string runDirectory, Canvas* canvas)
     : m_runDirectory(std::move(runDirectory)), m_canvas(canvas) {
-    // The main window's design: 400 x 500, the canvas filling it.
-    m_controls[Control::MainWindow] = {400, 500, true};
-    m_controls[Control::Canvas] = {400, 500, true};
-    m_controls[Control::EditTemplate] = {400, 22, true};
-    m_controls[Control::ListSurface] = {200, 450, false};
-    m_controls[Control::ListTemplate] = {24, 24, false};
-    m_controls[Control::ListBar] = {16, 450, false};
     m_clock.start();
 }
 
-int ToolHost::controlWidth(Control c) const {
-    auto it = m_controls.find(c);
-    return it == m_controls.end() ? 0 : it->second.width;
-}
-
-int ToolHost::controlHeight(Control c) const {
-    auto it = m_controls.find(c);
-    return it == m_controls.end() ? 0 : it->second.height;
-}
-
 void ToolHost::setControlWidth(Control c, int pixels) {
-    m_controls[c].width = pixels;
+    m_controls.setWidth(c, pixels);
     if (c == Control::Canvas)
         m_nullCanvas.setSize(pixels, m_nullCanvas.height());
 }
 
 void ToolHost::setControlHeight(Control c, int pixels) {
-    m_controls[c].height = pixels;
+    m_controls.setHeight(c, pixels);
     if (c == Control::Canvas)
         m_nullCanvas.setSize(m_nullCanvas.width(), pixels);
-}
-
-bool ToolHost::controlVisible(Control c) const {
-    auto it = m_controls.find(c);
-    return it != m_controls.end() && it->second.visible;
 }
 
 void ToolHost::processPendingEvents() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/api/Host.h"
+#include "host/common/ControlTable.h"
 #include "host/qt/wrap/QtTextBoxes.h"
 #include "tools/NullSurfaces.h"
 
@@ -28,11 +29,11 @@ public:
     int runMessageLoop() override { return 0; }
     void destroyMainWindow() override {}
     void endProgram(int) override {}
-    int controlWidth(Control c) const override;
-    int controlHeight(Control c) const override;
+    int controlWidth(Control c) const override { return m_controls.width(c); }
+    int controlHeight(Control c) const override { return m_controls.height(c); }
     void setControlWidth(Control c, int pixels) override;
     void setControlHeight(Control c, int pixels) override;
-    void setControlVisible(Control c, bool visible) override { m_controls[c].visible = visible; }
+    void setControlVisible(Control c, bool visible) override { m_controls.setVisible(c, visible); }
     void setWindowTitle(const std::string& title) override { m_title = title; }
     void setAlwaysOnTop(bool onTop) override { m_onTop = onTop; }
     bool alwaysOnTop() const override { return m_onTop; }
@@ -70,17 +71,11 @@ public:
     void answerNextFileDialog(std::optional<std::string> path) { m_fileAnswer = std::move(path); }
     int fileDialogsShown() const { return m_fileDialogs; }
     void onPendingEvents(std::function<void()> hook) { m_onPending = std::move(hook); }
-    bool controlVisible(Control c) const;
+    bool controlVisible(Control c) const { return m_controls.visible(c); }
     const std::string& title() const { return m_title; }
     QtTextBoxes& qtBoxes() { return m_boxes; }
 
 private:
-    struct ControlState {
-        int width = 0;
-        int height = 0;
-        bool visible = true;
-    };
-
     std::string m_runDirectory;
     Canvas* m_canvas;
     NullCanvas m_nullCanvas;
@@ -88,7 +83,7 @@ private:
     QtTextBoxes m_boxes;
     QElapsedTimer m_clock;
     HostEvents* m_sink = nullptr;
-    std::map<Control, ControlState> m_controls;
+    ControlTable m_controls;
     std::string m_title;
     bool m_onTop = true;
     std::vector<Message> m_messages;

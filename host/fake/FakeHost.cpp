@@ -11,13 +11,6 @@ FakeHost::FakeHost(std::string runDirectory) : m_runDirectory(std::move(runDirec
         if (m_sink)
             m_sink->onListBarChanged(position);
     });
-    // The main window's design: 400 x 500, the canvas filling it.
-    m_controls[Control::MainWindow] = {400, 500, true};
-    m_controls[Control::Canvas] = {400, 500, true};
-    m_controls[Control::EditTemplate] = {400, 22, true};
-    m_controls[Control::ListSurface] = {200, 450, false};
-    m_controls[Control::ListTemplate] = {24, 24, false};
-    m_controls[Control::ListBar] = {16, 450, false};
 }
 
 void FakeHost::loadMainWindow() {
@@ -31,31 +24,16 @@ void FakeHost::endProgram(int exitCode) {
     m_exitCode = exitCode;
 }
 
-int FakeHost::controlWidth(Control c) const {
-    auto it = m_controls.find(c);
-    return it == m_controls.end() ? 0 : it->second.width;
-}
-
-int FakeHost::controlHeight(Control c) const {
-    auto it = m_controls.find(c);
-    return it == m_controls.end() ? 0 : it->second.height;
-}
-
 void FakeHost::setControlWidth(Control c, int pixels) {
-    m_controls[c].width = pixels;
+    m_controls.setWidth(c, pixels);
     if (c == Control::Canvas)
         m_canvas.setSize(pixels, m_canvas.height());
 }
 
 void FakeHost::setControlHeight(Control c, int pixels) {
-    m_controls[c].height = pixels;
+    m_controls.setHeight(c, pixels);
     if (c == Control::Canvas)
         m_canvas.setSize(m_canvas.width(), pixels);
-}
-
-bool FakeHost::controlVisible(Control c) const {
-    auto it = m_controls.find(c);
-    return it != m_controls.end() && it->second.visible;
 }
 
 void FakeHost::setAlwaysOnTop(bool onTop) {

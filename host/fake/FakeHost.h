@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/api/Host.h"
+#include "host/common/ControlTable.h"
 #include "host/fake/FakeCanvas.h"
 #include "host/fake/FakeListSurface.h"
 #include "host/fake/FakeTextBoxes.h"
@@ -27,11 +28,11 @@ public:
     int runMessageLoop() override { return m_exitCode; }
     void destroyMainWindow() override { m_windowAlive = false; }
     void endProgram(int exitCode) override;
-    int controlWidth(Control c) const override;
-    int controlHeight(Control c) const override;
+    int controlWidth(Control c) const override { return m_controls.width(c); }
+    int controlHeight(Control c) const override { return m_controls.height(c); }
     void setControlWidth(Control c, int pixels) override;
     void setControlHeight(Control c, int pixels) override;
-    void setControlVisible(Control c, bool visible) override { m_controls[c].visible = visible; }
+    void setControlVisible(Control c, bool visible) override { m_controls.setVisible(c, visible); }
     void setWindowTitle(const std::string& title) override { m_title = title; }
     void setAlwaysOnTop(bool onTop) override;
     bool alwaysOnTop() const override { return m_onTop; }
@@ -100,7 +101,7 @@ public:
     bool programEnded() const { return m_ended; }
     int exitCode() const { return m_exitCode; }
     const std::string& title() const { return m_title; }
-    bool controlVisible(Control c) const;
+    bool controlVisible(Control c) const { return m_controls.visible(c); }
     int pendingEventRuns() const { return m_pendingRuns; }
     // Called inside every processPendingEvents(), as a user's click would arrive.
     void onPendingEvents(std::function<void()> f) { m_onPending = std::move(f); }
@@ -108,12 +109,6 @@ public:
     const std::vector<bool>& onTopHistory() const { return m_onTopHistory; }
 
 private:
-    struct ControlState {
-        int width = 0;
-        int height = 0;
-        bool visible = true;
-    };
-
     std::string m_runDirectory;
     HostEvents* m_sink = nullptr;
     FakeCanvas m_canvas;
@@ -126,7 +121,7 @@ private:
     std::map<MenuItem, std::string> m_menuTexts;
     std::optional<std::string> m_inputAnswer;
     std::vector<InputBox> m_inputs;
-    std::map<Control, ControlState> m_controls;
+    ControlTable m_controls;
     std::string m_title = "Tavrelo";
     bool m_onTop = true;
     std::vector<bool> m_onTopHistory;
