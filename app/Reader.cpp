@@ -9,12 +9,23 @@
 namespace tav {
 
 void Reader::onMainWindowCreated() {
+    m_starting = true;
     m_running = RunStartUp(m_app);
+    m_starting = false;
+    // A close asked for while start-up waited in a message box ends the program
+    // once the history is loaded: shutting down before would write an empty
+    // history over the user's. A second reader ends without writing anything.
+    if (m_running && m_closeRequested)
+        onCloseRequested();
 }
 
 void Reader::onCloseRequested() {
+    if (m_starting) {
+        m_closeRequested = true;
+        return;
+    }
     // A signal can arrive while the menu's quit is already shutting down.
-    if (m_shutDown)
+    if (m_shutDown || !m_running)
         return;
     m_shutDown = true;
     RunShutdown(m_app);

@@ -28,6 +28,8 @@ public:
 
 private:
     App& m_app;
+    bool m_starting = false;
+    bool m_closeRequested = false;
     bool m_running = false;
     bool m_shutDown = false;
 };

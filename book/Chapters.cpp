@@ -3,6 +3,7 @@
 #include "book/Encoding.h"
 #include "book/LoadGuard.h"
 #include "book/RegexMatches.h"
+#include "bookmarks/ListPanel.h"
 #include "host/files/FileOps.h"
 #include "host/text/GbkLiteral.h"
 
@@ -26,10 +27,10 @@ const std::string& HeadingExpression() {
     return expression;
 }
 
-void DetectChapters(App& app) {
+namespace {
+
+void findHeadings(App& app) {
     AppState& s = app.state;
-    if (s.BookIsEpub || s.LoadInProgress)
-        return;
     LoadGuard guard(s);
     Host& host = app.host;
     s.ChapterTitles.clear();
@@ -51,6 +52,18 @@ void DetectChapters(App& app) {
     });
     if (s.ChapterTitles.empty())
         s.ChapterTitles.push_back("未搜索到小说章节..."_gbk);
+}
+
+} // namespace
+
+void DetectChapters(App& app) {
+    AppState& s = app.state;
+    if (s.LoadInProgress)
+        return;
+    // An EPUB book's titles came from its navigation file.
+    if (!s.BookIsEpub)
+        findHeadings(app);
+    FillFromTexts(app, s.ChapterTitles);
 }
 
 } // namespace tav

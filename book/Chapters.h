@@ -11,8 +11,9 @@ namespace tav {
 // (read again, converted when it is UTF-8), each from its "第" to the end of
 // its line (a CR of a CR LF line end included). A book without headings, or a
 // file that cannot be read, gets the single entry "未搜索到小说章节...". EPUB
-// books keep the titles their conversion gave. Window events are processed
-// now and then while it searches; it does nothing while a load runs.
+// books keep the titles their conversion gave. Then the list panel shows the
+// titles (FillFromTexts). Window events are processed now and then while it
+// searches; it does nothing while a load runs.
 void DetectChapters(App& app);
 
 // The heading expression, GBK: "第", one to six numerals (Chinese or ASCII

@@ -23,7 +23,11 @@ std::string PercentText(int currentPage, int pageCount) {
 
 int PercentToPage(double percent, int pageCount) {
     const double x = percent / 100 * pageCount;
-    return x - 1 > 1e-7 ? static_cast<int>(x) : 1;
+    if (!(x - 1 > 1e-7))
+        return 1;
+    // A hand-edited percentage can be far beyond the book: such a page is one
+    // past the last, which no one shows.
+    return x < static_cast<double>(pageCount) + 1 ? static_cast<int>(x) : pageCount + 1;
 }
 
 bool SavePosition(App& app, bool automatic) {

@@ -54,8 +54,12 @@ void JumpToRatio(App& app) {
     const AppState& s = app.state;
     int percent = 0;
     const std::string initial = PercentText(s.CurrentPage, s.PageCount);
-    if (app.host.inputNumber(ProgressText(app), "请输入欲跳至进度(%)："_gbk, initial, percent))
-        ShowPage(app, static_cast<int>(percent / 100.0 * s.PageCount));
+    if (!app.host.inputNumber(ProgressText(app), "请输入欲跳至进度(%)："_gbk, initial, percent))
+        return;
+    // Only a page of the book is turned to; anything else changes nothing.
+    const double page = percent / 100.0 * s.PageCount;
+    if (page >= 1 && page < s.PageCount + 1.0)
+        ShowPage(app, static_cast<int>(page));
 }
 
 } // namespace tav

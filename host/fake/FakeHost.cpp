@@ -62,6 +62,8 @@ bool FakeHost::otherInstanceRunning(const std::string& name) {
 
 MessageResult FakeHost::messageBox(const std::string& text, int style, const std::string& title) {
     m_messages.push_back({text, style, title, m_onTop});
+    if (m_whileMessage)
+        m_whileMessage();
     if (!m_answers.empty()) {
         MessageResult r = m_answers.front();
         m_answers.pop_front();

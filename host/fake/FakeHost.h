@@ -26,7 +26,10 @@ public:
     void setEventSink(HostEvents* sink) override { m_sink = sink; }
     void loadMainWindow() override;
     int runMessageLoop() override { return m_exitCode; }
-    void destroyMainWindow() override { m_windowAlive = false; }
+    void destroyMainWindow() override {
+        m_windowAlive = false;
+        ++m_destroys;
+    }
     void endProgram(int exitCode) override;
     int controlWidth(Control c) const override { return m_controls.width(c); }
     int controlHeight(Control c) const override { return m_controls.height(c); }
@@ -98,6 +101,9 @@ public:
     bool guardHeld() const { return m_guardHeld; }
     const std::string& guardName() const { return m_guardName; }
     bool windowAlive() const { return m_windowAlive; }
+    int destroys() const { return m_destroys; }
+    // Runs while a message box is up, as events reach handlers in its own loop.
+    void whileMessageShows(std::function<void()> f) { m_whileMessage = std::move(f); }
     bool programEnded() const { return m_ended; }
     int exitCode() const { return m_exitCode; }
     const std::string& title() const { return m_title; }
@@ -126,6 +132,8 @@ private:
     bool m_onTop = true;
     std::vector<bool> m_onTopHistory;
     bool m_windowAlive = false;
+    int m_destroys = 0;
+    std::function<void()> m_whileMessage;
     bool m_ended = false;
     int m_exitCode = 0;
     std::int64_t m_now = 1000;

@@ -97,50 +97,22 @@ TEST_F(StartUpFixture, SettingsAreReadWithTheirOwnRules) {
         int width, height, fontSize, linesPerPage;
         Colour back;
         bool titleBar, autoOpen;
+        int listHeight = 450; // the list panel runs down the page, 50 pixels short
     } cases[] = {
+        // clang-format off
         {"empty file", {{"其他", "x", "1"}}, 400, 500, 10, 21, 0x40000, true, false},
         {"title bar off", {{"其他", "标题栏", "假"_gbk}}, 400, 500, 10, 23, 0x40000, false, false},
         {"title bar on", {{"其他", "标题栏", "真"_gbk}}, 400, 500, 10, 21, 0x40000, true, false},
         {"title bar other", {{"其他", "标题栏", "no"}}, 400, 500, 10, 21, 0x40000, true, false},
         {"fraction", {{"字体", "字体大小", "12.9"}}, 400, 500, 12, 18, 0x40000, true, false},
-        {"black text forces the key",
-         {{"字体", "字体颜色", "0"}, {"字体", "自定义底色", "255"}},
-         400,
-         500,
-         10,
-         21,
-         0x40000,
-         true,
-         false},
-        {"coloured text keeps its page",
-         {{"字体", "字体颜色", "65280"}, {"字体", "自定义底色", "255"}},
-         400,
-         500,
-         10,
-         21,
-         255,
-         true,
-         false},
-        {"non-numeric size",
-         {{"窗口", "窗口宽度", "wide"}, {"窗口", "窗口高度", "tall"}},
-         400,
-         500,
-         10,
-         21,
-         0x40000,
-         true,
-         false},
-        {"size",
-         {{"窗口", "窗口宽度", "300"}, {"窗口", "窗口高度", "249"}},
-         300,
-         249,
-         10,
-         10,
-         0x40000,
-         true,
-         false},
+        {"black text forces the key", {{"字体", "字体颜色", "0"}, {"字体", "自定义底色", "255"}}, 400, 500, 10, 21, 0x40000, true, false},
+        {"coloured text keeps its page", {{"字体", "字体颜色", "65280"}, {"字体", "自定义底色", "255"}}, 400, 500, 10, 21, 255, true, false},
+        {"non-numeric size", {{"窗口", "窗口宽度", "wide"}, {"窗口", "窗口高度", "tall"}}, 400, 500, 10, 21, 0x40000, true, false},
+        {"size", {{"窗口", "窗口宽度", "300"}, {"窗口", "窗口高度", "249"}}, 300, 249, 10, 10, 0x40000, true, false, 220},
+        {"height 250", {{"窗口", "窗口高度", "250"}}, 400, 250, 10, 10, 0x40000, true, false, 200},
         {"auto open", {{"其他", "自动打开", "真"_gbk}}, 400, 500, 10, 21, 0x40000, true, true},
         {"auto open other", {{"其他", "自动打开", "1"}}, 400, 500, 10, 21, 0x40000, true, false},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,6 +134,8 @@ TEST_F(StartUpFixture, SettingsAreReadWithTheirOwnRules) {
         EXPECT_EQ(s.BackColour, c.back);
         EXPECT_EQ(s.ShowTitleBar, c.titleBar);
         EXPECT_EQ(s.AutoOpenLast, c.autoOpen);
+        EXPECT_EQ(h.controlHeight(Control::ListSurface), c.listHeight);
+        EXPECT_EQ(h.controlHeight(Control::ListBar), c.listHeight);
         EXPECT_TRUE(h.messages().empty()); // the file exists: no reset
     }
 }
@@ -202,7 +176,27 @@ TEST_F(StartUpFixture, ShutdownReleasesTheGuardAndDestroysTheWindowOnce) {
     EXPECT_FALSE(host.guardHeld());
     EXPECT_FALSE(host.windowAlive());
     reader.onCloseRequested(); // a signal arriving after the menu's quit
-    EXPECT_FALSE(host.windowAlive());
+    EXPECT_EQ(host.destroys(), 1);
+}
+
+TEST_F(StartUpFixture, ACloseDuringTheFirstRunMessageKeepsTheHistory) {
+    const std::string history = "a|:|/a.txt\r\n...5%|:|A 1-1 0:0:0\r\n";
+    dir.write("Bookmark.lst", history);
+    host.whileMessageShows([&] { reader.onCloseRequested(); }); // Ctrl+C, logout
+    start();
+    EXPECT_EQ(host.destroys(), 1); // the program ends once start-up is done
+    EXPECT_EQ(dir.read("Bookmark.lst"), history);
+}
+
+TEST_F(StartUpFixture, ACloseDuringTheSecondReadersMessageWritesNothing) {
+    const std::string history = "a|:|/a.txt\r\n...5%|:|A 1-1 0:0:0\r\n";
+    dir.write("Bookmark.lst", history);
+    host.setOtherInstanceRunning(true);
+    host.whileMessageShows([&] { reader.onCloseRequested(); });
+    start();
+    EXPECT_TRUE(host.programEnded());
+    EXPECT_EQ(host.destroys(), 0);
+    EXPECT_EQ(dir.read("Bookmark.lst"), history);
 }
 
 TEST_F(StartUpFixture, ResetLeavesBackgroundAutoOpenAndHotkeysAlone) {

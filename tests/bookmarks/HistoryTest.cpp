@@ -50,6 +50,7 @@ TEST(PercentText, RoundsToSixPlacesThenScalesToPercent) {
     EXPECT_EQ(PercentToPage(0.5, 100), 1);
     EXPECT_EQ(PercentToPage(1.01, 100), 1);
     EXPECT_EQ(PercentToPage(50, 100), 50);
+    EXPECT_EQ(PercentToPage(1e15, 100), 101); // a hand-edited record: past the book, shown by no one
 }
 
 TEST(HistoryRecords, PathAndPercentAreReadBack) {

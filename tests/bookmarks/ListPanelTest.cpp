@@ -1,5 +1,6 @@
 #include "bookmarks/ListPanel.h"
 #include "app/Reader.h"
+#include "book/Chapters.h"
 #include "bookmarks/History.h"
 #include "host/fake/FakeHost.h"
 #include "host/text/GbkLiteral.h"
@@ -129,12 +130,12 @@ TEST_F(ListFixture, ReopeningTheOpenBookTakesTheWholePercentWithoutReloading) {
     app.state.ListShowsHistory = true;
     FillFromHistory(app);
     app.state.LoadedBookPath = dir.file("b.txt");
-    test::LayOutChunks(app, {test::NumberedLines(1, 100)}, 1);
+    test::LayOutChunks(app, {test::NumberedLines(1, 1000)}, 1);
     const int boxes = host.fakeBoxes().boxesMade();
 
     reader.onListMouseMove(0, 20);
     reader.onListObjectDoubleClick(panel.HighlightObject());
-    EXPECT_EQ(app.state.CurrentPage, 26);
+    EXPECT_EQ(app.state.CurrentPage, 260); // 269 if the fraction were kept
     EXPECT_EQ(host.fakeBoxes().boxesMade(), boxes);
     EXPECT_FALSE(host.controlVisible(Control::ListSurface));
 }
@@ -209,6 +210,20 @@ TEST_F(ListFixture, ChapterJumpShowsThePageOfTheHeading) {
     reader.onListMouseMove(0, 20);
     reader.onListObjectDoubleClick(panel.HighlightObject());
     EXPECT_EQ(app.state.CurrentPage, 6);
+}
+
+TEST_F(ListFixture, FoundChaptersReplaceTheRowsAtOnce) {
+    history(2);
+    dir.write("a.txt", "第一章 开端\r\n正文\r\n第二章 风起\r\n"_gbk);
+    app.state.BookPath = dir.file("a.txt");
+    DetectChapters(app);
+    EXPECT_EQ(rows(), (std::vector<Row>{{6, 2, "第一章 开端\r"_gbk, 0xECECEC, 0},
+                                        {6, 18, "第二章 风起\r"_gbk, 0xECECEC, 0}}));
+
+    app.state.BookIsEpub = true; // an EPUB book's titles stay as its conversion gave them
+    app.state.ChapterTitles = {"Cover"};
+    DetectChapters(app);
+    EXPECT_EQ(rows(), (std::vector<Row>{{6, 2, "Cover", 0xECECEC, 0}}));
 }
 
 TEST_F(ListFixture, ShowListRaisesALowWindowAndALeftPressPutsItBack) {

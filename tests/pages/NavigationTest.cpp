@@ -114,7 +114,8 @@ TEST_F(NavigationFixture, JumpToRatioShowsThePageOfThePercentage) {
     struct Case {
         std::string typed;
         int page;
-    } cases[] = {{"50", 3}, {"100", 7}, {"0", 7}, {"10", 7}, {"15", 1}, {"200", 1}};
+    } cases[] = {{"50", 3}, {"100", 7}, {"0", 7},           {"10", 7},
+                 {"15", 1}, {"200", 1}, {"99999999999", 1}, {"-50", 1}};
     app.state.CurrentPage = 2;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -126,7 +126,6 @@ TEST_F(PagesFixture, StatusLineShowsTitleAndPaddedPageNumbers) {
                 return c;
         return DrawCall{};
     };
-    app.state.CurrentPage = 7;
     ShowPage(app, 3);
     EXPECT_EQ(status().text, "小说  00003/01234"_gbk);
     EXPECT_EQ(status().font.size, 10);
