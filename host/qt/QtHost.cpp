@@ -27,9 +27,6 @@ QtHost::QtHost(std::string runDirectory)
       m_menu(std::make_unique<PopupMenu>(m_window.get())) {
     m_clock.start();
     QApplication::setQuitOnLastWindowClosed(false);
-    // The designed places of the controls that have no widget of their own.
-    m_geometry[Control::ListTemplate] = QRect(368, 104, 24, 24);
-    m_geometry[Control::EditTemplate] = QRect(8, -30, 400, 22);
 
     MainWindow* window = m_window.get();
     QObject::connect(window, &MainWindow::closeRequested, window, [this] {
@@ -111,99 +108,50 @@ void QtHost::endProgram(int exitCode) {
         QApplication::exit(exitCode);
 }
 
-QRect& QtHost::geometryOf(Control c) {
-    return m_geometry[c];
+QWidget* QtHost::widgetOf(Control c) const {
+    switch (c) {
+    case Control::MainWindow:
+        return m_window.get();
+    case Control::Canvas:
+        return m_window->canvas();
+    case Control::ListSurface:
+        return m_window->listSurface();
+    case Control::ListBar:
+        return m_window->listSurface()->bar();
+    default:
+        return nullptr;
+    }
 }
 
 int QtHost::controlWidth(Control c) const {
-    switch (c) {
-    case Control::MainWindow:
-        return m_window->width();
-    case Control::Canvas:
-        return m_window->canvas()->width();
-    case Control::ListSurface:
-        return m_window->listSurface()->width();
-    case Control::ListBar:
-        return m_window->listSurface()->bar()->width();
-    default: {
-        auto it = m_geometry.find(c);
-        return it == m_geometry.end() ? 0 : it->second.width();
-    }
-    }
+    const QWidget* w = widgetOf(c);
+    return w ? w->width() : m_controls.width(c);
 }
 
 int QtHost::controlHeight(Control c) const {
-    switch (c) {
-    case Control::MainWindow:
-        return m_window->height();
-    case Control::Canvas:
-        return m_window->canvas()->height();
-    case Control::ListSurface:
-        return m_window->listSurface()->height();
-    case Control::ListBar:
-        return m_window->listSurface()->bar()->height();
-    default: {
-        auto it = m_geometry.find(c);
-        return it == m_geometry.end() ? 0 : it->second.height();
-    }
-    }
+    const QWidget* w = widgetOf(c);
+    return w ? w->height() : m_controls.height(c);
 }
 
 void QtHost::setControlWidth(Control c, int pixels) {
-    switch (c) {
-    case Control::MainWindow:
-        m_window->resize(pixels, m_window->height());
-        break;
-    case Control::Canvas:
-        m_window->canvas()->resize(pixels, m_window->canvas()->height());
-        break;
-    case Control::ListSurface:
-        m_window->listSurface()->resize(pixels, m_window->listSurface()->height());
-        break;
-    case Control::ListBar:
-        m_window->listSurface()->bar()->resize(pixels, m_window->listSurface()->bar()->height());
-        break;
-    default:
-        geometryOf(c).setWidth(pixels);
-    }
+    if (QWidget* w = widgetOf(c))
+        w->resize(pixels, w->height());
+    else
+        m_controls.setWidth(c, pixels);
 }
 
 void QtHost::setControlHeight(Control c, int pixels) {
-    switch (c) {
-    case Control::MainWindow:
-        m_window->resize(m_window->width(), pixels);
-        break;
-    case Control::Canvas:
-        m_window->canvas()->resize(m_window->canvas()->width(), pixels);
-        break;
-    case Control::ListSurface:
-        m_window->listSurface()->resize(m_window->listSurface()->width(), pixels);
-        break;
-    case Control::ListBar:
-        m_window->listSurface()->bar()->resize(m_window->listSurface()->bar()->width(), pixels);
-        break;
-    default:
-        geometryOf(c).setHeight(pixels);
-    }
+    if (QWidget* w = widgetOf(c))
+        w->resize(w->width(), pixels);
+    else
+        m_controls.setHeight(c, pixels);
 }
 
 void QtHost::setControlVisible(Control c, bool visible) {
-    switch (c) {
-    case Control::MainWindow:
-        m_window->setVisible(visible);
-        break;
-    case Control::Canvas:
-        m_window->canvas()->setVisible(visible);
-        break;
-    case Control::ListSurface:
-        m_window->listSurface()->setVisible(visible);
-        break;
-    case Control::ListBar:
-        m_window->listSurface()->bar()->setVisible(visible);
-        break;
-    default:
-        m_visible[c] = visible;
-    }
+    if (QWidget* w = widgetOf(c))
+        w->setVisible(visible);
+    else
+        m_controls.setVisible(c, visible);
 }
 
 void QtHost::setWindowTitle(const std::string& title) {

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "host/api/Host.h"
+#include "host/common/ControlTable.h"
 #include "host/qt/InstanceGuard.h"
 #include "host/qt/wrap/QtTextBoxes.h"
 
 #include <QElapsedTimer>
-#include <QRect>
-#include <map>
 #include <memory>
+
+class QWidget;
 
 namespace tav {
 
@@ -60,7 +61,8 @@ public:
     MainWindow* mainWindow() const { return m_window.get(); }
 
 private:
-    QRect& geometryOf(Control c);
+    // The widget of a control, or none for the controls that only hold a size.
+    QWidget* widgetOf(Control c) const;
 
     std::string m_runDirectory;
     HostEvents* m_sink = nullptr;
@@ -70,9 +72,8 @@ private:
     QtTextBoxes m_boxes;
     InstanceGuard m_guard;
     QElapsedTimer m_clock;
-    // Controls that have no widget yet keep their designed place and size here.
-    std::map<Control, QRect> m_geometry;
-    std::map<Control, bool> m_visible;
+    // Controls without a widget of their own (the templates) keep their size here.
+    ControlTable m_controls;
     bool m_onTop = true;
     bool m_ended = false;
     bool m_looping = false;
