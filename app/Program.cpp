@@ -1,7 +1,7 @@
 #include "app/Program.h"
 
-#include "app/App.h"
 #include "app/Reader.h"
+#include "state/App.h"
 
 namespace tav {
 

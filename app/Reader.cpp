@@ -74,7 +74,7 @@ void Reader::onMenuItem(MenuItem item) {
 }
 
 void Reader::onListMouseMove(int x, int y) {
-    m_app.listPanel.HoverAt(m_app, x, y);
+    ListPanelOf(m_app).HoverAt(m_app, x, y);
 }
 
 void Reader::onListWheel(int distance) {
@@ -85,20 +85,20 @@ void Reader::onListWheel(int distance) {
 
 void Reader::onListObjectDoubleClick(int) {
     if (m_app.state.ListShowsHistory)
-        m_app.listPanel.OpenHistoryEntry(m_app);
+        ListPanelOf(m_app).OpenHistoryEntry(m_app);
     else
-        m_app.listPanel.JumpToChapter(m_app);
+        ListPanelOf(m_app).JumpToChapter(m_app);
 }
 
 void Reader::onListObjectRightPress(int) {
     m_app.host.setAlwaysOnTop(false);
-    m_app.listPanel.DeleteBookmark(m_app);
+    ListPanelOf(m_app).DeleteBookmark(m_app);
     RefreshHistory(m_app);
     m_app.host.setAlwaysOnTop(true);
 }
 
 void Reader::onListBarChanged(int) {
-    m_app.listPanel.OnScrollChanged(m_app);
+    ListPanelOf(m_app).OnScrollChanged(m_app);
 }
 
 void Reader::onListObjectDestroyed(int) {

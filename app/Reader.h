@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/App.h"
 #include "host/api/HostEvents.h"
+#include "state/App.h"
 
 namespace tav {
 

@@ -11,7 +11,6 @@
 // during a load, peak memory, ShowPage, DetectChapters and FindPageOfText of a
 // line near the end.
 
-#include "app/App.h"
 #include "app/LinesPerPage.h"
 #include "book/Chapters.h"
 #include "book/Encoding.h"
@@ -22,6 +21,7 @@
 #include "host/qt/wrap/QtFonts.h"
 #include "host/text/GbkCodec.h"
 #include "pages/PagePainter.h"
+#include "state/App.h"
 #include "tools/ToolHost.h"
 
 #include <QApplication>

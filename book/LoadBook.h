@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/App.h"
 #include "book/ChunkReader.h"
+#include "state/App.h"
 
 #include <cstddef>
 #include <string>

@@ -1,4 +1,5 @@
 #include "bookmarks/History.h"
+#include "bookmarks/ListPanel.h"
 
 #include "host/files/AtomicWrite.h"
 #include "host/files/FileOps.h"

@@ -1,6 +1,5 @@
 #include "bookmarks/ListPanel.h"
 
-#include "app/App.h"
 #include "book/Chapters.h"
 #include "book/FindPage.h"
 #include "book/LoadBook.h"
@@ -9,6 +8,7 @@
 #include "host/text/GbkLiteral.h"
 #include "host/text/TextOps.h"
 #include "pages/PagePainter.h"
+#include "state/App.h"
 
 namespace tav {
 using namespace tav::literals;
@@ -253,8 +253,14 @@ void ListPanel::OnScrollChanged(App& app) {
     UpdateScrollRange(app);
 }
 
+ListPanel& ListPanelOf(App& app) {
+    if (!app.state.ListPanel)
+        app.state.ListPanel = std::make_shared<ListPanel>();
+    return *app.state.ListPanel;
+}
+
 void FillFromHistory(App& app) {
-    ListPanel& panel = app.listPanel;
+    ListPanel& panel = ListPanelOf(app);
     panel.Clear();
     ItemPos last;
     const auto& records = app.state.HistoryRecords;
@@ -273,7 +279,7 @@ void FillFromHistory(App& app) {
 }
 
 void FillFromTexts(App& app, const std::vector<std::string>& texts) {
-    ListPanel& panel = app.listPanel;
+    ListPanel& panel = ListPanelOf(app);
     panel.Clear();
     for (const std::string& text : texts)
         panel.AddItem({}, 1, text);

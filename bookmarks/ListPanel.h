@@ -70,6 +70,9 @@ private:
 // by 2 a row (80 - 2 * (y + 1)).
 Picture MakeHighlightBitmap(int height, int width);
 
+// The program's one list panel, made on first use.
+ListPanel& ListPanelOf(App& app);
+
 // Fill the panel from HistoryRecords (as a tree) or from texts (flat), and draw it.
 void FillFromHistory(App& app);
 void FillFromTexts(App& app, const std::vector<std::string>& texts);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/App.h"
+#include "state/App.h"
 
 #include <string>
 

@@ -15,7 +15,6 @@
 // on success, 1 when the book cannot be loaded or the page does not exist,
 // 2 on a usage error.
 
-#include "app/App.h"
 #include "app/LinesPerPage.h"
 #include "book/Chapters.h"
 #include "book/FindPage.h"
@@ -26,6 +25,7 @@
 #include "host/text/GbkCodec.h"
 #include "host/text/TextOps.h"
 #include "pages/PagePainter.h"
+#include "state/App.h"
 #include "tools/ToolHost.h"
 
 #include <QGuiApplication>

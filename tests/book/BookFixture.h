@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/App.h"
 #include "host/fake/FakeHost.h"
 #include "host/text/GbkLiteral.h"
+#include "state/App.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,6 @@
 // Loading real files into the real wrapping boxes (QtTextBoxes) under Qt's
 // offscreen platform.
 
-#include "app/App.h"
 #include "app/LinesPerPage.h"
 #include "book/FindPage.h"
 #include "book/LineBreaks.h"
@@ -11,6 +10,7 @@
 #include "host/text/GbkLiteral.h"
 #include "host/text/TextOps.h"
 #include "pages/PagePainter.h"
+#include "state/App.h"
 #include "tests/support/TempDir.h"
 #include "tools/ToolHost.h"
 

@@ -20,7 +20,7 @@ struct ListFixture : ::testing::Test {
     FakeHost host{dir.path()};
     App app{host};
     Reader reader{app};
-    ListPanel& panel = app.listPanel;
+    ListPanel& panel = ListPanelOf(app);
 
     ListFixture() {
         host.setEventSink(&reader);

@@ -1,9 +1,9 @@
 // Converts whatever archive the fuzzer makes as an EPUB book on the fake host,
 // and stops the run when the conversion leaves anything in the run directory.
-#include "app/App.h"
 #include "book/epub/ConvertEpub.h"
 #include "book/zip/ZipReader.h"
 #include "host/fake/FakeHost.h"
+#include "state/App.h"
 #include "tests/fuzz/FuzzScratch.h"
 
 #include <cstdlib>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/App.h"
 #include "host/fake/FakeHost.h"
 #include "host/files/NativePath.h"
+#include "state/App.h"
 #include "tests/book/zip/ArchiveWriter.h"
 #include "tests/book/zip/FileTree.h"
 #include "tests/support/TempDir.h"

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "app/AppState.h"
-#include "bookmarks/ListPanel.h"
 #include "host/api/Host.h"
+#include "state/AppState.h"
 
 namespace tav {
 
@@ -12,7 +11,6 @@ struct App {
     explicit App(Host& h) : host(h) {}
     Host& host;
     AppState state;
-    ListPanel listPanel;
 };
 
 } // namespace tav

@@ -8,6 +8,7 @@
 
 namespace tav {
 
+class ListPanel;
 class ZipReader;
 
 // The program-wide state, created before the main window and kept for the whole
@@ -36,6 +37,9 @@ struct AppState {
     std::shared_ptr<tav::ZipReader> ZipReader;
     std::vector<std::string> HistoryRecords;
     bool ListShowsHistory = false;
+    // The list over the left of the page (history or chapters), made on first
+    // use by bookmarks/ListPanel and kept for the run.
+    std::shared_ptr<tav::ListPanel> ListPanel;
 
     // Page appearance.
     FontDesc CanvasFont{.size = 9, .face = "\xCB\xCE\xCC\xE5"}; // 宋体
