@@ -21,8 +21,11 @@ public:
 
     // Program, windows and events.
     virtual void setEventSink(HostEvents* sink) = 0;
-    // Creates the main window; its creation event has run when this returns.
+    // Creates the main window, hidden; its creation event has run when this returns.
     virtual void loadMainWindow() = 0;
+    // Puts the main window on the screen. Start-up calls it once the window has
+    // its size and its first page, so nothing half-made ever flashes up.
+    virtual void showMainWindow() = 0;
     // Runs until the main window is destroyed or endProgram() is called;
     // returns the exit code.
     virtual int runMessageLoop() = 0;

@@ -80,9 +80,12 @@ QtHost::QtHost(std::string runDirectory)
 QtHost::~QtHost() = default;
 
 void QtHost::loadMainWindow() {
-    m_window->show();
     if (m_sink)
         m_sink->onMainWindowCreated();
+}
+
+void QtHost::showMainWindow() {
+    m_window->show();
 }
 
 int QtHost::runMessageLoop() {
