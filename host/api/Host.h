@@ -80,7 +80,8 @@ public:
     virtual bool inputNumber(const std::string& message, const std::string& title,
                              const std::string& initialText, int& target) = 0;
     // The open-file dialog. filter is written "label|pattern|label|pattern";
-    // nothing when the user cancels.
+    // nothing when the user cancels. An empty initialDirectory starts in the
+    // user's home.
     virtual std::optional<std::string> openFileDialog(const std::string& title,
                                                       const std::string& initialName,
                                                       const std::string& filter,
