@@ -5,6 +5,7 @@
 #include "book/epub/ConvertEpub.h"
 #include "host/text/GbkLiteral.h"
 #include "pages/PagePainter.h"
+#include "window/MouseHook.h"
 
 namespace tav {
 using namespace tav::literals;
@@ -17,6 +18,7 @@ void openBookAtBookPath(App& app) {
         app.host.messageBox("载入TXT失败！"_gbk, msgbox::kErrorIcon, "Error");
     RefreshPage(app);
     DetectChapters(app);
+    ReinstallMouseHook(app);
 }
 
 } // namespace

@@ -19,6 +19,18 @@ void FakeHost::loadMainWindow() {
         m_sink->onMainWindowCreated();
 }
 
+void FakeHost::activateMainWindow() {
+    m_active = true;
+    if (m_sink)
+        m_sink->onMainWindowActivated();
+}
+
+void FakeHost::deactivateMainWindow() {
+    m_active = false;
+    if (m_sink)
+        m_sink->onMainWindowDeactivated();
+}
+
 void FakeHost::endProgram(int exitCode) {
     m_ended = true;
     m_exitCode = exitCode;
