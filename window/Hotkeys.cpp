@@ -10,9 +10,9 @@ using namespace tav::literals;
 
 namespace {
 
-constexpr HotkeyAction kAllActions[] = {HotkeyAction::Boss,         HotkeyAction::PreviousPage,
-                                        HotkeyAction::NextPage,     HotkeyAction::Translucency,
-                                        HotkeyAction::AddBookmark,  HotkeyAction::HistoryList};
+constexpr HotkeyAction kAllActions[] = {HotkeyAction::Boss,        HotkeyAction::PreviousPage,
+                                        HotkeyAction::NextPage,    HotkeyAction::Translucency,
+                                        HotkeyAction::AddBookmark, HotkeyAction::HistoryList};
 constexpr HotkeyAction kWindowActions[] = {HotkeyAction::PreviousPage, HotkeyAction::NextPage,
                                            HotkeyAction::Translucency, HotkeyAction::AddBookmark,
                                            HotkeyAction::HistoryList};

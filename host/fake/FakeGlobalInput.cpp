@@ -6,6 +6,7 @@ namespace tav {
 
 int FakeGlobalInput::registerHotkey(int modifiers, int virtualKey) {
     m_asked.push_back({modifiers, virtualKey});
+    m_log.push_back("register");
     if (virtualKey == 0 && modifiers == 0)
         return 0;
     if (m_taken.contains({modifiers, virtualKey}) || isRegistered(modifiers, virtualKey))
@@ -16,10 +17,12 @@ int FakeGlobalInput::registerHotkey(int modifiers, int virtualKey) {
 }
 
 void FakeGlobalInput::unregisterHotkey(int id) {
+    m_log.push_back("unregister");
     m_registered.erase(id);
 }
 
 bool FakeGlobalInput::installMouseObserver() {
+    m_log.push_back("observe");
     if (!m_observable)
         return false;
     ++m_installs;
@@ -31,13 +34,15 @@ bool FakeGlobalInput::installMouseObserver() {
 }
 
 void FakeGlobalInput::removeMouseObserver() {
+    m_log.push_back("unobserve");
     if (m_observers > 0)
         --m_observers;
 }
 
 bool FakeGlobalInput::isRegistered(int modifiers, int key) const {
-    return std::any_of(m_registered.begin(), m_registered.end(),
-                       [&](const auto& r) { return r.second == Combination{modifiers, key}; });
+    return std::any_of(m_registered.begin(), m_registered.end(), [&](const auto& r) {
+        return r.second == Combination{modifiers, key};
+    });
 }
 
 void FakeGlobalInput::press(int modifiers, int key) {

@@ -45,6 +45,8 @@ public:
     bool isRegistered(int modifiers, int key) const;
     // Every registration asked for, in order (refused ones included).
     const std::vector<Combination>& registrationsAsked() const { return m_asked; }
+    // "observe", "unobserve", "register" and "unregister", in the order asked.
+    const std::vector<std::string>& log() const { return m_log; }
     int observers() const { return m_observers; }
     int mostObserversAtOnce() const { return m_mostObservers; }
     int observerInstalls() const { return m_installs; }
@@ -55,6 +57,7 @@ private:
     std::map<int, Combination> m_registered;
     std::set<Combination> m_taken;
     std::vector<Combination> m_asked;
+    std::vector<std::string> m_log;
     int m_nextId = 33001;
     int m_observers = 0;
     int m_mostObservers = 0;

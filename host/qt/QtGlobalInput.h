@@ -17,7 +17,9 @@ class QtGlobalInput final : public GlobalInput {
 public:
     explicit QtGlobalInput(std::function<HostEvents*()> sink);
 
-    int registerHotkey(int modifiers, int virtualKey) override { return m_hotkeys.add(modifiers, virtualKey); }
+    int registerHotkey(int modifiers, int virtualKey) override {
+        return m_hotkeys.add(modifiers, virtualKey);
+    }
     void unregisterHotkey(int id) override { m_hotkeys.remove(id); }
     bool installMouseObserver() override { return m_observer.start(); }
     void removeMouseObserver() override { m_observer.stop(); }

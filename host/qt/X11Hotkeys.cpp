@@ -193,7 +193,8 @@ bool X11Hotkeys::nativeEventFilter(const QByteArray& eventType, void* message, q
         if (mapping->request != XCB_MAPPING_POINTER) {
             xcb_refresh_keyboard_mapping(m_symbols, mapping);
             // Grabbing waits for the server: do it once Qt has seen the event too.
-            QMetaObject::invokeMethod(this, [this] { keyboardChanged(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { keyboardChanged(); }, Qt::QueuedConnection);
         }
         return false;
     }
@@ -206,7 +207,8 @@ bool X11Hotkeys::nativeEventFilter(const QByteArray& eventType, void* message, q
     for (const auto& [id, g] : m_grabs)
         if (g.keycode == press->detail && (press->state & kMatchedModifiers) == g.mask) {
             // The action may open dialogs: run it outside Qt's event handling.
-            QMetaObject::invokeMethod(this, [this, id = id] { m_pressed(id); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, id = id] { m_pressed(id); }, Qt::QueuedConnection);
             return true;
         }
     return false;

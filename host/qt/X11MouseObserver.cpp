@@ -54,10 +54,9 @@ bool X11MouseObserver::start() {
     }
     const xcb_query_extension_reply_t* xinput = xcb_get_extension_data(c, &xcb_input_id);
     Owned<xcb_input_xi_query_version_reply_t> version(
-        xinput && xinput->present
-            ? xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, kXInputMajor, kXInputMinor),
-                                               nullptr)
-            : nullptr);
+        xinput && xinput->present ? xcb_input_xi_query_version_reply(
+                                        c, xcb_input_xi_query_version(c, kXInputMajor, kXInputMinor), nullptr)
+                                  : nullptr);
     const xcb_window_t root = FirstRoot(c);
     if (!version || version->major_version < 2 || root == XCB_WINDOW_NONE || !selectRawButtons(c, root)) {
         xcb_disconnect(c);
