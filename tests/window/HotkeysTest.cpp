@@ -39,9 +39,10 @@ TEST_F(Hotkeys, StartUpObservesTheMouseBeforeRegisteringAndKeepsOnlyTheBossKeyWh
     EXPECT_EQ(input.log().front(), "observe");
     EXPECT_EQ(input.observers(), 1);
     ASSERT_EQ(input.registrationsAsked().size(), 6u);
-    EXPECT_EQ(std::vector<Combination>(input.registrationsAsked().begin(), input.registrationsAsked().begin() + 6),
-              (std::vector<Combination>{{0, kGrave}, {kAlt, '1'}, {kAlt, '2'}, {kAlt, '3'}, {kAlt, '4'},
-                                        {kAlt, '5'}}));
+    EXPECT_EQ(
+        std::vector<Combination>(input.registrationsAsked().begin(), input.registrationsAsked().begin() + 6),
+        (std::vector<Combination>{
+            {0, kGrave}, {kAlt, '1'}, {kAlt, '2'}, {kAlt, '3'}, {kAlt, '4'}, {kAlt, '5'}}));
     EXPECT_EQ(app.state.Input.BossMouseMessage, 519);
     EXPECT_EQ(app.state.Input.ActivationState, "未激活"_gbk);
     // The reader is not the active window: its page keys belong to the others.

@@ -37,7 +37,8 @@ struct InputFixture : ::testing::Test {
         set("热键", "RJ_鼠标中键", "519");
         const char* names[] = {"Boss", "上一页", "下一页", "透明", "增加书签", "历史书签"};
         for (int i = 0; i < 6; ++i) {
-            set("热键", (std::string("字符键_") + names[i]).c_str(), std::to_string(i == 0 ? kGrave : 48 + i));
+            set("热键", (std::string("字符键_") + names[i]).c_str(),
+                std::to_string(i == 0 ? kGrave : 48 + i));
             set("热键", (std::string("功能键_") + names[i]).c_str(), i == 0 ? "0" : "4");
         }
     }

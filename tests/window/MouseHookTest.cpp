@@ -64,8 +64,8 @@ TEST_F(MouseHook, TheBossMessageChoosesTheButtonAndZeroSwitchesTheClickOff) {
         int bossMessage, message;
         bool toggles;
     } cases[] = {
-        {519, kMiddleDown, true},       {519, mouse::kRightDown, false}, {516, mouse::kRightDown, true},
-        {516, kMiddleDown, false},      {0, kMiddleDown, false},         {0, mouse::kLeftDown, false},
+        {519, kMiddleDown, true},  {519, mouse::kRightDown, false}, {516, mouse::kRightDown, true},
+        {516, kMiddleDown, false}, {0, kMiddleDown, false},         {0, mouse::kLeftDown, false},
     };
     openBook();
     for (const auto& c : cases) {
