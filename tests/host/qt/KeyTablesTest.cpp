@@ -15,17 +15,28 @@ TEST(VirtualKeys, EveryStoredCodeNamesItsKey) {
         int code;
         std::uint32_t keysym;
     } cases[] = {
-        {48, XK_0},           {57, XK_9},          {65, XK_a},           {90, XK_z},
-        {112, XK_F1},         {116, XK_F5},        {135, XK_F24},        {96, XK_KP_0},
-        {105, XK_KP_9},       {106, XK_KP_Multiply}, {107, XK_KP_Add},   {109, XK_KP_Subtract},
-        {110, XK_KP_Decimal}, {111, XK_KP_Divide}, {192, XK_grave},      {186, XK_semicolon},
-        {187, XK_equal},      {188, XK_comma},     {189, XK_minus},      {190, XK_period},
-        {191, XK_slash},      {219, XK_bracketleft}, {220, XK_backslash}, {221, XK_bracketright},
-        {222, XK_apostrophe}, {32, XK_space},      {9, XK_Tab},          {13, XK_Return},
-        {27, XK_Escape},      {8, XK_BackSpace},   {33, XK_Prior},       {34, XK_Next},
-        {35, XK_End},         {36, XK_Home},       {37, XK_Left},        {40, XK_Down},
-        {45, XK_Insert},      {46, XK_Delete},     {19, XK_Pause},       {145, XK_Scroll_Lock},
-        {91, XK_Super_L},     {17, XK_Control_L}, {163, XK_Control_R}, {175, XF86XK_AudioRaiseVolume},
+        {48, XK_0},           {57, XK_9},
+        {65, XK_a},           {90, XK_z},
+        {112, XK_F1},         {116, XK_F5},
+        {135, XK_F24},        {96, XK_KP_0},
+        {105, XK_KP_9},       {106, XK_KP_Multiply},
+        {107, XK_KP_Add},     {109, XK_KP_Subtract},
+        {110, XK_KP_Decimal}, {111, XK_KP_Divide},
+        {192, XK_grave},      {186, XK_semicolon},
+        {187, XK_equal},      {188, XK_comma},
+        {189, XK_minus},      {190, XK_period},
+        {191, XK_slash},      {219, XK_bracketleft},
+        {220, XK_backslash},  {221, XK_bracketright},
+        {222, XK_apostrophe}, {32, XK_space},
+        {9, XK_Tab},          {13, XK_Return},
+        {27, XK_Escape},      {8, XK_BackSpace},
+        {33, XK_Prior},       {34, XK_Next},
+        {35, XK_End},         {36, XK_Home},
+        {37, XK_Left},        {40, XK_Down},
+        {45, XK_Insert},      {46, XK_Delete},
+        {19, XK_Pause},       {145, XK_Scroll_Lock},
+        {91, XK_Super_L},     {17, XK_Control_L},
+        {163, XK_Control_R},  {175, XF86XK_AudioRaiseVolume},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(KeysymOfVirtualKey(c.code), c.keysym) << c.code;
@@ -91,7 +102,8 @@ TEST(QtVirtualKeys, ModifiersSumToTheStoredCode) {
     EXPECT_EQ(ModifierCodeOf(Qt::ControlModifier), 1);
     EXPECT_EQ(ModifierCodeOf(Qt::ShiftModifier | Qt::ControlModifier), 3);
     EXPECT_EQ(ModifierCodeOf(Qt::AltModifier | Qt::KeypadModifier), 4);
-    EXPECT_EQ(ModifierCodeOf(Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier), 7);
+    EXPECT_EQ(ModifierCodeOf(Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier),
+              7);
 }
 
 TEST(MouseMessages, ButtonsBecomeTheMessagesTheReaderKnows) {
