@@ -12,6 +12,8 @@
 #include "host/text/GbkLiteral.h"
 #include "pages/PagePainter.h"
 #include "pages/WelcomePage.h"
+#include "window/DesktopInput.h"
+#include "window/MouseHook.h"
 
 namespace tav {
 using namespace tav::literals;
@@ -73,6 +75,7 @@ void reopenLastBook(App& app) {
     const double percent = s.HistoryRecords.size() > 1 ? RecordPercent(s.HistoryRecords[1]) : 0;
     ShowPage(app, PercentToPage(percent, s.PageCount));
     DetectChapters(app);
+    ReinstallMouseHook(app);
 }
 
 } // namespace
@@ -101,14 +104,17 @@ bool RunStartUp(App& app) {
     s.LinesPerPage =
         ComputeLinesPerPage(host.controlHeight(Control::Canvas), s.WindowHeight, s.FontSize, s.ShowTitleBar);
 
+    InstallMouseHook(app);
     if (!FileExists(SettingsPath(app)))
         WriteDefaultSettings(app);
+    StartHotkeys(app);
 
     ListPanelOf(app).Bind(app);
     LoadBookmarkFile(app);
 
     s.ListShowsHistory = true;
     s.AutoTurnOn = false;
+    AwaitFirstActivation(app);
     s.AutoOpenLast = SettingOn(ReadSetting(app, "其他"_gbk, "自动打开"_gbk));
     if (s.AutoOpenLast)
         reopenLastBook(app);
@@ -120,6 +126,7 @@ void RunShutdown(App& app) {
         app.host.releaseInstanceGuard();
         app.state.InstanceEvent = false;
     }
+    StopDesktopInput(app);
     // Where the user stopped reading is the book's newest history entry.
     SavePosition(app, true);
     WriteBookmarkFile(app);

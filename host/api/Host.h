@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Canvas.h"
+#include "GlobalInput.h"
 #include "HostEvents.h"
 #include "HostTypes.h"
 #include "ListSurface.h"
@@ -86,6 +87,16 @@ public:
                                                       const std::string& initialName,
                                                       const std::string& filter,
                                                       const std::string& initialDirectory) = 0;
+
+    // Desktop-wide input: hotkeys, the mouse observer and the boss toggle.
+    virtual GlobalInput& globalInput() = 0;
+    // Whether a control is shown (its own visible property: the list surface
+    // counts as shown while the hidden main window carries it).
+    virtual bool controlVisible(Control c) const = 0;
+    // The main window is the desktop's active window.
+    virtual bool mainWindowActive() const = 0;
+    // The alpha of the whole main window, 0..255.
+    virtual void setWindowOpacity(int alpha) = 0;
 };
 
 } // namespace tav
