@@ -22,6 +22,8 @@ public:
     void onListObjectRightPress(int object) override;
     void onListBarChanged(int position) override;
     void onListObjectDestroyed(int object) override;
+    void onEdgePollTick() override;
+    void onTrayEvent(int kind) override;
 
     // False when start-up ended the program (another reader runs).
     bool running() const { return m_running; }

@@ -2,6 +2,7 @@
 
 #include "host/api/Canvas.h"
 #include "host/api/ListSurface.h"
+#include "host/api/WindowEffects.h"
 
 #include <algorithm>
 
@@ -57,6 +58,18 @@ private:
     int m_objects = 0;
     int m_position = 0;
     int m_maximum = 0;
+};
+
+// Window effects with no window: nothing is keyed, moved or shown.
+class NullWindowEffects final : public WindowEffects {
+public:
+    void applyColourKey(Colour, int) override {}
+    ScreenRect windowRect(Control) const override { return {}; }
+    void moveWindow(Control, int, int) override {}
+    void startEdgePoll(int) override {}
+    void stopEdgePoll() override {}
+    void showTrayIcon(const std::string&) override {}
+    void removeTrayIcon() override {}
 };
 
 } // namespace tav

@@ -5,6 +5,7 @@
 #include "HostTypes.h"
 #include "ListSurface.h"
 #include "TextBoxes.h"
+#include "WindowEffects.h"
 
 #include <cstdint>
 #include <optional>
@@ -82,6 +83,10 @@ public:
                                                       const std::string& initialName,
                                                       const std::string& filter,
                                                       const std::string& initialDirectory) = 0;
+
+    // Window effects: the colour key and alpha, edge hiding's moves and clock,
+    // the tray icon.
+    virtual WindowEffects& windowEffects() = 0;
 };
 
 } // namespace tav

@@ -36,6 +36,12 @@ public:
     virtual void onListObjectRightPress(int /*object*/) {}
     virtual void onListBarChanged(int /*position*/) {}
     virtual void onListObjectDestroyed(int /*object*/) {}
+
+    // Window effects: a tick of the edge-hiding clock; the tray icon was clicked
+    // (1 left button released, 2 left double click, 3 right button released or
+    // the context-menu key).
+    virtual void onEdgePollTick() {}
+    virtual void onTrayEvent(int /*kind*/) {}
 };
 
 } // namespace tav

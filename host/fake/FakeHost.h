@@ -5,6 +5,7 @@
 #include "host/fake/FakeCanvas.h"
 #include "host/fake/FakeListSurface.h"
 #include "host/fake/FakeTextBoxes.h"
+#include "host/fake/FakeWindowEffects.h"
 
 #include <deque>
 #include <functional>
@@ -59,6 +60,7 @@ public:
     std::optional<std::string> openFileDialog(const std::string& title, const std::string& initialName,
                                               const std::string& filter,
                                               const std::string& initialDirectory) override;
+    WindowEffects& windowEffects() override { return m_effects; }
 
     // Control surface for tests.
     struct Message {
@@ -71,6 +73,7 @@ public:
     FakeCanvas& fakeCanvas() { return m_canvas; }
     FakeTextBoxes& fakeBoxes() { return m_boxes; }
     FakeListSurface& fakeList() { return m_list; }
+    FakeWindowEffects& fakeEffects() { return m_effects; }
     int drags() const { return m_drags; }
     void setMousePosition(Point p) { m_mouse = p; }
     // The popup menu's answer: the item chosen (delivered as the real menu does,
@@ -120,6 +123,7 @@ private:
     FakeCanvas m_canvas;
     FakeTextBoxes m_boxes;
     FakeListSurface m_list;
+    FakeWindowEffects m_effects;
     int m_drags = 0;
     Point m_mouse{100, 100};
     std::optional<MenuItem> m_menuAnswer;

@@ -6,6 +6,7 @@
 #include "host/qt/QtCanvas.h"
 #include "host/qt/QtListSurface.h"
 #include "host/qt/QtText.h"
+#include "host/qt/QtWindowEffects.h"
 #include "host/qt/SignalWatcher.h"
 #include "host/qt/WindowDrag.h"
 #include "host/text/TextOps.h"
@@ -70,6 +71,16 @@ QtHost::QtHost(std::string runDirectory)
         if (m_sink)
             m_sink->onListBarChanged(position);
     });
+    m_effects = std::make_unique<QtWindowEffects>(
+        window,
+        [this] {
+            if (m_sink)
+                m_sink->onEdgePollTick();
+        },
+        [this](int kind) {
+            if (m_sink)
+                m_sink->onTrayEvent(kind);
+        });
     m_signals = new SignalWatcher(window);
     QObject::connect(m_signals, &SignalWatcher::endRequested, window, [this] {
         if (m_sink)
@@ -77,7 +88,10 @@ QtHost::QtHost(std::string runDirectory)
     });
 }
 
-QtHost::~QtHost() = default;
+QtHost::~QtHost() {
+    // The effects hold pieces of the window: they go first.
+    m_effects.reset();
+}
 
 void QtHost::loadMainWindow() {
     m_window->show();
@@ -97,6 +111,7 @@ int QtHost::runMessageLoop() {
 void QtHost::destroyMainWindow() {
     // The window's objects go with it; the reader hears of them first.
     m_window->listSurface()->destroyObjects();
+    m_effects->shutDown();
     m_window->hide();
     endProgram(0);
 }
@@ -124,16 +139,23 @@ QWidget* QtHost::widgetOf(Control c) const {
 }
 
 int QtHost::controlWidth(Control c) const {
+    // A window tucked against a screen edge keeps its full size.
+    if (c == Control::MainWindow)
+        return m_effects->fullWindowSize().width();
     const QWidget* w = widgetOf(c);
     return w ? w->width() : m_controls.width(c);
 }
 
 int QtHost::controlHeight(Control c) const {
+    if (c == Control::MainWindow)
+        return m_effects->fullWindowSize().height();
     const QWidget* w = widgetOf(c);
     return w ? w->height() : m_controls.height(c);
 }
 
 void QtHost::setControlWidth(Control c, int pixels) {
+    if (c == Control::MainWindow)
+        m_effects->untuck();
     if (QWidget* w = widgetOf(c))
         w->resize(pixels, w->height());
     else
@@ -141,6 +163,8 @@ void QtHost::setControlWidth(Control c, int pixels) {
 }
 
 void QtHost::setControlHeight(Control c, int pixels) {
+    if (c == Control::MainWindow)
+        m_effects->untuck();
     if (QWidget* w = widgetOf(c))
         w->resize(w->width(), pixels);
     else
@@ -182,6 +206,10 @@ LocalTime QtHost::localTime() const {
     const QDateTime now = QDateTime::currentDateTime();
     return {now.date().month(), now.date().day(), now.time().hour(), now.time().minute(),
             now.time().second()};
+}
+
+WindowEffects& QtHost::windowEffects() {
+    return *m_effects;
 }
 
 Canvas& QtHost::canvas() {

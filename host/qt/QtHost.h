@@ -14,6 +14,7 @@ namespace tav {
 
 class MainWindow;
 class PopupMenu;
+class QtWindowEffects;
 class SignalWatcher;
 
 // The host of the real program: Qt widgets on X11 (or offscreen in tests).
@@ -57,8 +58,10 @@ public:
     std::optional<std::string> openFileDialog(const std::string& title, const std::string& initialName,
                                               const std::string& filter,
                                               const std::string& initialDirectory) override;
+    WindowEffects& windowEffects() override;
 
     MainWindow* mainWindow() const { return m_window.get(); }
+    QtWindowEffects& qtEffects() { return *m_effects; }
 
 private:
     // The widget of a control, or none for the controls that only hold a size.
@@ -68,6 +71,7 @@ private:
     HostEvents* m_sink = nullptr;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<PopupMenu> m_menu;
+    std::unique_ptr<QtWindowEffects> m_effects;
     SignalWatcher* m_signals = nullptr;
     QtTextBoxes m_boxes;
     InstanceGuard m_guard;

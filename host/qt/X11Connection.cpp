@@ -1,0 +1,16 @@
+#include "host/qt/X11Connection.h"
+
+#include <QGuiApplication>
+#include <xcb/xcb.h>
+
+namespace tav {
+
+xcb_connection_t* LiveX11Connection() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    return c && !xcb_connection_has_error(c) ? c : nullptr;
+}
+
+} // namespace tav
