@@ -84,15 +84,14 @@ bool ColourKeyShape::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::ChildRemoved:
     case QEvent::Move:
     case QEvent::Resize:
-    case QEvent::Hide:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
         schedule();
         break;
     case QEvent::Show:
         // A window shown again may have a new native window without a shape.
         if (watched == m_window)
             resend();
-        else
-            schedule();
         break;
     default:
         break;
