@@ -172,6 +172,13 @@ void QtHost::setControlHeight(Control c, int pixels) {
 }
 
 void QtHost::setControlVisible(Control c, bool visible) {
+    if (c == Control::MainWindow && visible) {
+        // Visible means on the screen: a minimised reader comes back too.
+        m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
+        m_window->show();
+        m_window->raise();
+        return;
+    }
     if (QWidget* w = widgetOf(c))
         w->setVisible(visible);
     else

@@ -50,19 +50,14 @@ void QtWindowEffects::showTrayIcon(const std::string& tip) {
         m_tray = std::make_unique<QSystemTrayIcon>(ProgramIcon());
         QObject::connect(m_tray.get(), &QSystemTrayIcon::activated, m_window,
                          [this](QSystemTrayIcon::ActivationReason reason) {
-                             switch (reason) {
-                             case QSystemTrayIcon::Trigger:
-                                 m_onTray(1);
-                                 break;
-                             case QSystemTrayIcon::DoubleClick:
-                                 m_onTray(2);
-                                 break;
-                             case QSystemTrayIcon::Context:
-                                 m_onTray(3);
-                                 break;
-                             default:
-                                 break;
-                             }
+                             const int kind = reason == QSystemTrayIcon::Trigger       ? 1
+                                              : reason == QSystemTrayIcon::DoubleClick ? 2
+                                              : reason == QSystemTrayIcon::Context     ? 3
+                                                                                       : 0;
+                             // Delivered once the icon has handled its click, so a
+                             // menu opened for it is not inside the icon's press.
+                             if (kind)
+                                 QTimer::singleShot(0, m_window, [this, kind] { m_onTray(kind); });
                          });
     }
     m_tray->setToolTip(FromGbk(tip));
