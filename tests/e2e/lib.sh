@@ -33,13 +33,14 @@ DESKTOP='rgb(216,228,236)'
 start_x() {
   local fdfile="$WORK/display"
   exec 3>"$fdfile"
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
   pids+=($!)
   exec 3>&-
   local deadline=$((SECONDS + E2E_TIMEOUT))
   while [ ! -s "$fdfile" ] && [ $SECONDS -lt $deadline ]; do sleep 0.05; done
   [ -s "$fdfile" ] || fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$fdfile")"
+  # -noreset: without a window manager the desktop colour outlives xsetroot.
   if [ "${1:-}" = bare ]; then xsetroot -solid '#d8e4ec'; return 0; fi
   openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
   pids+=($!)
