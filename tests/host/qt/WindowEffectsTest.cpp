@@ -7,6 +7,7 @@
 #include "host/qt/QtWindowEffects.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSystemTrayIcon>
 #include <gtest/gtest.h>
 
@@ -164,6 +165,21 @@ TEST(ProgramIcon, HasTheFourSizesAndTheSvgDrawsTheSameShapes) {
     EXPECT_TRUE(svg.startsWith(QStringLiteral("<svg ")));
     EXPECT_EQ(svg.count(QStringLiteral("<rect ")), 6);
     EXPECT_EQ(svg.count(QStringLiteral("<polygon ")), 1);
+}
+
+// The desktop entry's icons in dist/icons are what the program draws
+// (tavrelo-icon writes them).
+TEST(ProgramIcon, DesktopIconsAreTheDrawnOnes) {
+    const QString root = QStringLiteral(TAVRELO_SOURCE_DIR "/dist/icons/hicolor");
+    for (int size : {16, 32, 64, 256}) {
+        SCOPED_TRACE(size);
+        const QImage file(QStringLiteral("%1/%2x%2/apps/tavrelo.png").arg(root).arg(size));
+        ASSERT_FALSE(file.isNull());
+        EXPECT_EQ(file.convertToFormat(QImage::Format_ARGB32_Premultiplied), ProgramIconImage(size));
+    }
+    QFile svg(root + QStringLiteral("/scalable/apps/tavrelo.svg"));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(svg.readAll()), ProgramIconSvg());
 }
 
 } // namespace tav
