@@ -61,6 +61,12 @@ struct AppState {
     // A load runs; requests that arrive through its event processing are refused.
     bool LoadInProgress = false;
 
+    // Window effects. SeeThrough: the page background is BackColour, which the
+    // window keys out, so only the text shows; false: the solid dark page.
+    // EdgeHideWindows: the windows edge hiding watches (only ever the main one).
+    bool SeeThrough = false;
+    std::vector<Control> EdgeHideWindows;
+
     bool AutoTurnOn = false;
     bool AutoOpenLast = false;
 
