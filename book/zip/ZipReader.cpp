@@ -1,6 +1,7 @@
 #include "book/zip/ZipReader.h"
 
 #include "book/zip/ZipPath.h"
+#include "host/files/FileOps.h"
 #include "host/files/NativePath.h"
 #include "host/text/GbkCodec.h"
 #include "host/text/TextOps.h"
@@ -122,6 +123,9 @@ bool ZipReader::Open(const std::string& path) {
     if (m_archive && !Close())
         m_archive.reset();
     m_conflictAction = 0;
+    // minizip would wait for ever on a FIFO named like a book.
+    if (!IsReadableRegularFile(path))
+        return false;
     unzFile h = unzOpen64(NativePath(path).c_str());
     if (h == nullptr)
         return false;

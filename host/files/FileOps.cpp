@@ -36,6 +36,29 @@ void DeleteDirectory(const std::string& path) {
     }
 }
 
+int OpenRegularFile(const std::string& path) {
+    const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    // Reads of a regular file never wait anyway; the flag only served the open.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool IsReadableRegularFile(const std::string& path) {
+    const int fd = OpenRegularFile(path);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
 namespace {
 
 // Reads fd to its end into bytes. The size is only a hint: the file may grow
@@ -70,7 +93,7 @@ bool readToEnd(int fd, std::string& bytes) {
 
 FileRead ReadFileBytesInto(const std::string& path, std::string& bytes) {
     bytes.clear();
-    const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularFile(path);
     if (fd < 0)
         return errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Failed;
     const bool done = readToEnd(fd, bytes);

@@ -19,9 +19,18 @@ void DeleteFile(const std::string& path);
 // directory (a file, a symbolic link) is left alone.
 void DeleteDirectory(const std::string& path);
 
+// Opens the file at path for reading, only when it is a regular file: a FIFO,
+// device, socket or directory is refused without waiting (opening a FIFO
+// would block until some other process writes to it). The descriptor, or -1
+// with errno set (EINVAL for a file that is not regular).
+int OpenRegularFile(const std::string& path);
+// Whether path names a regular file (links followed) that can be opened for
+// reading.
+bool IsReadableRegularFile(const std::string& path);
+
 enum class FileRead { Done, Missing, Failed };
 // Reads the whole file at path into bytes, telling a missing file (no bytes)
-// from one that exists but cannot be read.
+// from one that exists but cannot be read (or is no regular file).
 FileRead ReadFileBytesInto(const std::string& path, std::string& bytes);
 // The whole file as bytes; no bytes when it is missing or unreadable.
 std::string ReadFileBytes(const std::string& path);

@@ -112,6 +112,12 @@ TEST_F(StartUpFixture, SettingsAreReadWithTheirOwnRules) {
         {"height 250", {{"窗口", "窗口高度", "250"}}, 400, 250, 10, 10, 0x40000, true, false, 200},
         {"auto open", {{"其他", "自动打开", "真"_gbk}}, 400, 500, 10, 21, 0x40000, true, true},
         {"auto open other", {{"其他", "自动打开", "1"}}, 400, 500, 10, 21, 0x40000, true, false},
+        // Sizes the reader cannot honour fall back to usable ones.
+        {"huge font", {{"字体", "字体大小", "49152"}}, 400, 500, 200, 1, 0x40000, true, false},
+        {"large font", {{"字体", "字体大小", "999"}}, 400, 500, 200, 1, 0x40000, true, false},
+        {"largest font", {{"字体", "字体大小", "200"}}, 400, 500, 200, 1, 0x40000, true, false},
+        {"negative font", {{"字体", "字体大小", "-3"}}, 400, 500, 10, 21, 0x40000, true, false},
+        {"negative size", {{"窗口", "窗口宽度", "-5"}, {"窗口", "窗口高度", "-5"}}, 400, 500, 10, 21, 0x40000, true, false},
         // clang-format on
     };
     for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 
 #include "ScratchDir.h"
 #include "host/text/GbkLiteral.h"
+#include "tests/support/Fifo.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -87,6 +88,34 @@ TEST_F(FileOpsTest, ReadsBytesAndTellsMissingFromUnreadable) {
     EXPECT_EQ(bytes, "");
     EXPECT_EQ(ReadFileBytes(m_dir.path()), "");
     EXPECT_EQ(ReadFileText(m_dir.path()), "");
+}
+
+TEST_F(FileOpsTest, OnlyRegularFilesAreOpenedAndAFifoNeverBlocks) {
+    const std::string fifo = m_dir.file("book.txt");
+    ASSERT_TRUE(test::MakeFifo(fifo));
+    WriteRaw(m_dir.file("plain"), "text");
+    fs::create_symlink(m_dir.file("plain"), m_dir.file("link"));
+    fs::create_symlink(fifo, m_dir.file("fifo-link"));
+
+    EXPECT_TRUE(IsReadableRegularFile(m_dir.file("plain")));
+    EXPECT_TRUE(IsReadableRegularFile(m_dir.file("link")));
+    EXPECT_FALSE(IsReadableRegularFile(m_dir.path()));
+    EXPECT_FALSE(IsReadableRegularFile("/dev/null"));
+    for (const std::string& path : {fifo, m_dir.file("fifo-link")}) {
+        SCOPED_TRACE(path);
+        FileRead result = FileRead::Done;
+        std::string text = "old";
+        bool regular = true;
+        EXPECT_TRUE(test::ReturnsWithoutAWriter(fifo, [&] {
+            regular = IsReadableRegularFile(path);
+            std::string bytes;
+            result = ReadFileBytesInto(path, bytes);
+            text = ReadFileText(path);
+        }));
+        EXPECT_FALSE(regular);
+        EXPECT_EQ(result, FileRead::Failed);
+        EXPECT_EQ(text, "");
+    }
 }
 
 TEST_F(FileOpsTest, TextEndsAtNulOrAtAnEndOfFileMarkThatIsACharacter) {
