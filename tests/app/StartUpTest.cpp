@@ -205,6 +205,27 @@ TEST_F(StartUpFixture, ACloseDuringTheSecondReadersMessageWritesNothing) {
     EXPECT_EQ(dir.read("Bookmark.lst"), history);
 }
 
+TEST_F(StartUpFixture, AHistoryLineWithNulOrEndOfFileBytesCostsNoOtherRecord) {
+    const std::string pairs[] = {"甲|:|/书/甲.txt\r\n...10%|:|A 1-1 0:0:0\r\n"_gbk,
+                                 "乙|:|/书/乙.txt\r\n...20%|:|M 1-2 0:0:0\r\n"_gbk,
+                                 "丙|:|/书/丙.txt\r\n...30%|:|A 1-3 0:0:0\r\n"_gbk};
+    for (const std::string& damage : {std::string("x\0y", 3), std::string("x\x1Ay"), std::string("\0\x1A")}) {
+        SCOPED_TRACE(damage.size());
+        dir.write("Bookmark.lst", pairs[0] + damage + "\r\n" + pairs[1] + pairs[2]);
+        FakeHost h(dir.path());
+        App a(h);
+        Reader r(a);
+        h.setEventSink(&r);
+        h.loadMainWindow();
+        EXPECT_EQ(a.state.HistoryRecords.size(), 7u);
+        r.onCloseRequested();
+        const std::string kept = dir.read("Bookmark.lst");
+        for (const std::string& pair : pairs)
+            EXPECT_NE(kept.find(pair), std::string::npos) << pair;
+        EXPECT_EQ(kept.find('\0'), std::string::npos);
+    }
+}
+
 TEST_F(StartUpFixture, ResetLeavesBackgroundAutoOpenAndHotkeysAlone) {
     set("字体", "自定义底色", "255");
     set("其他", "自动打开", "真"_gbk);
