@@ -5,6 +5,7 @@
 #include "book/Chapters.h"
 #include "book/LoadBook.h"
 #include "book/OpenBook.h"
+#include "book/epub/UnpackDirectory.h"
 #include "bookmarks/History.h"
 #include "bookmarks/ListPanel.h"
 #include "host/files/AtomicWrite.h"
@@ -90,6 +91,7 @@ bool RunStartUp(App& app) {
     s.InstanceEvent = true;
     // Only the running reader may clear what an interrupted save left behind.
     RemoveStaleTemporaries(host.runDirectory());
+    RemoveLeftoverUnpackDirectories(host.runDirectory());
 
     readWindowSize(app);
     readPageLook(app);

@@ -2,12 +2,15 @@
 #include "app/LinesPerPage.h"
 #include "app/Reader.h"
 #include "app/Settings.h"
+#include "book/OpenBook.h"
+#include "book/epub/UnpackDirectory.h"
 #include "host/fake/FakeHost.h"
 #include "host/files/FileOps.h"
 #include "host/files/ProfileFile.h"
 #include "host/text/GbkLiteral.h"
 #include "tests/support/TempDir.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace tav {
@@ -224,6 +227,20 @@ TEST_F(StartUpFixture, AHistoryLineWithNulOrEndOfFileBytesCostsNoOtherRecord) {
             EXPECT_NE(kept.find(pair), std::string::npos) << pair;
         EXPECT_EQ(kept.find('\0'), std::string::npos);
     }
+}
+
+// A reader killed while it unpacked "Bookmark.lst.epub" once left a directory
+// where the history belongs, and every later save failed.
+TEST_F(StartUpFixture, AnUnpackDirectoryLeftByAKillMakesWayForTheHistory) {
+    std::filesystem::create_directories(dir.file("Bookmark.lst/OEBPS"));
+    dir.write("Bookmark.lst/" + std::string(kUnpackMarker), "");
+    dir.write("Bookmark.lst/OEBPS/toc.ncx", "<ncx/>");
+    start();
+    const std::string book = dir.file("a.txt");
+    dir.write("a.txt", "text\r\n");
+    OpenDroppedBook(app, book);
+    reader.onCloseRequested();
+    EXPECT_EQ(dir.read("Bookmark.lst").substr(0, 5), "a|:|/");
 }
 
 TEST_F(StartUpFixture, ResetLeavesBackgroundAutoOpenAndHotkeysAlone) {

@@ -1,5 +1,6 @@
 #include "book/epub/ConvertEpub.h"
 
+#include "book/epub/UnpackDirectory.h"
 #include "book/zip/ZipReader.h"
 #include "host/text/GbkLiteral.h"
 #include "tests/book/epub/EpubFixture.h"
@@ -287,10 +288,19 @@ TEST_F(ConvertEpubTest, UnpacksIntoAFreshDirectoryOnly) {
         bool namedAfterBook;
     };
     const Case cases[] = {
-        {"New.epub", true},     {"Book.epub", false},                     // a directory stands there
-        {"Plain.epub", false},                                            // a file stands there
-        {"Linked.epub", false},                                           // a link to another directory
-        {".epub", false},       {"..epub", false},    {"...epub", false}, // "", "." and ".."
+        {"New.epub", true},
+        {"Book.epub", false},   // a directory stands there
+        {"Plain.epub", false},  // a file stands there
+        {"Linked.epub", false}, // a link to another directory
+        {".epub", false},
+        {"..epub", false},
+        {"...epub", false}, // "", "." and ".."
+        // A directory left by a kill must never stand where a state file belongs.
+        {"Bookmark.lst.epub", false},
+        {"Ebook.ini.epub", false},
+        {"bookmark.LST.epub", false},
+        {"Bookmark.lst.bak.epub", false},
+        {".Bookmark.lst.tmp-a1b2c3.epub", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -321,6 +331,34 @@ TEST_F(ConvertEpubTest, UnpacksIntoAFreshDirectoryOnly) {
             EXPECT_TRUE(added.begin()->starts_with("tavrelo-epub-")) << *added.begin();
         fs::remove(NativePath(path));
     }
+}
+
+// Only directories that carry the conversion's marker are its leftovers.
+TEST_F(ConvertEpubTest, LeftoverUnpackDirectoriesGoAndNothingElse) {
+    const auto mark = [&](const std::string& directory) {
+        fs::create_directories(run.file(directory + "/OEBPS"));
+        run.write(directory + "/" + kUnpackMarker, "");
+        run.write(directory + "/OEBPS/ch1.xhtml", "text");
+    };
+    mark("Bookmark.lst"); // killed while unpacking a book of that name
+    mark("tavrelo-epub-a1b2c3");
+    fs::create_directories(run.file("Mine/sub"));
+    run.write("Mine/sub/" + std::string(kUnpackMarker), ""); // marked below the top: not a leftover
+    fs::create_directories(run.file("tavrelo-epub-zzzzzz")); // unmarked
+    fs::create_directories(run.file("Fake"));
+    fs::create_symlink(library.path(), run.file("Fake/" + std::string(kUnpackMarker)));
+    library.write("keep.txt", "keep");
+    library.write(kUnpackMarker, "");
+    fs::create_symlink(library.path(), run.file("Linked")); // a link to a marked directory
+    run.write("Ebook.ini", "[x]\r\n");
+
+    RemoveLeftoverUnpackDirectories(run.path());
+
+    EXPECT_FALSE(fs::exists(run.file("Bookmark.lst")));
+    EXPECT_FALSE(fs::exists(run.file("tavrelo-epub-a1b2c3")));
+    for (const char* kept : {"Mine/sub", "tavrelo-epub-zzzzzz", "Fake", "Linked", "Ebook.ini"})
+        EXPECT_TRUE(fs::exists(fs::symlink_status(run.file(kept)))) << kept;
+    EXPECT_EQ(library.read("keep.txt"), "keep");
 }
 
 TEST_F(ConvertEpubTest, NeverReadsOrWritesOutsideTheBook) {
