@@ -59,6 +59,9 @@ struct AppState {
 
     // A load runs; requests that arrive through its event processing are refused.
     bool LoadInProgress = false;
+    // Told the user once the book just converted has opened: "" or why some of
+    // its text is missing (a damaged or an over-large EPUB book).
+    std::string BookNotice;
 
     bool AutoTurnOn = false;
     bool AutoOpenLast = false;

@@ -31,6 +31,9 @@ constexpr const char* kTitleExpression = R"(<text>([\s\S]*?)</text>)";
 // Smaller content files are covers, title pages and the like.
 constexpr std::size_t kMinContentBytes = 2048;
 
+const std::string kDamagedNotice = "此电子书已损坏,部分内容缺失！"_gbk;
+const std::string kTooLargeNotice = "此电子书过大,只载入了部分内容！"_gbk;
+
 bool holdsSkipWord(std::string_view text) {
     for (const std::string& word : EpubSkipWords())
         if (text.find(word) != std::string_view::npos)
@@ -124,11 +127,18 @@ void convert(App& app) {
     }
     const UnpackDirectory unpacked(app.host.runDirectory(), BookTitleFromPath(s.BookPath));
     if (!unpacked.path().empty()) {
-        // Whatever went wrong while unpacking, what was written is used.
+        // Whatever went wrong while unpacking, what was written whole is used;
+        // an entry that failed its check is left out, and the user is told.
         std::string everything;
         int total = 0;
         int done = 0;
-        zip.ExtractAll(unpacked.path(), everything, total, done);
+        zip.SetSkipDamagedEntries(true);
+        const int result = zip.ExtractAll(unpacked.path(), everything, total, done);
+        zip.SetSkipDamagedEntries(false);
+        if (zip.DamagedEntries() > 0 || result == kZipEntryUnreadable)
+            s.BookNotice = kDamagedNotice;
+        else if (result == kZipBudgetExceeded)
+            s.BookNotice = kTooLargeNotice;
     }
     zip.Close();
     s.TextChunks.clear();
@@ -161,6 +171,7 @@ void ConvertEpub(App& app) {
     if (s.LoadInProgress)
         return;
     LoadGuard guard(s);
+    s.BookNotice.clear();
     try {
         convert(app);
     } catch (const std::exception&) {

@@ -334,6 +334,7 @@ int ZipReader::writeEntry(const std::string& nativeTarget, int archivePercent, s
 
 int ZipReader::ExtractAll(const std::string& targetDirectory, std::string& filter, int& total, int& done) {
     done = 0;
+    m_damagedEntries = 0;
     total = GetEntryCount();
     filter = LowerText(filter);
     m_existingFile = {};
@@ -402,6 +403,12 @@ int ZipReader::ExtractAll(const std::string& targetDirectory, std::string& filte
             if (existing == Existing::Skip)
                 continue;
             const int result = writeEntry(nativeTarget, archivePercent, budgetLeft);
+            if (result == kZipReadFailed && m_skipDamaged) {
+                // Nothing of an entry that failed its check is used.
+                ::unlink(nativeTarget.c_str());
+                ++m_damagedEntries;
+                continue;
+            }
             if (result != kZipExtractDone)
                 return result;
             entryPercent = 100;

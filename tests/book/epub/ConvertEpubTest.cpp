@@ -1,5 +1,7 @@
 #include "book/epub/ConvertEpub.h"
 
+#include "book/LoadBook.h"
+#include "book/OpenBook.h"
 #include "book/epub/UnpackDirectory.h"
 #include "book/zip/ZipReader.h"
 #include "host/text/GbkLiteral.h"
@@ -8,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -384,6 +387,47 @@ TEST_F(ConvertEpubTest, NeverReadsOrWritesOutsideTheBook) {
     EXPECT_FALSE(fs::exists(fs::path(run.path()).parent_path() / "escaped.txt"));
 }
 
+// An entry that fails its check was once shown garbled and stopped the
+// unpacking, so the chapters after it were lost without a word.
+TEST_F(ConvertEpubTest, ADamagedEntryIsLeftOutAndTheUserToldOnce) {
+    const std::string ncx = NcxText("书", {{Label("第一章"), "Text/ch1.xhtml"},
+                                           {Label("第二章"), "Text/ch2.xhtml"},
+                                           {Label("第三章"), "Text/ch3.xhtml"}});
+    library.write(
+        "damaged.epub",
+        test::BuildRawZip({{"mimetype", "application/epub+zip"},
+                           {"OEBPS/toc.ncx", ncx},
+                           {"OEBPS/Text/ch1.xhtml", chapterXhtml("第一章", "山路弯弯。")},
+                           {"OEBPS/Text/ch2.xhtml", chapterXhtml("第二章", "雨落风起。"), true, 0x12345678u},
+                           {"OEBPS/Text/ch3.xhtml", chapterXhtml("第三章", "天色放晴。")}}));
+    AppState& s = app.state;
+    s.WindowWidth = 400;
+    s.FontSize = 10;
+    s.LinesPerPage = 21;
+    const std::string notice = "此电子书已损坏,部分内容缺失！"_gbk;
+    const auto told = [&] {
+        return std::count_if(host.messages().begin(), host.messages().end(),
+                             [&](const FakeHost::Message& m) { return m.text == notice; });
+    };
+
+    OpenDroppedBook(app, bookPath("damaged.epub"));
+    EXPECT_EQ(s.TextChunks, (std::vector<std::string>{chapterText("第一章", "山路弯弯。"),
+                                                      chapterText("第三章", "天色放晴。")}));
+    EXPECT_GT(s.PageCount, 0);
+    ASSERT_EQ(host.messages().size(), 1u);
+    EXPECT_EQ(told(), 1);
+    EXPECT_EQ(host.messages()[0].style, msgbox::kOk);
+    EXPECT_FALSE(host.messages()[0].onTopWhileShown);
+    EXPECT_TRUE(host.alwaysOnTop());
+
+    // Laid out again (another page size), the book says nothing more; a whole
+    // book says nothing at all.
+    ASSERT_TRUE(LoadBook(app, s.BookPath));
+    OpenDroppedBook(app, writeBook("whole.epub", twoChapters()));
+    EXPECT_EQ(s.TextChunks.size(), 2u);
+    EXPECT_EQ(host.messages().size(), 1u);
+}
+
 TEST_F(ConvertEpubTest, AnArchiveBeyondTheBudgetGivesWhatWasUnpacked) {
     app.state.ZipReader = std::make_shared<ZipReader>();
     app.state.ZipReader->SetLimits({.maxBytes = 64 << 10, .maxEntries = 100});
@@ -396,6 +440,7 @@ TEST_F(ConvertEpubTest, AnArchiveBeyondTheBudgetGivesWhatWasUnpacked) {
     EXPECT_EQ(app.state.TextChunks, (std::vector<std::string>{chapterText("第一章", "山路弯弯。"),
                                                               chapterText("第二章", "雨落风起。")}));
     EXPECT_EQ(runTree(), before);
+    EXPECT_EQ(app.state.BookNotice, "此电子书过大,只载入了部分内容！"_gbk); // said once the book opens
 }
 
 TEST_F(ConvertEpubTest, AnUnclosedMarkupBeforeMegabytesOfTextKeepsTheText) {
