@@ -1,11 +1,13 @@
 #include "book/epub/ConvertEpub.h"
 
+#include "book/ChunkReader.h"
 #include "book/Encoding.h"
 #include "book/LineBreaks.h"
 #include "book/LoadBook.h"
 #include "book/LoadGuard.h"
 #include "book/epub/EpubMarkup.h"
 #include "book/epub/FindNcx.h"
+#include "book/epub/TextPieces.h"
 #include "book/epub/UnpackDirectory.h"
 #include "book/zip/ZipReader.h"
 #include "host/files/FileOps.h"
@@ -14,6 +16,7 @@
 #include "pages/BookTitle.h"
 #include "pages/PagePainter.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -41,13 +44,13 @@ bool holdsSkipWord(std::string_view text) {
     return false;
 }
 
-// A file's bytes as text: they end at the first NUL.
-std::string readText(const std::string& path) {
-    return BytesToText(ReadFileBytes(path));
-}
-
 std::string toGbk(const std::string& text) {
     return IsUtf8Text(text) ? Utf8ToGbk(text) : text;
+}
+
+// The navigation file's bytes as text: they end at the first NUL.
+std::string readNavigation(const std::string& path, std::size_t maxBytes) {
+    return BytesToText(ReadFileBytes(path, maxBytes));
 }
 
 // Whether path (GBK) stays inside the unpacked book once its "." and ".."
@@ -94,25 +97,80 @@ std::int64_t fileSize(const std::string& path) {
     return ::stat(NativePath(path).c_str(), &info) == 0 ? static_cast<std::int64_t>(info.st_size) : 0;
 }
 
-void appendChunks(App& app, const std::vector<std::string>& paths, const BookBounds& bounds) {
-    std::int64_t budgetLeft = kMaxContentBytes;
+// What a book may still take: bytes read from content files, text kept.
+struct Budget {
+    std::int64_t readLeft;
+    std::size_t textLeft;
+    bool cut = false; // some text of the book was left out
+};
+
+// A content file's text: it ends at its first NUL. Of a file longer than
+// maxBytes only the first maxBytes are read, ending after their last ">" or
+// line break, which are never part of a GBK or UTF-8 character.
+std::string readContent(const std::string& path, std::size_t maxBytes, Budget& budget) {
+    std::string bytes;
+    ReadFileBytesInto(path, bytes, maxBytes + 1);
+    bytes.resize(std::min(bytes.size(), bytes.find('\0')));
+    if (bytes.size() > maxBytes) {
+        budget.cut = true;
+        bytes.resize(maxBytes);
+        const std::size_t end = bytes.find_last_of(">\n");
+        bytes.resize(end == std::string::npos ? 0 : end + 1);
+    }
+    return bytes;
+}
+
+// Each content file is read, converted, stripped and squeezed one step after
+// the other, each step replacing the text of the one before, so no more than
+// two copies of one file are held at a time; events are processed after each
+// file, and between the steps of a large one.
+void appendChunks(App& app, const std::vector<std::string>& paths, const BookBounds& bounds,
+                  const EpubLimits& limits, Budget& budget) {
+    Host& host = app.host;
     for (const std::string& path : paths) {
+        if (budget.textLeft == 0) {
+            budget.cut = true;
+            break;
+        }
         if (bounds.contains(path)) {
-            budgetLeft -= fileSize(path);
-            if (budgetLeft < 0)
+            budget.readLeft -=
+                std::min<std::int64_t>(fileSize(path), static_cast<std::int64_t>(limits.maxFileBytes));
+            if (budget.readLeft < 0) {
+                budget.cut = true;
                 break;
-            const std::string bytes = readText(path);
-            if (bytes.size() > kMinContentBytes) {
-                const std::string text = toGbk(bytes);
-                if (!holdsSkipWord(text))
-                    app.state.TextChunks.push_back(NormalizeLineBreaks(StripMarkup(text)));
+            }
+            std::string text = readContent(path, limits.maxFileBytes, budget);
+            // Steps over a large file take long enough to keep the window waiting.
+            const auto betweenSteps = [&] {
+                if (text.size() > kPieceBytes)
+                    host.processPendingEvents();
+            };
+            if (text.size() > kMinContentBytes) {
+                betweenSteps();
+                if (IsUtf8Text(text)) {
+                    text = Utf8ToGbk(text);
+                    betweenSteps();
+                }
+                if (!holdsSkipWord(text)) {
+                    text = StripMarkup(text);
+                    betweenSteps();
+                    text = NormalizeLineBreaks(text);
+                    if (text.size() > budget.textLeft) {
+                        budget.cut = true;
+                        text.resize(CutText(text, budget.textLeft).end);
+                        budget.textLeft = 0; // the book ends here
+                    } else {
+                        budget.textLeft -= text.size();
+                    }
+                    AppendInPieces(app.state.TextChunks, text, kPieceBytes);
+                }
             }
         }
-        app.host.processPendingEvents();
+        host.processPendingEvents();
     }
 }
 
-void convert(App& app) {
+void convert(App& app, const EpubLimits& limits) {
     AppState& s = app.state;
     Canvas& canvas = app.host.canvas();
     // The same screen LoadBook paints, so the two steps of opening look like one.
@@ -149,11 +207,15 @@ void convert(App& app) {
     FindNcx(app, unpacked.path() + "/");
     // NcxPath keeps the last find of any book; only one inside this book counts.
     const BookBounds bounds(unpacked.path());
-    const std::string navigation = bounds.contains(s.NcxPath) ? toGbk(readText(s.NcxPath)) : std::string();
+    const std::string navigation =
+        bounds.contains(s.NcxPath) ? toGbk(readNavigation(s.NcxPath, limits.maxFileBytes)) : std::string();
     const std::vector<std::string> paths = contentPaths(navigation, s.NcxPath);
     canvas.writeText(20, 72, "小说加载30%..."_gbk);
 
-    appendChunks(app, paths, bounds);
+    Budget budget{limits.maxReadBytes, limits.maxTextBytes};
+    appendChunks(app, paths, bounds, limits, budget);
+    if (budget.cut && s.BookNotice.empty())
+        s.BookNotice = kTooLargeNotice;
     s.ChapterTitles = chapterTitles(navigation);
     canvas.writeText(20, 112, "小说加载60%..."_gbk);
 }
@@ -166,14 +228,14 @@ const std::vector<std::string>& EpubSkipWords() {
     return words;
 }
 
-void ConvertEpub(App& app) {
+void ConvertEpub(App& app, const EpubLimits& limits) {
     AppState& s = app.state;
     if (s.LoadInProgress)
         return;
     LoadGuard guard(s);
     s.BookNotice.clear();
     try {
-        convert(app);
+        convert(app, limits);
     } catch (const std::exception&) {
         // Out of memory: no half-converted book.
         s.TextChunks.clear();

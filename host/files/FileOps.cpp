@@ -3,6 +3,7 @@
 #include "host/files/NativePath.h"
 #include "host/text/TextOps.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -61,19 +62,19 @@ bool IsReadableRegularFile(const std::string& path) {
 
 namespace {
 
-// Reads fd to its end into bytes. The size is only a hint: the file may grow
-// or shrink while it is read.
-bool readToEnd(int fd, std::string& bytes) {
+// Reads fd to its end, or to maxBytes, into bytes. The size is only a hint:
+// the file may grow or shrink while it is read.
+bool readToEnd(int fd, std::string& bytes, std::size_t maxBytes) {
     struct stat info;
     if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode))
         return false;
     try {
-        bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+        bytes.resize(std::min(static_cast<std::size_t>(info.st_size), maxBytes) + 1);
         std::size_t filled = 0;
-        while (true) {
+        while (filled < maxBytes) {
             if (filled == bytes.size())
-                bytes.resize(bytes.size() * 2);
-            const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+                bytes.resize(std::min(bytes.size() * 2, maxBytes));
+            const ssize_t n = ::read(fd, bytes.data() + filled, std::min(bytes.size(), maxBytes) - filled);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
@@ -91,12 +92,12 @@ bool readToEnd(int fd, std::string& bytes) {
 
 } // namespace
 
-FileRead ReadFileBytesInto(const std::string& path, std::string& bytes) {
+FileRead ReadFileBytesInto(const std::string& path, std::string& bytes, std::size_t maxBytes) {
     bytes.clear();
     const int fd = OpenRegularFile(path);
     if (fd < 0)
         return errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Failed;
-    const bool done = readToEnd(fd, bytes);
+    const bool done = readToEnd(fd, bytes, maxBytes);
     ::close(fd);
     if (done)
         return FileRead::Done;
@@ -105,9 +106,9 @@ FileRead ReadFileBytesInto(const std::string& path, std::string& bytes) {
     return FileRead::Failed;
 }
 
-std::string ReadFileBytes(const std::string& path) {
+std::string ReadFileBytes(const std::string& path, std::size_t maxBytes) {
     std::string bytes;
-    ReadFileBytesInto(path, bytes);
+    ReadFileBytesInto(path, bytes, maxBytes);
     return bytes;
 }
 

@@ -3,6 +3,7 @@
 #include "host/files/AtomicWrite.h"
 #include "host/files/RunDirectory.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -29,11 +30,13 @@ int OpenRegularFile(const std::string& path);
 bool IsReadableRegularFile(const std::string& path);
 
 enum class FileRead { Done, Missing, Failed };
-// Reads the whole file at path into bytes, telling a missing file (no bytes)
-// from one that exists but cannot be read (or is no regular file).
-FileRead ReadFileBytesInto(const std::string& path, std::string& bytes);
-// The whole file as bytes; no bytes when it is missing or unreadable.
-std::string ReadFileBytes(const std::string& path);
+// Reads the whole file at path into bytes, or its first maxBytes, telling a
+// missing file (no bytes) from one that exists but cannot be read (or is no
+// regular file).
+FileRead ReadFileBytesInto(const std::string& path, std::string& bytes, std::size_t maxBytes = SIZE_MAX);
+// The whole file as bytes, or its first maxBytes; no bytes when it is missing
+// or unreadable.
+std::string ReadFileBytes(const std::string& path, std::size_t maxBytes = SIZE_MAX);
 
 // Bytes as text: everything before the first NUL.
 std::string BytesToText(std::string_view bytes);

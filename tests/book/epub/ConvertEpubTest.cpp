@@ -443,6 +443,54 @@ TEST_F(ConvertEpubTest, AnArchiveBeyondTheBudgetGivesWhatWasUnpacked) {
     EXPECT_EQ(app.state.BookNotice, "此电子书过大,只载入了部分内容！"_gbk); // said once the book opens
 }
 
+// A content file of hundreds of megabytes once took gigabytes of memory; a
+// book opens with what fits the limits, and says so.
+TEST_F(ConvertEpubTest, ABookBeyondItsTextLimitsOpensWithWhatFits) {
+    const auto longChapter = [](const std::string& heading) {
+        std::string body;
+        for (int i = 0; i < 2000; ++i)
+            body += "<p>第" + std::to_string(i) + "句，山路弯弯。</p>\r\n";
+        return "<html><body><h1>" + heading + "</h1>\r\n" + body + "</body></html>\r\n";
+    };
+    app.state.BookPath =
+        writeBook("long.epub", {{"OEBPS/toc.ncx", NcxText("书", {{Label("一"), "ch1.xhtml"},
+                                                                 {Label("二"), "ch2.xhtml"},
+                                                                 {Label("三"), "ch3.xhtml"}})},
+                                {"OEBPS/ch1.xhtml", chapterXhtml("第一章", "山路弯弯。")},
+                                {"OEBPS/ch2.xhtml", longChapter("第二章")},
+                                {"OEBPS/ch3.xhtml", chapterXhtml("第三章", "天色放晴。")}});
+    const std::string ch1 = chapterText("第一章", "山路弯弯。");
+    const struct {
+        const char* what;
+        EpubLimits limits;
+        std::size_t chunks;
+    } cases[] = {
+        {"a file beyond the file limit gives its first part", {.maxFileBytes = 16 << 10}, 3},
+        {"the text limit ends the book", {.maxFileBytes = 16 << 10, .maxTextBytes = 6 << 10}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConvertEpub(app, c.limits);
+        const std::vector<std::string>& chunks = app.state.TextChunks;
+        ASSERT_EQ(chunks.size(), c.chunks);
+        EXPECT_EQ(chunks[0], ch1);
+        // The long chapter's first part, cut between characters: it ends on a
+        // whole line ("。") or a whole character.
+        const std::string part = chunks[1];
+        EXPECT_EQ(part.substr(0, 6), "第二章"_gbk);
+        EXPECT_LT(part.size(), std::size_t{16} << 10);
+        EXPECT_EQ(Utf8ToGbkText(GbkToUtf8(part)), part);
+        std::size_t text = 0;
+        for (const std::string& chunk : chunks)
+            text += chunk.size();
+        EXPECT_LE(text, c.limits.maxTextBytes);
+        EXPECT_EQ(app.state.BookNotice, "此电子书过大,只载入了部分内容！"_gbk);
+    }
+    ConvertEpub(app); // within the usual limits: all of it, and nothing to say
+    EXPECT_EQ(app.state.TextChunks.size(), 3u);
+    EXPECT_EQ(app.state.BookNotice, "");
+}
+
 TEST_F(ConvertEpubTest, AnUnclosedMarkupBeforeMegabytesOfTextKeepsTheText) {
     // An unclosed "<" before megabytes of text, in a chapter and in the
     // navigation file: the text stays, nothing is dropped.
@@ -451,8 +499,18 @@ TEST_F(ConvertEpubTest, AnUnclosedMarkupBeforeMegabytesOfTextKeepsTheText) {
     const std::string ncx = NcxText("书", {{Label("第一章"), "Text/ch1.xhtml"}}) + "<text>src=\"" + flood;
     app.state.BookPath = writeBook("flood.epub", {{"OEBPS/toc.ncx", ncx}, {"OEBPS/Text/ch1.xhtml", ch1}});
     ConvertEpub(app);
-    ASSERT_EQ(app.state.TextChunks.size(), 1u);
-    EXPECT_EQ(app.state.TextChunks[0], chapterText("第一章", "山路弯弯。") + "<" + flood);
+    // In chunks of at most 1 MiB: the chapter up to its last line break, which
+    // the chunks' boundary stands for, then the flood, cut anywhere.
+    const std::vector<std::string>& chunks = app.state.TextChunks;
+    ASSERT_EQ(chunks.size(), 6u);
+    const std::string chapter = chapterText("第一章", "山路弯弯。");
+    EXPECT_EQ(chunks[0], chapter.substr(0, chapter.size() - 2));
+    std::string rest;
+    for (std::size_t i = 1; i < chunks.size(); ++i) {
+        EXPECT_LE(chunks[i].size(), 1u << 20);
+        rest += chunks[i];
+    }
+    EXPECT_EQ(rest, "<" + flood);
     EXPECT_EQ(app.state.ChapterTitles, (std::vector<std::string>{"书"_gbk, "第一章"_gbk}));
 }
 
