@@ -19,7 +19,9 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <sys/stat.h>
 
@@ -107,9 +109,9 @@ struct Budget {
 // A content file's text: it ends at its first NUL. Of a file longer than
 // maxBytes only the first maxBytes are read, ending after their last ">" or
 // line break, which are never part of a GBK or UTF-8 character.
-std::string readContent(const std::string& path, std::size_t maxBytes, Budget& budget) {
+std::string readContent(App& app, const std::string& path, std::size_t maxBytes, Budget& budget) {
     std::string bytes;
-    ReadFileBytesInto(path, bytes, maxBytes + 1);
+    ReadFileBytesInto(path, bytes, maxBytes + 1, [&app] { app.host.processPendingEvents(); });
     bytes.resize(std::min(bytes.size(), bytes.find('\0')));
     if (bytes.size() > maxBytes) {
         budget.cut = true;
@@ -120,13 +122,37 @@ std::string readContent(const std::string& path, std::size_t maxBytes, Budget& b
     return bytes;
 }
 
-// Each content file is read, converted, stripped and squeezed one step after
-// the other, each step replacing the text of the one before, so no more than
-// two copies of one file are held at a time; events are processed after each
-// file, and between the steps of a large one.
+// A content file's text as a chunk's: converted to GBK when it is UTF-8, its
+// markup stripped, its CR LF runs squeezed; nothing when it holds one of
+// EpubSkipWords. A large file goes through these steps a piece at a time,
+// processing events after each: the pieces end right after a ">", so no
+// character and no markup is cut, and none of the words either.
+std::optional<std::string> contentText(App& app, const std::string& bytes) {
+    const bool utf8 = IsUtf8Text(bytes);
+    const bool large = bytes.size() > kPieceBytes;
+    LineBreakNormalizer normalizer;
+    std::string text;
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+        std::size_t end = rest.size();
+        if (end > kPieceBytes) {
+            end = rest.rfind('>', kPieceBytes);
+            end = end != std::string_view::npos ? end + 1 : std::min(rest.find('>'), rest.size() - 1) + 1;
+        }
+        const std::string piece = utf8 ? Utf8ToGbk(rest.substr(0, end)) : std::string(rest.substr(0, end));
+        rest.remove_prefix(end);
+        if (holdsSkipWord(piece))
+            return std::nullopt;
+        normalizer.feed(StripMarkup(piece), text);
+        if (large)
+            app.host.processPendingEvents();
+    }
+    normalizer.finish(text);
+    return text;
+}
+
 void appendChunks(App& app, const std::vector<std::string>& paths, const BookBounds& bounds,
                   const EpubLimits& limits, Budget& budget) {
-    Host& host = app.host;
     for (const std::string& path : paths) {
         if (budget.textLeft == 0) {
             budget.cut = true;
@@ -139,34 +165,22 @@ void appendChunks(App& app, const std::vector<std::string>& paths, const BookBou
                 budget.cut = true;
                 break;
             }
-            std::string text = readContent(path, limits.maxFileBytes, budget);
-            // Steps over a large file take long enough to keep the window waiting.
-            const auto betweenSteps = [&] {
-                if (text.size() > kPieceBytes)
-                    host.processPendingEvents();
-            };
-            if (text.size() > kMinContentBytes) {
-                betweenSteps();
-                if (IsUtf8Text(text)) {
-                    text = Utf8ToGbk(text);
-                    betweenSteps();
+            const std::string bytes = readContent(app, path, limits.maxFileBytes, budget);
+            std::optional<std::string> text;
+            if (bytes.size() > kMinContentBytes)
+                text = contentText(app, bytes);
+            if (text) {
+                if (text->size() > budget.textLeft) {
+                    budget.cut = true;
+                    text->resize(CutText(*text, budget.textLeft).end);
+                    budget.textLeft = 0; // the book ends here
+                } else {
+                    budget.textLeft -= text->size();
                 }
-                if (!holdsSkipWord(text)) {
-                    text = StripMarkup(text);
-                    betweenSteps();
-                    text = NormalizeLineBreaks(text);
-                    if (text.size() > budget.textLeft) {
-                        budget.cut = true;
-                        text.resize(CutText(text, budget.textLeft).end);
-                        budget.textLeft = 0; // the book ends here
-                    } else {
-                        budget.textLeft -= text.size();
-                    }
-                    AppendInPieces(app.state.TextChunks, text, kPieceBytes);
-                }
+                AppendInPieces(app.state.TextChunks, *text, kPieceBytes);
             }
         }
-        host.processPendingEvents();
+        app.host.processPendingEvents();
     }
 }
 
@@ -191,7 +205,19 @@ void convert(App& app, const EpubLimits& limits) {
         int total = 0;
         int done = 0;
         zip.SetSkipDamagedEntries(true);
+        // A large archive takes seconds to unpack: the window is served every
+        // 50 ms or so meanwhile. Nothing is shown of the progress itself.
+        std::int64_t served = app.host.uptimeMs();
+        zip.SetCallback(kZipProgressCallback, [](int, int) {});
+        zip.SetEventPump([&app, &served] {
+            if (app.host.uptimeMs() - served >= 50) {
+                app.host.processPendingEvents();
+                served = app.host.uptimeMs();
+            }
+        });
         const int result = zip.ExtractAll(unpacked.path(), everything, total, done);
+        zip.SetCallback(kZipProgressCallback, std::function<void(int, int)>());
+        zip.SetEventPump({});
         zip.SetSkipDamagedEntries(false);
         if (zip.DamagedEntries() > 0 || result == kZipEntryUnreadable)
             s.BookNotice = kDamagedNotice;

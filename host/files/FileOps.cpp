@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <string>
 #include <sys/stat.h>
@@ -63,17 +64,24 @@ bool IsReadableRegularFile(const std::string& path) {
 namespace {
 
 // Reads fd to its end, or to maxBytes, into bytes. The size is only a hint:
-// the file may grow or shrink while it is read.
-bool readToEnd(int fd, std::string& bytes, std::size_t maxBytes) {
+// the file may grow or shrink while it is read. With afterEachBlock, the file
+// is read (and its memory taken) a block at a time, calling it after each.
+bool readToEnd(int fd, std::string& bytes, std::size_t maxBytes,
+               const std::function<void()>& afterEachBlock) {
+    constexpr std::size_t kBlock = 1u << 20;
     struct stat info;
     if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode))
         return false;
     try {
-        bytes.resize(std::min(static_cast<std::size_t>(info.st_size), maxBytes) + 1);
+        const std::size_t expected = std::min(static_cast<std::size_t>(info.st_size), maxBytes) + 1;
+        bytes.resize(afterEachBlock ? std::min(expected, kBlock) : expected);
         std::size_t filled = 0;
         while (filled < maxBytes) {
-            if (filled == bytes.size())
-                bytes.resize(std::min(bytes.size() * 2, maxBytes));
+            if (filled == bytes.size()) {
+                if (afterEachBlock)
+                    afterEachBlock();
+                bytes.resize(std::min(afterEachBlock ? bytes.size() + kBlock : bytes.size() * 2, maxBytes));
+            }
             const ssize_t n = ::read(fd, bytes.data() + filled, std::min(bytes.size(), maxBytes) - filled);
             if (n < 0 && errno == EINTR)
                 continue;
@@ -92,12 +100,13 @@ bool readToEnd(int fd, std::string& bytes, std::size_t maxBytes) {
 
 } // namespace
 
-FileRead ReadFileBytesInto(const std::string& path, std::string& bytes, std::size_t maxBytes) {
+FileRead ReadFileBytesInto(const std::string& path, std::string& bytes, std::size_t maxBytes,
+                           const std::function<void()>& afterEachBlock) {
     bytes.clear();
     const int fd = OpenRegularFile(path);
     if (fd < 0)
         return errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Failed;
-    const bool done = readToEnd(fd, bytes, maxBytes);
+    const bool done = readToEnd(fd, bytes, maxBytes, afterEachBlock);
     ::close(fd);
     if (done)
         return FileRead::Done;

@@ -4,6 +4,7 @@
 #include "host/files/RunDirectory.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -32,8 +33,10 @@ bool IsReadableRegularFile(const std::string& path);
 enum class FileRead { Done, Missing, Failed };
 // Reads the whole file at path into bytes, or its first maxBytes, telling a
 // missing file (no bytes) from one that exists but cannot be read (or is no
-// regular file).
-FileRead ReadFileBytesInto(const std::string& path, std::string& bytes, std::size_t maxBytes = SIZE_MAX);
+// regular file). With afterEachBlock, a large file is read a megabyte at a
+// time, calling it after each (to serve the window meanwhile).
+FileRead ReadFileBytesInto(const std::string& path, std::string& bytes, std::size_t maxBytes = SIZE_MAX,
+                           const std::function<void()>& afterEachBlock = {});
 // The whole file as bytes, or its first maxBytes; no bytes when it is missing
 // or unreadable.
 std::string ReadFileBytes(const std::string& path, std::size_t maxBytes = SIZE_MAX);
