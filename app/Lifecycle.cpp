@@ -112,9 +112,12 @@ bool RunStartUp(App& app) {
     s.ListShowsHistory = true;
     s.AutoTurnOn = false;
     s.AutoOpenLast = SettingOn(ReadSetting(app, "其他"_gbk, "自动打开"_gbk));
-    if (s.AutoOpenLast)
-        reopenLastBook(app);
     return true;
+}
+
+void ReopenLastBookAtStart(App& app) {
+    if (app.state.AutoOpenLast)
+        reopenLastBook(app);
 }
 
 void RunShutdown(App& app) {

@@ -56,7 +56,8 @@ std::size_t parseSize(const char* text) {
 
 bool addEntry(zipFile zip, const char* name, const std::string& data) {
     zip_fileinfo info{};
-    return zipOpenNewFileInZip64(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9, 1) == ZIP_OK &&
+    return zipOpenNewFileInZip64(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9, 1) ==
+               ZIP_OK &&
            zipWriteInFileInZip(zip, data.data(), static_cast<unsigned>(data.size())) == ZIP_OK &&
            zipCloseFileInZip(zip) == ZIP_OK;
 }
@@ -73,13 +74,14 @@ bool writeBook(const std::string& path, std::size_t size) {
     zip_fileinfo info{};
     ok = ok && zipOpenNewFileInZip64(zip, "OEBPS/Text/big.xhtml", &info, nullptr, 0, nullptr, 0, nullptr,
                                      Z_DEFLATED, 9, 1) == ZIP_OK;
-    const std::string paragraph = "<p>　　山路弯弯，天色渐晚，他回头望了一眼，说道：“走吧，明天还要赶路。”</p>\r\n";
+    const std::string paragraph =
+        "<p>　　山路弯弯，天色渐晚，他回头望了一眼，说道：“走吧，明天还要赶路。”</p>\r\n";
     std::string block;
     while (block.size() + paragraph.size() <= (1u << 20))
         block += paragraph;
     for (std::size_t written = 0; ok && written < size; written += block.size())
-        ok = zipWriteInFileInZip(zip, block.data(), static_cast<unsigned>(std::min(block.size(), size - written))) ==
-             ZIP_OK;
+        ok = zipWriteInFileInZip(zip, block.data(),
+                                 static_cast<unsigned>(std::min(block.size(), size - written))) == ZIP_OK;
     ok = ok && zipCloseFileInZip(zip) == ZIP_OK;
     return zipClose(zip, nullptr) == ZIP_OK && ok;
 }
@@ -101,7 +103,8 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--height") && hasValue)
             height = std::atoi(argv[++i]);
         else {
-            std::fprintf(stderr, "usage: tavrelo-bench-epub [--size 480M] [--book PATH] [--width PX] [--height PX]\n");
+            std::fprintf(
+                stderr, "usage: tavrelo-bench-epub [--size 480M] [--book PATH] [--width PX] [--height PX]\n");
             return 2;
         }
     }
@@ -118,7 +121,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("book %s: %.1f MB archive naming one chapter of %.0f MiB\n", book.c_str(),
-                static_cast<double>(std::filesystem::file_size(book)) / 1e6, static_cast<double>(size) / (1 << 20));
+                static_cast<double>(std::filesystem::file_size(book)) / 1e6,
+                static_cast<double>(size) / (1 << 20));
 
     tav::QtCanvas canvas(nullptr);
     canvas.resize(width, height);
@@ -153,10 +157,11 @@ int main(int argc, char** argv) {
         text += chunk.size();
     std::printf("%s: convert %.2f s, lay out and show page 1 %.2f s, in all %.2f s\n",
                 loaded ? "opened" : "not opened", converted - start, end - converted, end - start);
-    std::printf("text kept %.1f MiB in %zu chunks, %d pages; told the user: %s\n", static_cast<double>(text) / (1 << 20),
-                s.TextChunks.size(), s.PageCount, host.messages().empty() ? "nothing" : tav::GbkToUtf8(host.messages().back().text).c_str());
+    std::printf("text kept %.1f MiB in %zu chunks, %d pages; told the user: %s\n",
+                static_cast<double>(text) / (1 << 20), s.TextChunks.size(), s.PageCount,
+                host.messages().empty() ? "nothing" : tav::GbkToUtf8(host.messages().back().text).c_str());
     std::printf("longest stretch without processing events %.3f s\n", longestGap);
-    std::printf("peak RSS %.0f MB (%.0f MB before opening; target 1000 MB)\n", statusKiB("VmHWM:") * 1024.0 / 1e6,
-                baseline * 1024.0 / 1e6);
+    std::printf("peak RSS %.0f MB (%.0f MB before opening; target 1000 MB)\n",
+                statusKiB("VmHWM:") * 1024.0 / 1e6, baseline * 1024.0 / 1e6);
     return loaded ? 0 : 1;
 }

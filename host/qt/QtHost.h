@@ -61,6 +61,8 @@ public:
     MainWindow* mainWindow() const { return m_window.get(); }
 
 private:
+    void endIfEnded();
+
     // The widget of a control, or none for the controls that only hold a size.
     QWidget* widgetOf(Control c) const;
 

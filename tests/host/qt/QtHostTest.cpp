@@ -164,6 +164,21 @@ TEST(InstanceGuard, NameHoldsTheUserAndAnExplicitHome) {
     EXPECT_EQ(a.rfind("n-1000-", 0), 0u);
 }
 
+// A long operation that serves the window after the program ended (a close
+// arrived meanwhile) ends the process there, with the program's exit code.
+TEST(QtHostDeathTest, ALongOperationEndsWhenTheProgramHasEnded) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QtHost host("/tmp");
+            host.processPendingEvents(); // still running: returns
+            host.endProgram(3);
+            host.processPendingEvents();
+            std::abort();
+        },
+        ::testing::ExitedWithCode(3), "");
+}
+
 // Readers started with the same directory spelled differently share one
 // settings and history file: the second must find the first.
 TEST(InstanceGuard, OneHolderPerRunDirectoryHoweverItIsSpelled) {
