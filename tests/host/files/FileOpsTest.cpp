@@ -1,6 +1,7 @@
 #include "host/files/FileOps.h"
 
 #include "ScratchDir.h"
+#include "host/files/NativePath.h"
 #include "host/text/GbkLiteral.h"
 #include "tests/support/Fifo.h"
 
@@ -40,6 +41,24 @@ TEST_F(FileOpsTest, GbkPathsNameUtf8Files) {
     DeleteFile(gbkFile);
     EXPECT_FALSE(fs::exists(utf8File));
     EXPECT_TRUE(fs::exists(utf8Dir));
+}
+
+// Old archives unpacked on Linux leave file names in GBK bytes.
+TEST_F(FileOpsTest, FilesNamedInGbkBytesAreFoundByTheirNames) {
+    const std::string gbkName = m_dir.path() + "/" + "旧书.txt"_gbk; // no UTF-8: the name's own bytes
+    WriteRaw(gbkName, "old");
+    EXPECT_EQ(NativePath(gbkName), gbkName);
+    EXPECT_TRUE(FileExists(gbkName));
+    EXPECT_EQ(ReadFileBytes(gbkName), "old");
+    EXPECT_EQ(GbkPathFromNative(gbkName), gbkName); // as the command line gives it
+
+    // Where the UTF-8 name exists, or neither does, the UTF-8 name is meant.
+    const std::string both = m_dir.path() + "/" + "书.txt"_gbk;
+    WriteRaw(both, "gbk bytes");
+    WriteRaw(m_dir.path() + "/书.txt", "utf-8");
+    EXPECT_EQ(ReadFileBytes(both), "utf-8");
+    EXPECT_EQ(NativePath(m_dir.path() + "/" + "新书.txt"_gbk), m_dir.path() + "/新书.txt");
+    EXPECT_EQ(GbkPathFromNative(m_dir.path() + "/新书.txt"), m_dir.path() + "/" + "新书.txt"_gbk);
 }
 
 TEST_F(FileOpsTest, DeletesFilesOnlyAsFilesAndDirectoriesWhole) {
