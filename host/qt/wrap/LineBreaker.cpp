@@ -35,6 +35,55 @@ bool mayHoldLongWord(std::u16string_view paragraph) {
     return false;
 }
 
+bool isAsciiLetterOrDigit(char16_t c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// The line-break opportunities of a paragraph, in order, its end the last.
+// Between two ASCII letters or digits there is none (UAX #14: AL x AL, AL x
+// NU, NU x AL, NU x NU), so QTextBoundaryFinder, the costly part, runs only
+// over what lies between long runs of them, from two characters into the run
+// before (all the context a break after the run depends on) to two
+// characters into the run after (all the look-ahead a break before it needs).
+std::vector<qsizetype> lineBoundaries(std::u16string_view paragraph) {
+    constexpr std::size_t kSkippedRun = 64;
+    const std::size_t n = paragraph.size();
+    thread_local std::vector<unsigned char> buffer; // the finder's work space
+    std::vector<qsizetype> boundaries;
+    // Boundaries of paragraph[from, to) after position `after`; the window's
+    // own end counts only where the paragraph ends.
+    const auto find = [&](std::size_t from, std::size_t to, std::size_t after) {
+        const std::size_t length = to - from;
+        if (buffer.size() < length + 1)
+            buffer.resize(length + 1);
+        QTextBoundaryFinder finder(
+            QTextBoundaryFinder::Line, reinterpret_cast<const QChar*>(paragraph.data() + from),
+            static_cast<qsizetype>(length), buffer.data(), static_cast<qsizetype>(buffer.size()));
+        for (qsizetype b = finder.toNextBoundary(); b >= 0; b = finder.toNextBoundary()) {
+            const std::size_t at = from + static_cast<std::size_t>(b);
+            if (at > after && (at < to || to == n))
+                boundaries.push_back(static_cast<qsizetype>(at));
+        }
+    };
+    std::size_t from = 0, after = 0, i = 0;
+    while (i < n) {
+        if (!isAsciiLetterOrDigit(paragraph[i])) {
+            ++i;
+            continue;
+        }
+        const std::size_t runStart = i;
+        while (i < n && isAsciiLetterOrDigit(paragraph[i]))
+            ++i;
+        if (i - runStart < kSkippedRun)
+            continue;
+        find(from, runStart + 2, after);
+        from = i - 2;
+        after = i - 1;
+    }
+    find(from, n, after);
+    return boundaries;
+}
+
 std::int32_t toFixed(qreal pixels) {
     return static_cast<std::int32_t>(std::lround(pixels * 64));
 }
@@ -101,6 +150,10 @@ std::int64_t LineBreaker::advanceOf(std::u16string_view text, std::size_t i) {
     if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1]))
         return toFixed(m_measurer.metrics().horizontalAdvance(
             QString(reinterpret_cast<const QChar*>(text.data() + i), 2)));
+    return measureAlone(c).advance;
+}
+
+const LineBreaker::Measure& LineBreaker::measureAlone(char16_t c) {
     std::unique_ptr<Measure[]>& page = m_alone[c >> 8];
     if (!page)
         page = std::make_unique<Measure[]>(256);
@@ -110,15 +163,7 @@ std::int64_t LineBreaker::advanceOf(std::u16string_view text, std::size_t i) {
         const qreal bearing = m_measurer.metrics().rightBearing(QChar(c));
         m.overhang = bearing < 0 ? -toFixed(bearing) : 0;
     }
-    return m.advance;
-}
-
-std::int64_t LineBreaker::overhangOf(std::u16string_view text, std::size_t i) {
-    const char16_t c = text[i];
-    if (QChar::isSurrogate(c))
-        return 0;
-    advanceOf(text, i);
-    return m_alone[c >> 8][c & 0xFF].overhang;
+    return m;
 }
 
 // A word wider than the line starts a line of its own (QTextLayout moves it
@@ -129,17 +174,10 @@ bool LineBreaker::breakAroundLongWords(std::u16string_view paragraph, std::int32
                                        std::vector<std::int32_t>& lineStarts) {
     if (!mayHoldLongWord(paragraph))
         return false;
-    const qsizetype n = static_cast<qsizetype>(paragraph.size());
-    // The finder's work space, kept for the next long paragraph of the thread.
-    thread_local std::vector<unsigned char> buffer;
-    if (buffer.size() < static_cast<std::size_t>(n) + 1)
-        buffer.resize(static_cast<std::size_t>(n) + 1);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, reinterpret_cast<const QChar*>(paragraph.data()), n,
-                               buffer.data(), static_cast<qsizetype>(buffer.size()));
     std::size_t done = 0; // the paragraph is broken up to here
     qsizetype wordStart = 0;
     bool any = false;
-    for (qsizetype b = finder.toNextBoundary(); b >= 0; b = finder.toNextBoundary()) {
+    for (const qsizetype b : lineBoundaries(paragraph)) {
         qsizetype wordEnd = b;
         while (wordEnd > wordStart && QChar::isSpace(paragraph[static_cast<std::size_t>(wordEnd - 1)]))
             --wordEnd;
@@ -153,8 +191,17 @@ bool LineBreaker::breakAroundLongWords(std::u16string_view paragraph, std::int32
         std::size_t lineStart = from;
         std::int64_t width = 0;
         for (std::size_t i = from; i < to; ++i) {
-            const std::int64_t advance = advanceOf(paragraph, i);
-            if (i > lineStart && advance > 0 && width + advance + overhangOf(paragraph, i) > m_width) {
+            const char16_t c = paragraph[i];
+            std::int64_t advance, overhang;
+            if (QChar::isSurrogate(c)) {
+                advance = advanceOf(paragraph, i);
+                overhang = 0;
+            } else {
+                const Measure& m = measureAlone(c);
+                advance = m.advance;
+                overhang = m.overhang;
+            }
+            if (i > lineStart && advance > 0 && width + advance + overhang > m_width) {
                 cuts.push_back(static_cast<std::int32_t>(lineStart));
                 lineStart = i;
                 width = 0;

@@ -73,10 +73,9 @@ private:
     // Breaks a long paragraph around its long words; false when it has none.
     bool breakAroundLongWords(std::u16string_view paragraph, std::int32_t offset,
                               std::vector<std::int32_t>& lineStarts);
-    // The width of character i of text, in 1/64 pixel, and how far its glyph
-    // reaches past its advance.
+    // The width of character i of text, in 1/64 pixel (a surrogate pair's
+    // counted at its first half).
     std::int64_t advanceOf(std::u16string_view text, std::size_t i);
-    std::int64_t overhangOf(std::u16string_view text, std::size_t i);
     bool breakFast(std::u16string_view paragraph, std::int32_t offset, std::vector<std::int32_t>& lineStarts);
     void breakWithLayout(std::u16string_view paragraph, std::int32_t offset,
                          std::vector<std::int32_t>& lineStarts);
@@ -112,6 +111,8 @@ private:
         std::int32_t overhang = 0;
     };
     std::unique_ptr<Measure[]> m_alone[256]; // by high byte, made on first use
+    // The advance and overhang of a character that is no surrogate.
+    const Measure& measureAlone(char16_t c);
     std::int64_t m_fastCount = 0;
     std::int64_t m_layoutCount = 0;
 };
