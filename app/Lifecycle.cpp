@@ -14,6 +14,8 @@
 #include "pages/FontSize.h"
 #include "pages/PagePainter.h"
 #include "pages/WelcomePage.h"
+#include "window/DesktopInput.h"
+#include "window/MouseHook.h"
 
 namespace tav {
 using namespace tav::literals;
@@ -76,6 +78,7 @@ void reopenLastBook(App& app) {
     const double percent = s.HistoryRecords.size() > 1 ? RecordPercent(s.HistoryRecords[1]) : 0;
     ShowPage(app, PercentToPage(percent, s.PageCount));
     DetectChapters(app);
+    ReinstallMouseHook(app);
 }
 
 } // namespace
@@ -99,18 +102,23 @@ bool RunStartUp(App& app) {
     host.canvas().setBackColour(s.BackColour);
 
     ShowWelcomePage(app);
+    // Sized and painted: only now does the window appear.
+    host.showMainWindow();
     s.ShowTitleBar = !SettingOff(ReadSetting(app, "其他"_gbk, "标题栏"_gbk));
     s.LinesPerPage =
         ComputeLinesPerPage(host.controlHeight(Control::Canvas), s.WindowHeight, s.FontSize, s.ShowTitleBar);
 
+    InstallMouseHook(app);
     if (!FileExists(SettingsPath(app)))
         WriteDefaultSettings(app);
+    StartHotkeys(app);
 
     ListPanelOf(app).Bind(app);
     LoadBookmarkFile(app);
 
     s.ListShowsHistory = true;
     s.AutoTurnOn = false;
+    AwaitFirstActivation(app);
     s.AutoOpenLast = SettingOn(ReadSetting(app, "其他"_gbk, "自动打开"_gbk));
     return true;
 }
@@ -125,6 +133,7 @@ void RunShutdown(App& app) {
         app.host.releaseInstanceGuard();
         app.state.InstanceEvent = false;
     }
+    StopDesktopInput(app);
     // Where the user stopped reading is the book's newest history entry.
     SavePosition(app, true);
     WriteBookmarkFile(app);

@@ -9,6 +9,7 @@
 #include "host/text/TextOps.h"
 #include "pages/PagePainter.h"
 #include "state/App.h"
+#include "window/MouseHook.h"
 
 namespace tav {
 using namespace tav::literals;
@@ -192,6 +193,7 @@ void ListPanel::OpenHistoryEntry(App& app) {
         app.host.wait(1000);
         ShowPage(app, PercentToPage(percent, s.PageCount));
         DetectChapters(app);
+        ReinstallMouseHook(app);
     }
     RestoreWindowHeight(app);
 }
@@ -204,6 +206,7 @@ void ListPanel::JumpToChapter(App& app) {
         SavePosition(app, true);
         WriteBookmarkFile(app);
         ShowPage(app, FindPageOfText(app, heading));
+        ReinstallMouseHook(app);
     }
     RestoreWindowHeight(app);
 }
@@ -276,6 +279,8 @@ void FillFromHistory(App& app) {
         }
     }
     panel.LayoutTree(app);
+    // The bar's range follows the new rows, or the list could not scroll.
+    panel.UpdateScrollRange(app);
 }
 
 void FillFromTexts(App& app, const std::vector<std::string>& texts) {
@@ -284,6 +289,7 @@ void FillFromTexts(App& app, const std::vector<std::string>& texts) {
     for (const std::string& text : texts)
         panel.AddItem({}, 1, text);
     panel.LayoutFlat(app);
+    panel.UpdateScrollRange(app);
 }
 
 void ShowList(App& app) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/api/Canvas.h"
+#include "host/api/GlobalInput.h"
 #include "host/api/ListSurface.h"
 
 #include <algorithm>
@@ -57,6 +58,16 @@ private:
     int m_objects = 0;
     int m_position = 0;
     int m_maximum = 0;
+};
+
+// A desktop without global input: every hotkey is refused, nothing is observed.
+class NullGlobalInput final : public GlobalInput {
+public:
+    int registerHotkey(int, int) override { return 0; }
+    void unregisterHotkey(int) override {}
+    bool installMouseObserver() override { return false; }
+    void removeMouseObserver() override {}
+    std::string foregroundWindowClass() const override { return {}; }
 };
 
 } // namespace tav

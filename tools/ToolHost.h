@@ -26,6 +26,7 @@ public:
 
     void setEventSink(HostEvents* sink) override { m_sink = sink; }
     void loadMainWindow() override {}
+    void showMainWindow() override {}
     int runMessageLoop() override { return 0; }
     void destroyMainWindow() override {}
     void endProgram(int) override {}
@@ -60,6 +61,10 @@ public:
     std::optional<std::string> openFileDialog(const std::string& title, const std::string& initialName,
                                               const std::string& filter,
                                               const std::string& initialDirectory) override;
+    GlobalInput& globalInput() override { return m_input; }
+    bool controlVisible(Control c) const override { return m_controls.visible(c); }
+    bool mainWindowActive() const override { return false; }
+    void setWindowOpacity(int) override {}
 
     struct Message {
         std::string text;
@@ -71,7 +76,6 @@ public:
     void answerNextFileDialog(std::optional<std::string> path) { m_fileAnswer = std::move(path); }
     int fileDialogsShown() const { return m_fileDialogs; }
     void onPendingEvents(std::function<void()> hook) { m_onPending = std::move(hook); }
-    bool controlVisible(Control c) const { return m_controls.visible(c); }
     const std::string& title() const { return m_title; }
     QtTextBoxes& qtBoxes() { return m_boxes; }
 
@@ -80,6 +84,7 @@ private:
     Canvas* m_canvas;
     NullCanvas m_nullCanvas;
     NullListSurface m_list;
+    NullGlobalInput m_input;
     QtTextBoxes m_boxes;
     QElapsedTimer m_clock;
     HostEvents* m_sink = nullptr;

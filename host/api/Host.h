@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Canvas.h"
+#include "GlobalInput.h"
 #include "HostEvents.h"
 #include "HostTypes.h"
 #include "ListSurface.h"
@@ -21,8 +22,11 @@ public:
 
     // Program, windows and events.
     virtual void setEventSink(HostEvents* sink) = 0;
-    // Creates the main window; its creation event has run when this returns.
+    // Creates the main window, hidden; its creation event has run when this returns.
     virtual void loadMainWindow() = 0;
+    // Puts the main window on the screen. Start-up calls it once the window has
+    // its size and its first page, so nothing half-made ever flashes up.
+    virtual void showMainWindow() = 0;
     // Runs until the main window is destroyed or endProgram() is called;
     // returns the exit code.
     virtual int runMessageLoop() = 0;
@@ -77,11 +81,22 @@ public:
     virtual bool inputNumber(const std::string& message, const std::string& title,
                              const std::string& initialText, int& target) = 0;
     // The open-file dialog. filter is written "label|pattern|label|pattern";
-    // nothing when the user cancels.
+    // nothing when the user cancels. An empty initialDirectory starts in the
+    // user's home.
     virtual std::optional<std::string> openFileDialog(const std::string& title,
                                                       const std::string& initialName,
                                                       const std::string& filter,
                                                       const std::string& initialDirectory) = 0;
+
+    // Desktop-wide input: hotkeys, the mouse observer and the boss toggle.
+    virtual GlobalInput& globalInput() = 0;
+    // Whether a control is shown (its own visible property: the list surface
+    // counts as shown while the hidden main window carries it).
+    virtual bool controlVisible(Control c) const = 0;
+    // The main window is the desktop's active window.
+    virtual bool mainWindowActive() const = 0;
+    // The alpha of the whole main window, 0..255.
+    virtual void setWindowOpacity(int alpha) = 0;
 };
 
 } // namespace tav

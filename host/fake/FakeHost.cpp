@@ -19,6 +19,24 @@ void FakeHost::loadMainWindow() {
         m_sink->onMainWindowCreated();
 }
 
+void FakeHost::showMainWindow() {
+    if (!m_shownAt)
+        m_shownAt = ShownWindow{m_controls.width(Control::MainWindow), m_controls.height(Control::MainWindow),
+                                static_cast<int>(m_canvas.calls().size())};
+}
+
+void FakeHost::activateMainWindow() {
+    m_active = true;
+    if (m_sink)
+        m_sink->onMainWindowActivated();
+}
+
+void FakeHost::deactivateMainWindow() {
+    m_active = false;
+    if (m_sink)
+        m_sink->onMainWindowDeactivated();
+}
+
 void FakeHost::endProgram(int exitCode) {
     m_ended = true;
     m_exitCode = exitCode;

@@ -3,6 +3,7 @@
 #include "host/api/Host.h"
 #include "host/common/ControlTable.h"
 #include "host/fake/FakeCanvas.h"
+#include "host/fake/FakeGlobalInput.h"
 #include "host/fake/FakeListSurface.h"
 #include "host/fake/FakeTextBoxes.h"
 
@@ -25,6 +26,7 @@ public:
     // Host
     void setEventSink(HostEvents* sink) override { m_sink = sink; }
     void loadMainWindow() override;
+    void showMainWindow() override;
     int runMessageLoop() override { return m_exitCode; }
     void destroyMainWindow() override {
         m_windowAlive = false;
@@ -59,6 +61,10 @@ public:
     std::optional<std::string> openFileDialog(const std::string& title, const std::string& initialName,
                                               const std::string& filter,
                                               const std::string& initialDirectory) override;
+    GlobalInput& globalInput() override { return m_input; }
+    bool controlVisible(Control c) const override { return m_controls.visible(c); }
+    bool mainWindowActive() const override { return m_active; }
+    void setWindowOpacity(int alpha) override { m_opacities.push_back(alpha); }
 
     // Control surface for tests.
     struct Message {
@@ -101,16 +107,29 @@ public:
     bool guardHeld() const { return m_guardHeld; }
     const std::string& guardName() const { return m_guardName; }
     bool windowAlive() const { return m_windowAlive; }
+    // The window's size and how many canvas calls had been drawn when it was
+    // first shown; empty while it has never been shown.
+    struct ShownWindow {
+        int width = 0;
+        int height = 0;
+        int canvasCalls = 0;
+    };
+    const std::optional<ShownWindow>& shownAt() const { return m_shownAt; }
     int destroys() const { return m_destroys; }
     // Runs while a message box is up, as events reach handlers in its own loop.
     void whileMessageShows(std::function<void()> f) { m_whileMessage = std::move(f); }
     bool programEnded() const { return m_ended; }
     int exitCode() const { return m_exitCode; }
     const std::string& title() const { return m_title; }
-    bool controlVisible(Control c) const { return m_controls.visible(c); }
     int pendingEventRuns() const { return m_pendingRuns; }
     // Called inside every processPendingEvents(), as a user's click would arrive.
     void onPendingEvents(std::function<void()> f) { m_onPending = std::move(f); }
+    FakeGlobalInput& fakeInput() { return m_input; }
+    // The window manager activates the main window, or another window.
+    void activateMainWindow();
+    void deactivateMainWindow();
+    // Window opacities set, in order.
+    const std::vector<int>& opacities() const { return m_opacities; }
     // Always-on-top changes, in order.
     const std::vector<bool>& onTopHistory() const { return m_onTopHistory; }
 
@@ -132,6 +151,7 @@ private:
     bool m_onTop = true;
     std::vector<bool> m_onTopHistory;
     bool m_windowAlive = false;
+    std::optional<ShownWindow> m_shownAt;
     int m_destroys = 0;
     std::function<void()> m_whileMessage;
     bool m_ended = false;
@@ -147,6 +167,9 @@ private:
     std::vector<FileDialog> m_fileDialogs;
     std::function<void()> m_onPending;
     int m_pendingRuns = 0;
+    FakeGlobalInput m_input{[this] { return m_sink; }};
+    bool m_active = false;
+    std::vector<int> m_opacities;
 };
 
 } // namespace tav

@@ -14,6 +14,7 @@ namespace tav {
 
 class MainWindow;
 class PopupMenu;
+class QtGlobalInput;
 class SignalWatcher;
 
 // The host of the real program: Qt widgets on X11 (or offscreen in tests).
@@ -25,6 +26,7 @@ public:
 
     void setEventSink(HostEvents* sink) override { m_sink = sink; }
     void loadMainWindow() override;
+    void showMainWindow() override;
     int runMessageLoop() override;
     void destroyMainWindow() override;
     void endProgram(int exitCode) override;
@@ -57,6 +59,10 @@ public:
     std::optional<std::string> openFileDialog(const std::string& title, const std::string& initialName,
                                               const std::string& filter,
                                               const std::string& initialDirectory) override;
+    GlobalInput& globalInput() override;
+    bool controlVisible(Control c) const override;
+    bool mainWindowActive() const override;
+    void setWindowOpacity(int alpha) override;
 
     MainWindow* mainWindow() const { return m_window.get(); }
 
@@ -71,6 +77,7 @@ private:
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<PopupMenu> m_menu;
     SignalWatcher* m_signals = nullptr;
+    std::unique_ptr<QtGlobalInput> m_input;
     QtTextBoxes m_boxes;
     InstanceGuard m_guard;
     QElapsedTimer m_clock;
