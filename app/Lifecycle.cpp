@@ -5,11 +5,13 @@
 #include "book/Chapters.h"
 #include "book/LoadBook.h"
 #include "book/OpenBook.h"
+#include "book/epub/UnpackDirectory.h"
 #include "bookmarks/History.h"
 #include "bookmarks/ListPanel.h"
 #include "host/files/AtomicWrite.h"
 #include "host/files/FileOps.h"
 #include "host/text/GbkLiteral.h"
+#include "pages/FontSize.h"
 #include "pages/PagePainter.h"
 #include "pages/WelcomePage.h"
 #include "window/DesktopInput.h"
@@ -32,9 +34,10 @@ void readWindowSize(App& app) {
     const std::string window = "窗口"_gbk;
     s.WindowWidth = ReadSettingNumber(app, window, "窗口宽度"_gbk);
     s.WindowHeight = ReadSettingNumber(app, window, "窗口高度"_gbk);
-    if (s.WindowHeight == 0)
+    // No size, or a size no window can have, keeps the designed one.
+    if (s.WindowHeight <= 0)
         s.WindowHeight = host.controlHeight(Control::MainWindow);
-    if (s.WindowWidth == 0)
+    if (s.WindowWidth <= 0)
         s.WindowWidth = host.controlWidth(Control::MainWindow);
 
     host.setControlHeight(Control::MainWindow, s.WindowHeight);
@@ -51,7 +54,7 @@ void readWindowSize(App& app) {
 void readPageLook(App& app) {
     AppState& s = app.state;
     const std::string font = "字体"_gbk;
-    s.FontSize = ReadSettingNumber(app, font, "字体大小"_gbk);
+    s.FontSize = UsableFontSize(ReadSettingNumber(app, font, "字体大小"_gbk));
     s.FontColour = static_cast<Colour>(ReadSettingNumber(app, font, "字体颜色"_gbk));
     s.FontName = ReadSetting(app, font, "字体名称"_gbk);
     s.BackColour = static_cast<Colour>(ReadSettingNumber(app, font, "自定义底色"_gbk));
@@ -94,6 +97,7 @@ bool RunStartUp(App& app) {
     s.InstanceEvent = true;
     // Only the running reader may clear what an interrupted save left behind.
     RemoveStaleTemporaries(host.runDirectory());
+    RemoveLeftoverUnpackDirectories(host.runDirectory());
 
     readWindowSize(app);
     readPageLook(app);
@@ -121,9 +125,12 @@ bool RunStartUp(App& app) {
     s.AutoTurnOn = false;
     AwaitFirstActivation(app);
     s.AutoOpenLast = SettingOn(ReadSetting(app, "其他"_gbk, "自动打开"_gbk));
-    if (s.AutoOpenLast)
-        reopenLastBook(app);
     return true;
+}
+
+void ReopenLastBookAtStart(App& app) {
+    if (app.state.AutoOpenLast)
+        reopenLastBook(app);
 }
 
 void RunShutdown(App& app) {

@@ -10,6 +10,10 @@ namespace tav {
 // reader is running).
 bool RunStartUp(App& app);
 
+// The end of start-up, once the history is loaded: with 自动打开 on, reopens
+// the newest history book at its saved place.
+void ReopenLastBookAtStart(App& app);
+
 // Runs when the program ends normally (menu, window manager, session, signal):
 // releases what start-up took and destroys the main window.
 void RunShutdown(App& app);

@@ -20,8 +20,14 @@ void Reader::onMainWindowCreated() {
     // A close asked for while start-up waited in a message box ends the program
     // once the history is loaded: shutting down before would write an empty
     // history over the user's. A second reader ends without writing anything.
-    if (m_running && m_closeRequested)
+    if (m_running && m_closeRequested) {
         onCloseRequested();
+        return;
+    }
+    // The history is loaded: from here on a close ends the program at once,
+    // even while the last book is being reopened.
+    if (m_running)
+        ReopenLastBookAtStart(m_app);
 }
 
 void Reader::onCloseRequested() {

@@ -1,7 +1,10 @@
 // tavrelo-genbook: writes a made-up Chinese novel for the benchmarks.
 //
 //   tavrelo-genbook -o /tmp/book.txt [--size 20M] [--seed 1] [--utf8] [--lf]
-//                   [--no-indent] [--ascii PERCENT] [--rare PERMILLE]
+//                   [--no-indent] [--ascii PERCENT] [--rare PERMILLE] [--unbroken]
+//
+// --unbroken writes Latin letters a to z over and over instead, with no space
+// and no line break: one word as long as the book, the worst case of wrapping.
 
 #include "BookGenerator.h"
 
@@ -14,10 +17,11 @@
 namespace {
 
 void usage() {
-    std::fprintf(stderr, "usage: tavrelo-genbook -o FILE [--size N[K|M]] [--seed N] [--utf8] [--lf]\n"
-                         "                       [--no-indent] [--ascii PERCENT] [--rare PERMILLE]\n"
-                         "  defaults: 20M, seed 1, GBK, CR LF, two ideographic spaces of indent,\n"
-                         "  5%% of paragraphs with ASCII, 20 words in 1000 any GB2312 character\n");
+    std::fprintf(stderr,
+                 "usage: tavrelo-genbook -o FILE [--size N[K|M]] [--seed N] [--utf8] [--lf]\n"
+                 "                       [--no-indent] [--ascii PERCENT] [--rare PERMILLE] [--unbroken]\n"
+                 "  defaults: 20M, seed 1, GBK, CR LF, two ideographic spaces of indent,\n"
+                 "  5%% of paragraphs with ASCII, 20 words in 1000 any GB2312 character\n");
 }
 
 // "20M" -> 20 MiB, "512K" -> 512 KiB, "1000" -> 1000 bytes; 0 when malformed.
@@ -38,6 +42,7 @@ std::size_t parseSize(const char* text) {
 int main(int argc, char** argv) {
     tav::BookOptions options;
     std::string path;
+    bool unbroken = false;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -55,6 +60,8 @@ int main(int argc, char** argv) {
             options.gbk = false;
         else if (!std::strcmp(a, "--lf"))
             options.crlf = false;
+        else if (!std::strcmp(a, "--unbroken"))
+            unbroken = true;
         else if (!std::strcmp(a, "--no-indent"))
             options.fullWidthIndent = false;
         else {
@@ -66,7 +73,14 @@ int main(int argc, char** argv) {
         usage();
         return 2;
     }
-    const std::string book = tav::GenerateBook(options);
+    std::string book;
+    if (unbroken) {
+        book.resize(options.targetBytes);
+        for (std::size_t i = 0; i < book.size(); ++i)
+            book[i] = static_cast<char>('a' + i % 26);
+    } else {
+        book = tav::GenerateBook(options);
+    }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(book.data(), static_cast<std::streamsize>(book.size()));
     out.close();

@@ -1,6 +1,7 @@
 #include "book/ChunkReader.h"
 
 #include "book/Encoding.h"
+#include "host/files/FileOps.h"
 #include "host/files/NativePath.h"
 #include "host/text/TextOps.h"
 
@@ -48,8 +49,7 @@ void dropNuls(std::string& bytes) {
 } // namespace
 
 ChunkReader::ChunkReader(const std::string& path, std::size_t pieceBytes)
-    : m_fd(::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC)),
-      m_pieceBytes(std::max<std::size_t>(pieceBytes, 1)) {
+    : m_fd(OpenRegularFile(path)), m_pieceBytes(std::max<std::size_t>(pieceBytes, 1)) {
     struct stat info;
     if (m_fd >= 0 && ::fstat(m_fd, &info) == 0 && S_ISREG(info.st_mode))
         m_length = info.st_size;

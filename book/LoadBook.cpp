@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace tav {
 using namespace tav::literals;
@@ -97,6 +98,8 @@ int pagesFor(int totalLines, int linesPerPage) {
 bool loadBook(App& app, const std::string& path, std::size_t pieceBytes) {
     AppState& s = app.state;
     Host& host = app.host;
+    // Said once, when the book it is about opens; a failed load says its own.
+    const std::string notice = std::exchange(s.BookNotice, {});
     ClearBook(app);
     ShowLoadingScreen(app, path);
     const std::int64_t start = host.uptimeMs();
@@ -127,6 +130,11 @@ bool loadBook(App& app, const std::string& path, std::size_t pieceBytes) {
     s.LoadedBookPath = path;
     writeProgress(app, 162, "小说加载完成...耗时"_gbk + NumberText((host.uptimeMs() - start) / 1000.0) + "s");
     s.ListShowsHistory = false;
+    if (!notice.empty()) {
+        host.setAlwaysOnTop(false);
+        host.messageBox(notice, msgbox::kOk);
+        host.setAlwaysOnTop(true);
+    }
     return true;
 }
 

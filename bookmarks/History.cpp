@@ -67,7 +67,11 @@ bool WriteBookmarkFile(App& app) {
 }
 
 bool LoadBookmarkFile(App& app) {
-    const std::string text = ReadFileText(BookmarkFilePath(app));
+    // A NUL or an old end-of-file mark (0x1A) in the file would end the text
+    // there, and the next write would lose every record after it: such bytes
+    // are dropped, so a damaged line costs at most that line.
+    std::string text = ReadFileBytes(BookmarkFilePath(app));
+    std::erase_if(text, [](char c) { return c == '\0' || c == '\x1A'; });
     if (RemoveBlanks(text).empty())
         return false;
     app.state.HistoryRecords = SplitText(text, "\r\n");

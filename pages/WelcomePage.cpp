@@ -1,6 +1,7 @@
 #include "pages/WelcomePage.h"
 
 #include "host/text/GbkLiteral.h"
+#include "pages/FontSize.h"
 #include "pages/PagePainter.h"
 
 namespace tav {
@@ -36,8 +37,7 @@ constexpr const char* kGuide = "\r\n"
 void ShowWelcomePage(App& app) {
     AppState& s = app.state;
     Canvas& canvas = app.host.canvas();
-    if (s.FontSize == 0)
-        s.FontSize = 10;
+    s.FontSize = UsableFontSize(s.FontSize);
     if (s.FontName.empty())
         s.FontName = "宋体"_gbk;
 

@@ -60,6 +60,9 @@ struct AppState {
 
     // A load runs; requests that arrive through its event processing are refused.
     bool LoadInProgress = false;
+    // Told the user once the book just converted has opened: "" or why some of
+    // its text is missing (a damaged or an over-large EPUB book).
+    std::string BookNotice;
 
     // Window effects. SeeThrough: the page background is BackColour, which the
     // window keys out, so only the text shows; false: the solid dark page.

@@ -24,6 +24,7 @@
 #include "host/qt/wrap/QtFonts.h"
 #include "host/text/GbkCodec.h"
 #include "host/text/TextOps.h"
+#include "pages/FontSize.h"
 #include "pages/PagePainter.h"
 #include "state/App.h"
 #include "tools/ToolHost.h"
@@ -31,6 +32,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +42,13 @@
 namespace {
 
 using tav::App;
+
+// The signal that asked the tool to stop, noticed between the steps of a load.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void rememberStopSignal(int signal) {
+    g_stopSignal = signal;
+}
 
 struct Options {
     int width = 400;
@@ -162,14 +171,25 @@ int main(int argc, char** argv) {
     if (!runDirectory.isValid())
         return 1;
     tav::ToolHost host(tav::Utf8ToGbkText(runDirectory.path().toStdString()));
+    // Interrupted (Ctrl+C, kill), the tool still removes its directory: it
+    // stops at the next step of the load and ends by the same signal.
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(signal, rememberStopSignal);
+    host.onPendingEvents([&runDirectory] {
+        if (const int signal = g_stopSignal) {
+            runDirectory.remove();
+            std::signal(signal, SIG_DFL);
+            std::raise(signal);
+        }
+    });
     App app(host);
     tav::AppState& s = app.state;
     s.WindowWidth = o.width;
     s.WindowHeight = o.height;
-    s.FontSize = o.fontSize;
+    s.FontSize = tav::UsableFontSize(o.fontSize);
     s.FontName = tav::Utf8ToGbkText(o.font);
     s.ShowTitleBar = o.titleBar;
-    s.LinesPerPage = tav::ComputeLinesPerPage(o.height, o.height, o.fontSize, o.titleBar);
+    s.LinesPerPage = tav::ComputeLinesPerPage(o.height, o.height, s.FontSize, o.titleBar);
     for (tav::Control c : {tav::Control::MainWindow, tav::Control::Canvas}) {
         host.setControlWidth(c, o.width);
         host.setControlHeight(c, o.height);

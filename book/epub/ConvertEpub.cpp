@@ -1,11 +1,13 @@
 #include "book/epub/ConvertEpub.h"
 
+#include "book/ChunkReader.h"
 #include "book/Encoding.h"
 #include "book/LineBreaks.h"
 #include "book/LoadBook.h"
 #include "book/LoadGuard.h"
 #include "book/epub/EpubMarkup.h"
 #include "book/epub/FindNcx.h"
+#include "book/epub/TextPieces.h"
 #include "book/epub/UnpackDirectory.h"
 #include "book/zip/ZipReader.h"
 #include "host/files/FileOps.h"
@@ -14,9 +16,12 @@
 #include "pages/BookTitle.h"
 #include "pages/PagePainter.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <sys/stat.h>
 
@@ -31,6 +36,9 @@ constexpr const char* kTitleExpression = R"(<text>([\s\S]*?)</text>)";
 // Smaller content files are covers, title pages and the like.
 constexpr std::size_t kMinContentBytes = 2048;
 
+const std::string kDamagedNotice = "此电子书已损坏,部分内容缺失！"_gbk;
+const std::string kTooLargeNotice = "此电子书过大,只载入了部分内容！"_gbk;
+
 bool holdsSkipWord(std::string_view text) {
     for (const std::string& word : EpubSkipWords())
         if (text.find(word) != std::string_view::npos)
@@ -38,13 +46,13 @@ bool holdsSkipWord(std::string_view text) {
     return false;
 }
 
-// A file's bytes as text: they end at the first NUL.
-std::string readText(const std::string& path) {
-    return BytesToText(ReadFileBytes(path));
-}
-
 std::string toGbk(const std::string& text) {
     return IsUtf8Text(text) ? Utf8ToGbk(text) : text;
+}
+
+// The navigation file's bytes as text: they end at the first NUL.
+std::string readNavigation(const std::string& path, std::size_t maxBytes) {
+    return BytesToText(ReadFileBytes(path, maxBytes));
 }
 
 // Whether path (GBK) stays inside the unpacked book once its "." and ".."
@@ -91,25 +99,92 @@ std::int64_t fileSize(const std::string& path) {
     return ::stat(NativePath(path).c_str(), &info) == 0 ? static_cast<std::int64_t>(info.st_size) : 0;
 }
 
-void appendChunks(App& app, const std::vector<std::string>& paths, const BookBounds& bounds) {
-    std::int64_t budgetLeft = kMaxContentBytes;
+// What a book may still take: bytes read from content files, text kept.
+struct Budget {
+    std::int64_t readLeft;
+    std::size_t textLeft;
+    bool cut = false; // some text of the book was left out
+};
+
+// A content file's text: it ends at its first NUL. Of a file longer than
+// maxBytes only the first maxBytes are read, ending after their last ">" or
+// line break, which are never part of a GBK or UTF-8 character.
+std::string readContent(App& app, const std::string& path, std::size_t maxBytes, Budget& budget) {
+    std::string bytes;
+    ReadFileBytesInto(path, bytes, maxBytes + 1, [&app] { app.host.processPendingEvents(); });
+    bytes.resize(std::min(bytes.size(), bytes.find('\0')));
+    if (bytes.size() > maxBytes) {
+        budget.cut = true;
+        bytes.resize(maxBytes);
+        const std::size_t end = bytes.find_last_of(">\n");
+        bytes.resize(end == std::string::npos ? 0 : end + 1);
+    }
+    return bytes;
+}
+
+// A content file's text as a chunk's: converted to GBK when it is UTF-8, its
+// markup stripped, its CR LF runs squeezed; nothing when it holds one of
+// EpubSkipWords. A large file goes through these steps a piece at a time,
+// processing events after each: the pieces end right after a ">", so no
+// character and no markup is cut, and none of the words either.
+std::optional<std::string> contentText(App& app, const std::string& bytes) {
+    const bool utf8 = IsUtf8Text(bytes);
+    const bool large = bytes.size() > kPieceBytes;
+    LineBreakNormalizer normalizer;
+    std::string text;
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+        std::size_t end = rest.size();
+        if (end > kPieceBytes) {
+            end = rest.rfind('>', kPieceBytes);
+            end = end != std::string_view::npos ? end + 1 : std::min(rest.find('>'), rest.size() - 1) + 1;
+        }
+        const std::string piece = utf8 ? Utf8ToGbk(rest.substr(0, end)) : std::string(rest.substr(0, end));
+        rest.remove_prefix(end);
+        if (holdsSkipWord(piece))
+            return std::nullopt;
+        normalizer.feed(StripMarkup(piece), text);
+        if (large)
+            app.host.processPendingEvents();
+    }
+    normalizer.finish(text);
+    return text;
+}
+
+void appendChunks(App& app, const std::vector<std::string>& paths, const BookBounds& bounds,
+                  const EpubLimits& limits, Budget& budget) {
     for (const std::string& path : paths) {
+        if (budget.textLeft == 0) {
+            budget.cut = true;
+            break;
+        }
         if (bounds.contains(path)) {
-            budgetLeft -= fileSize(path);
-            if (budgetLeft < 0)
+            budget.readLeft -=
+                std::min<std::int64_t>(fileSize(path), static_cast<std::int64_t>(limits.maxFileBytes));
+            if (budget.readLeft < 0) {
+                budget.cut = true;
                 break;
-            const std::string bytes = readText(path);
-            if (bytes.size() > kMinContentBytes) {
-                const std::string text = toGbk(bytes);
-                if (!holdsSkipWord(text))
-                    app.state.TextChunks.push_back(NormalizeLineBreaks(StripMarkup(text)));
+            }
+            const std::string bytes = readContent(app, path, limits.maxFileBytes, budget);
+            std::optional<std::string> text;
+            if (bytes.size() > kMinContentBytes)
+                text = contentText(app, bytes);
+            if (text) {
+                if (text->size() > budget.textLeft) {
+                    budget.cut = true;
+                    text->resize(CutText(*text, budget.textLeft).end);
+                    budget.textLeft = 0; // the book ends here
+                } else {
+                    budget.textLeft -= text->size();
+                }
+                AppendInPieces(app.state.TextChunks, *text, kPieceBytes);
             }
         }
         app.host.processPendingEvents();
     }
 }
 
-void convert(App& app) {
+void convert(App& app, const EpubLimits& limits) {
     AppState& s = app.state;
     Canvas& canvas = app.host.canvas();
     // The same screen LoadBook paints, so the two steps of opening look like one.
@@ -124,11 +199,30 @@ void convert(App& app) {
     }
     const UnpackDirectory unpacked(app.host.runDirectory(), BookTitleFromPath(s.BookPath));
     if (!unpacked.path().empty()) {
-        // Whatever went wrong while unpacking, what was written is used.
+        // Whatever went wrong while unpacking, what was written whole is used;
+        // an entry that failed its check is left out, and the user is told.
         std::string everything;
         int total = 0;
         int done = 0;
-        zip.ExtractAll(unpacked.path(), everything, total, done);
+        zip.SetSkipDamagedEntries(true);
+        // A large archive takes seconds to unpack: the window is served every
+        // 50 ms or so meanwhile. Nothing is shown of the progress itself.
+        std::int64_t served = app.host.uptimeMs();
+        zip.SetCallback(kZipProgressCallback, [](int, int) {});
+        zip.SetEventPump([&app, &served] {
+            if (app.host.uptimeMs() - served >= 50) {
+                app.host.processPendingEvents();
+                served = app.host.uptimeMs();
+            }
+        });
+        const int result = zip.ExtractAll(unpacked.path(), everything, total, done);
+        zip.SetCallback(kZipProgressCallback, std::function<void(int, int)>());
+        zip.SetEventPump({});
+        zip.SetSkipDamagedEntries(false);
+        if (zip.DamagedEntries() > 0 || result == kZipEntryUnreadable)
+            s.BookNotice = kDamagedNotice;
+        else if (result == kZipBudgetExceeded)
+            s.BookNotice = kTooLargeNotice;
     }
     zip.Close();
     s.TextChunks.clear();
@@ -139,11 +233,15 @@ void convert(App& app) {
     FindNcx(app, unpacked.path() + "/");
     // NcxPath keeps the last find of any book; only one inside this book counts.
     const BookBounds bounds(unpacked.path());
-    const std::string navigation = bounds.contains(s.NcxPath) ? toGbk(readText(s.NcxPath)) : std::string();
+    const std::string navigation =
+        bounds.contains(s.NcxPath) ? toGbk(readNavigation(s.NcxPath, limits.maxFileBytes)) : std::string();
     const std::vector<std::string> paths = contentPaths(navigation, s.NcxPath);
     canvas.writeText(20, 72, "小说加载30%..."_gbk);
 
-    appendChunks(app, paths, bounds);
+    Budget budget{limits.maxReadBytes, limits.maxTextBytes};
+    appendChunks(app, paths, bounds, limits, budget);
+    if (budget.cut && s.BookNotice.empty())
+        s.BookNotice = kTooLargeNotice;
     s.ChapterTitles = chapterTitles(navigation);
     canvas.writeText(20, 112, "小说加载60%..."_gbk);
 }
@@ -156,13 +254,14 @@ const std::vector<std::string>& EpubSkipWords() {
     return words;
 }
 
-void ConvertEpub(App& app) {
+void ConvertEpub(App& app, const EpubLimits& limits) {
     AppState& s = app.state;
     if (s.LoadInProgress)
         return;
     LoadGuard guard(s);
+    s.BookNotice.clear();
     try {
-        convert(app);
+        convert(app, limits);
     } catch (const std::exception&) {
         // Out of memory: no half-converted book.
         s.TextChunks.clear();

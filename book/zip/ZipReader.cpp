@@ -1,6 +1,7 @@
 #include "book/zip/ZipReader.h"
 
 #include "book/zip/ZipPath.h"
+#include "host/files/FileOps.h"
 #include "host/files/NativePath.h"
 #include "host/text/GbkCodec.h"
 #include "host/text/TextOps.h"
@@ -122,6 +123,9 @@ bool ZipReader::Open(const std::string& path) {
     if (m_archive && !Close())
         m_archive.reset();
     m_conflictAction = 0;
+    // minizip would wait for ever on a FIFO named like a book.
+    if (!IsReadableRegularFile(path))
+        return false;
     unzFile h = unzOpen64(NativePath(path).c_str());
     if (h == nullptr)
         return false;
@@ -330,6 +334,7 @@ int ZipReader::writeEntry(const std::string& nativeTarget, int archivePercent, s
 
 int ZipReader::ExtractAll(const std::string& targetDirectory, std::string& filter, int& total, int& done) {
     done = 0;
+    m_damagedEntries = 0;
     total = GetEntryCount();
     filter = LowerText(filter);
     m_existingFile = {};
@@ -398,6 +403,12 @@ int ZipReader::ExtractAll(const std::string& targetDirectory, std::string& filte
             if (existing == Existing::Skip)
                 continue;
             const int result = writeEntry(nativeTarget, archivePercent, budgetLeft);
+            if (result == kZipReadFailed && m_skipDamaged) {
+                // Nothing of an entry that failed its check is used.
+                ::unlink(nativeTarget.c_str());
+                ++m_damagedEntries;
+                continue;
+            }
             if (result != kZipExtractDone)
                 return result;
             entryPercent = 100;

@@ -73,6 +73,13 @@ public:
     // Run after every progress report, so a long unpacking keeps the window alive.
     void SetEventPump(std::function<void()> pump) { m_eventPump = std::move(pump); }
     void SetLimits(const ZipLimits& limits) { m_limits = limits; }
+    // With skipping on, ExtractAll leaves out an entry whose data is corrupt
+    // (a read error, a CRC error, data shorter than stated): its file is
+    // deleted and unpacking goes on with the next entry, instead of stopping
+    // with kZipReadFailed and leaving the partly written file.
+    void SetSkipDamagedEntries(bool skip) { m_skipDamaged = skip; }
+    // The entries the last ExtractAll left out as damaged.
+    int DamagedEntries() const { return m_damagedEntries; }
 
     // The archive's comment; "" when it has none or cannot be read.
     std::string GetGlobalComment();
@@ -123,6 +130,8 @@ private:
     std::function<void(int, int)> m_progressCallback;
     std::function<void()> m_eventPump;
     ZipLimits m_limits;
+    bool m_skipDamaged = false;
+    int m_damagedEntries = 0;
 };
 
 } // namespace tav

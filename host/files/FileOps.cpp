@@ -3,9 +3,11 @@
 #include "host/files/NativePath.h"
 #include "host/text/TextOps.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <string>
 #include <sys/stat.h>
@@ -41,21 +43,51 @@ void DeleteDirectory(const std::string& path) {
     }
 }
 
+int OpenRegularFile(const std::string& path) {
+    const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    // Reads of a regular file never wait anyway; the flag only served the open.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool IsReadableRegularFile(const std::string& path) {
+    const int fd = OpenRegularFile(path);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
 namespace {
 
-// Reads fd to its end into bytes. The size is only a hint: the file may grow
-// or shrink while it is read.
-bool readToEnd(int fd, std::string& bytes) {
+// Reads fd to its end, or to maxBytes, into bytes. The size is only a hint:
+// the file may grow or shrink while it is read. With afterEachBlock, the file
+// is read (and its memory taken) a block at a time, calling it after each.
+bool readToEnd(int fd, std::string& bytes, std::size_t maxBytes,
+               const std::function<void()>& afterEachBlock) {
+    constexpr std::size_t kBlock = 1u << 20;
     struct stat info;
     if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode))
         return false;
     try {
-        bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+        const std::size_t expected = std::min(static_cast<std::size_t>(info.st_size), maxBytes) + 1;
+        bytes.resize(afterEachBlock ? std::min(expected, kBlock) : expected);
         std::size_t filled = 0;
-        while (true) {
-            if (filled == bytes.size())
-                bytes.resize(bytes.size() * 2);
-            const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        while (filled < maxBytes) {
+            if (filled == bytes.size()) {
+                if (afterEachBlock)
+                    afterEachBlock();
+                bytes.resize(std::min(afterEachBlock ? bytes.size() + kBlock : bytes.size() * 2, maxBytes));
+            }
+            const ssize_t n = ::read(fd, bytes.data() + filled, std::min(bytes.size(), maxBytes) - filled);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
@@ -73,12 +105,13 @@ bool readToEnd(int fd, std::string& bytes) {
 
 } // namespace
 
-FileRead ReadFileBytesInto(const std::string& path, std::string& bytes) {
+FileRead ReadFileBytesInto(const std::string& path, std::string& bytes, std::size_t maxBytes,
+                           const std::function<void()>& afterEachBlock) {
     bytes.clear();
-    const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularFile(path);
     if (fd < 0)
         return errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Failed;
-    const bool done = readToEnd(fd, bytes);
+    const bool done = readToEnd(fd, bytes, maxBytes, afterEachBlock);
     ::close(fd);
     if (done)
         return FileRead::Done;
@@ -87,9 +120,9 @@ FileRead ReadFileBytesInto(const std::string& path, std::string& bytes) {
     return FileRead::Failed;
 }
 
-std::string ReadFileBytes(const std::string& path) {
+std::string ReadFileBytes(const std::string& path, std::size_t maxBytes) {
     std::string bytes;
-    ReadFileBytesInto(path, bytes);
+    ReadFileBytesInto(path, bytes, maxBytes);
     return bytes;
 }
 

@@ -3,6 +3,8 @@
 #include "host/files/AtomicWrite.h"
 #include "host/files/RunDirectory.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,12 +23,25 @@ void DeleteFile(const std::string& path);
 // directory (a file, a symbolic link) is left alone.
 void DeleteDirectory(const std::string& path);
 
+// Opens the file at path for reading, only when it is a regular file: a FIFO,
+// device, socket or directory is refused without waiting (opening a FIFO
+// would block until some other process writes to it). The descriptor, or -1
+// with errno set (EINVAL for a file that is not regular).
+int OpenRegularFile(const std::string& path);
+// Whether path names a regular file (links followed) that can be opened for
+// reading.
+bool IsReadableRegularFile(const std::string& path);
+
 enum class FileRead { Done, Missing, Failed };
-// Reads the whole file at path into bytes, telling a missing file (no bytes)
-// from one that exists but cannot be read.
-FileRead ReadFileBytesInto(const std::string& path, std::string& bytes);
-// The whole file as bytes; no bytes when it is missing or unreadable.
-std::string ReadFileBytes(const std::string& path);
+// Reads the whole file at path into bytes, or its first maxBytes, telling a
+// missing file (no bytes) from one that exists but cannot be read (or is no
+// regular file). With afterEachBlock, a large file is read a megabyte at a
+// time, calling it after each (to serve the window meanwhile).
+FileRead ReadFileBytesInto(const std::string& path, std::string& bytes, std::size_t maxBytes = SIZE_MAX,
+                           const std::function<void()>& afterEachBlock = {});
+// The whole file as bytes, or its first maxBytes; no bytes when it is missing
+// or unreadable.
+std::string ReadFileBytes(const std::string& path, std::size_t maxBytes = SIZE_MAX);
 
 // Bytes as text: everything before the first NUL.
 std::string BytesToText(std::string_view bytes);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -25,11 +26,31 @@ std::string InstanceGuard::socketName(const std::string& name, unsigned uid,
     return full;
 }
 
+std::string InstanceGuard::directoryKey(const std::string& directory) {
+    if (directory.empty())
+        return {};
+    // "/d/home", "/d/home/", "/d/./home" and a link to it are one directory,
+    // and so one set of settings and history.
+    if (char* resolved = ::realpath(directory.c_str(), nullptr)) {
+        std::string key = resolved;
+        std::free(resolved);
+        return key;
+    }
+    try {
+        std::string key = std::filesystem::absolute(directory).lexically_normal().string();
+        while (key.size() > 1 && key.back() == '/')
+            key.pop_back();
+        return key;
+    } catch (const std::exception&) {
+        return directory;
+    }
+}
+
 bool InstanceGuard::otherHolds(const std::string& name) {
     if (m_fd >= 0)
         return false;
     const char* home = std::getenv("TAVRELO_HOME");
-    const std::string socket = socketName(name, getuid(), home ? home : "");
+    const std::string socket = socketName(name, getuid(), directoryKey(home ? home : ""));
 
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;

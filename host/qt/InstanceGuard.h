@@ -14,7 +14,8 @@ public:
     InstanceGuard(const InstanceGuard&) = delete;
     InstanceGuard& operator=(const InstanceGuard&) = delete;
 
-    // True when another process holds the guard; otherwise takes it.
+    // True when another process holds the guard; otherwise takes it. The name
+    // holds the directory named by TAVRELO_HOME, when set, as directoryKey gives it.
     bool otherHolds(const std::string& name);
     void release();
 
@@ -22,6 +23,9 @@ public:
     // was chosen explicitly (TAVRELO_HOME), that directory, since readers over
     // separate settings and history files do not disturb each other.
     static std::string socketName(const std::string& name, unsigned uid, const std::string& explicitHome);
+    // The text a run directory is known by in the guard's name: its canonical
+    // path (links resolved, no "." or "..", no trailing "/"); "" for "".
+    static std::string directoryKey(const std::string& directory);
 
 private:
     int m_fd = -1;

@@ -21,7 +21,10 @@
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QTimer>
+
 #include <QWindow>
+#include <cstdio>
+#include <cstdlib>
 
 namespace tav {
 
@@ -229,12 +232,25 @@ void QtHost::setAlwaysOnTop(bool onTop) {
 
 void QtHost::processPendingEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    endIfEnded();
 }
 
 void QtHost::wait(int milliseconds) {
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
     loop.exec();
+    endIfEnded();
+}
+
+// A long operation (a load, a chapter search) serves the window; when the
+// program ended meanwhile (a close, a signal), its shutdown has saved what
+// matters and nothing the operation would still do can be seen: the process
+// ends here, at once, rather than when the operation is done.
+void QtHost::endIfEnded() {
+    if (!m_ended)
+        return;
+    std::fflush(nullptr);
+    std::_Exit(m_exitCode);
 }
 
 LocalTime QtHost::localTime() const {

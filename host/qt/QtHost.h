@@ -69,6 +69,8 @@ public:
     QtWindowEffects& qtEffects() { return *m_effects; }
 
 private:
+    void endIfEnded();
+
     // The widget of a control, or none for the controls that only hold a size.
     QWidget* widgetOf(Control c) const;
 

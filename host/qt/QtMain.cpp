@@ -1,8 +1,8 @@
 // The reader's executable: a Qt application around the program's logic.
 #include "app/Program.h"
+#include "host/files/NativePath.h"
 #include "host/files/RunDirectory.h"
 #include "host/qt/QtHost.h"
-#include "host/qt/QtText.h"
 #include "host/qt/wrap/QtFonts.h"
 
 #include <QApplication>
@@ -13,10 +13,11 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Tavrelo"));
     tav::InstallFontSubstitutions();
 
+    // The arguments Qt left (it takes its own out of argv), from their bytes:
+    // a book whose name is in GBK bytes keeps its name.
     std::vector<std::string> arguments;
-    const QStringList qtArguments = QApplication::arguments();
-    for (qsizetype i = 1; i < qtArguments.size(); ++i)
-        arguments.push_back(tav::ToGbk(qtArguments[i]));
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(tav::GbkPathFromNative(argv[i]));
 
     tav::QtHost host(tav::RunDirectory());
     return tav::RunProgram(host, arguments);

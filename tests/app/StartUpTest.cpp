@@ -2,12 +2,15 @@
 #include "app/LinesPerPage.h"
 #include "app/Reader.h"
 #include "app/Settings.h"
+#include "book/OpenBook.h"
+#include "book/epub/UnpackDirectory.h"
 #include "host/fake/FakeHost.h"
 #include "host/files/FileOps.h"
 #include "host/files/ProfileFile.h"
 #include "host/text/GbkLiteral.h"
 #include "tests/support/TempDir.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace tav {
@@ -112,6 +115,12 @@ TEST_F(StartUpFixture, SettingsAreReadWithTheirOwnRules) {
         {"height 250", {{"窗口", "窗口高度", "250"}}, 400, 250, 10, 10, 0x40000, true, false, 200},
         {"auto open", {{"其他", "自动打开", "真"_gbk}}, 400, 500, 10, 21, 0x40000, true, true},
         {"auto open other", {{"其他", "自动打开", "1"}}, 400, 500, 10, 21, 0x40000, true, false},
+        // Sizes the reader cannot honour fall back to usable ones.
+        {"huge font", {{"字体", "字体大小", "49152"}}, 400, 500, 200, 1, 0x40000, true, false},
+        {"large font", {{"字体", "字体大小", "999"}}, 400, 500, 200, 1, 0x40000, true, false},
+        {"largest font", {{"字体", "字体大小", "200"}}, 400, 500, 200, 1, 0x40000, true, false},
+        {"negative font", {{"字体", "字体大小", "-3"}}, 400, 500, 10, 21, 0x40000, true, false},
+        {"negative size", {{"窗口", "窗口宽度", "-5"}, {"窗口", "窗口高度", "-5"}}, 400, 500, 10, 21, 0x40000, true, false},
         // clang-format on
     };
     for (const Case& c : cases) {
@@ -208,6 +217,41 @@ TEST_F(StartUpFixture, ACloseDuringTheSecondReadersMessageWritesNothing) {
     EXPECT_TRUE(host.programEnded());
     EXPECT_EQ(host.destroys(), 0);
     EXPECT_EQ(dir.read("Bookmark.lst"), history);
+}
+
+TEST_F(StartUpFixture, AHistoryLineWithNulOrEndOfFileBytesCostsNoOtherRecord) {
+    const std::string pairs[] = {"甲|:|/书/甲.txt\r\n...10%|:|A 1-1 0:0:0\r\n"_gbk,
+                                 "乙|:|/书/乙.txt\r\n...20%|:|M 1-2 0:0:0\r\n"_gbk,
+                                 "丙|:|/书/丙.txt\r\n...30%|:|A 1-3 0:0:0\r\n"_gbk};
+    for (const std::string& damage : {std::string("x\0y", 3), std::string("x\x1Ay"), std::string("\0\x1A")}) {
+        SCOPED_TRACE(damage.size());
+        dir.write("Bookmark.lst", pairs[0] + damage + "\r\n" + pairs[1] + pairs[2]);
+        FakeHost h(dir.path());
+        App a(h);
+        Reader r(a);
+        h.setEventSink(&r);
+        h.loadMainWindow();
+        EXPECT_EQ(a.state.HistoryRecords.size(), 7u);
+        r.onCloseRequested();
+        const std::string kept = dir.read("Bookmark.lst");
+        for (const std::string& pair : pairs)
+            EXPECT_NE(kept.find(pair), std::string::npos) << pair;
+        EXPECT_EQ(kept.find('\0'), std::string::npos);
+    }
+}
+
+// A reader killed while it unpacked "Bookmark.lst.epub" once left a directory
+// where the history belongs, and every later save failed.
+TEST_F(StartUpFixture, AnUnpackDirectoryLeftByAKillMakesWayForTheHistory) {
+    std::filesystem::create_directories(dir.file("Bookmark.lst/OEBPS"));
+    dir.write("Bookmark.lst/" + std::string(kUnpackMarker), "");
+    dir.write("Bookmark.lst/OEBPS/toc.ncx", "<ncx/>");
+    start();
+    const std::string book = dir.file("a.txt");
+    dir.write("a.txt", "text\r\n");
+    OpenDroppedBook(app, book);
+    reader.onCloseRequested();
+    EXPECT_EQ(dir.read("Bookmark.lst").substr(0, 5), "a|:|/");
 }
 
 TEST_F(StartUpFixture, ResetLeavesBackgroundAutoOpenAndHotkeysAlone) {

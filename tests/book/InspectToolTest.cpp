@@ -2,11 +2,13 @@
 
 #include "host/text/GbkLiteral.h"
 #include "tests/book/zip/ArchiveWriter.h"
+#include "tests/support/Fifo.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <sys/wait.h>
 
 namespace tav {
@@ -23,6 +25,7 @@ struct ToolRun {
 struct InspectTool : ::testing::Test {
     test::TempDir dir;
     std::string bookPath;
+    std::string environment; // put before the command, e.g. "TMPDIR=... "
 
     InspectTool() {
         // Seven display lines: six of text and the empty one after the last break.
@@ -33,7 +36,7 @@ struct InspectTool : ::testing::Test {
 
     // Four lines a page: 100 pixels high, no status line, 10 points.
     ToolRun run(const std::string& arguments) {
-        const std::string command = std::string("'") + TAVRELO_INSPECT + "' --height 100 --no-title-bar " +
+        const std::string command = environment + "'" + TAVRELO_INSPECT + "' --height 100 --no-title-bar " +
                                     arguments + " 2>'" + dir.file("stderr") + "'";
         ToolRun r{-1, {}, {}};
         FILE* pipe = ::popen(command.c_str(), "r");
@@ -114,6 +117,28 @@ TEST_F(InspectTool, FailsOnABookItCannotLoadOrAWrongCommandLine) {
     EXPECT_EQ(run("pages " + book()).code, 2);
     EXPECT_EQ(run("page " + book()).code, 2);
     EXPECT_EQ(run("--width info " + book()).code, 2);
+}
+
+TEST_F(InspectTool, EndsAndLeavesNoTemporaryDirectoryWhateverTheBook) {
+    const std::string tmp = dir.file("tmp");
+    std::filesystem::create_directory(tmp);
+    environment = "TMPDIR='" + tmp + "' timeout 60 ";
+    ASSERT_TRUE(test::MakeFifo(dir.file("pipe.txt")));
+    const struct {
+        const char* what;
+        std::string arguments;
+        int code;
+    } cases[] = {
+        {"a font size fonts cannot render", "--height 500 --font-size 49152 info " + book(), 0},
+        {"a FIFO named like a book", "info '" + dir.file("pipe.txt") + "'", 1},
+        {"a missing book", "info '" + dir.file("missing.txt") + "'", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(run(c.arguments).code, c.code);
+        for (const auto& entry : std::filesystem::directory_iterator(tmp))
+            EXPECT_FALSE(entry.path().filename().string().starts_with("tavrelo-inspect")) << entry.path();
+    }
 }
 
 TEST_F(InspectTool, ListsAnArchiveAndOpensAnEpub) {

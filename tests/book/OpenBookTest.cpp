@@ -3,6 +3,7 @@
 #include "pages/PagePainter.h"
 
 #include "tests/book/BookFixture.h"
+#include "tests/support/Fifo.h"
 
 #include <filesystem>
 
@@ -136,6 +137,21 @@ TEST_F(Opening, TellsTheUserWhenTheBookCannotBeLoaded) {
         EXPECT_TRUE(pageOnScreen().empty()) << "no page of the previous book";
         EXPECT_EQ(app.state.ChapterTitles,
                   c.epub ? std::vector<std::string>{} : std::vector<std::string>{"未搜索到小说章节..."_gbk});
+    }
+}
+
+// A FIFO (or any file that is not a regular file) named like a book would
+// keep the reader waiting in the kernel for a writer that never comes.
+TEST_F(Opening, AFifoNamedLikeABookIsRefusedAtOnce) {
+    for (const char* name : {"pipe.txt", "pipe.epub"}) {
+        SCOPED_TRACE(name);
+        const std::string fifo = dir.file(name);
+        ASSERT_TRUE(test::MakeFifo(fifo));
+        const std::size_t messages = host.messages().size();
+        EXPECT_TRUE(test::ReturnsWithoutAWriter(fifo, [&] { OpenDroppedBook(app, fifo); }));
+        EXPECT_EQ(app.state.PageCount, 0);
+        ASSERT_EQ(host.messages().size(), messages + 1);
+        EXPECT_EQ(host.messages().back().text, "载入TXT失败！"_gbk);
     }
 }
 

@@ -50,6 +50,7 @@ public:
     class Measurer {
     public:
         explicit Measurer(const QFont& font) : m_font(font), m_metrics(font) {}
+        const QFontMetricsF& metrics() const { return m_metrics; }
 
     private:
         friend class CharMetrics;

@@ -4,6 +4,7 @@
 #include <QTextBoundaryFinder>
 #include <QTextOption>
 #include <algorithm>
+#include <cmath>
 
 namespace tav {
 namespace {
@@ -14,6 +15,78 @@ constexpr std::size_t kMaxFastParagraph = 4096;
 
 // A right bearing not yet looked up; real ones are clamped to 0 or below.
 constexpr std::int32_t kNotCalculated = 1;
+
+// Words at least this long, in a paragraph longer than kMaxFastParagraph, are
+// cut here rather than by QTextLayout.
+constexpr std::size_t kLongWord = 1024;
+
+// Whether a paragraph may hold a word of kLongWord characters. A line may
+// always break between two CJK ideographs, so a long word lies between two such
+// pairs; most Chinese paragraphs have one every few characters, and need no
+// look for the exact break opportunities.
+bool mayHoldLongWord(std::u16string_view paragraph) {
+    std::size_t stretch = 0;
+    for (std::size_t i = 1; i < paragraph.size(); ++i) {
+        if (CharMetrics::isIdeograph(paragraph[i]) && CharMetrics::isIdeograph(paragraph[i - 1]))
+            stretch = 0;
+        else if (++stretch >= kLongWord)
+            return true;
+    }
+    return false;
+}
+
+bool isAsciiLetterOrDigit(char16_t c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// The line-break opportunities of a paragraph, in order, its end the last.
+// Between two ASCII letters or digits there is none (UAX #14: AL x AL, AL x
+// NU, NU x AL, NU x NU), so QTextBoundaryFinder, the costly part, runs only
+// over what lies between long runs of them, from two characters into the run
+// before (all the context a break after the run depends on) to two
+// characters into the run after (all the look-ahead a break before it needs).
+std::vector<qsizetype> lineBoundaries(std::u16string_view paragraph) {
+    constexpr std::size_t kSkippedRun = 64;
+    const std::size_t n = paragraph.size();
+    thread_local std::vector<unsigned char> buffer; // the finder's work space
+    std::vector<qsizetype> boundaries;
+    // Boundaries of paragraph[from, to) after position `after`; the window's
+    // own end counts only where the paragraph ends.
+    const auto find = [&](std::size_t from, std::size_t to, std::size_t after) {
+        const std::size_t length = to - from;
+        if (buffer.size() < length + 1)
+            buffer.resize(length + 1);
+        QTextBoundaryFinder finder(
+            QTextBoundaryFinder::Line, reinterpret_cast<const QChar*>(paragraph.data() + from),
+            static_cast<qsizetype>(length), buffer.data(), static_cast<qsizetype>(buffer.size()));
+        for (qsizetype b = finder.toNextBoundary(); b >= 0; b = finder.toNextBoundary()) {
+            const std::size_t at = from + static_cast<std::size_t>(b);
+            if (at > after && (at < to || to == n))
+                boundaries.push_back(static_cast<qsizetype>(at));
+        }
+    };
+    std::size_t from = 0, after = 0, i = 0;
+    while (i < n) {
+        if (!isAsciiLetterOrDigit(paragraph[i])) {
+            ++i;
+            continue;
+        }
+        const std::size_t runStart = i;
+        while (i < n && isAsciiLetterOrDigit(paragraph[i]))
+            ++i;
+        if (i - runStart < kSkippedRun)
+            continue;
+        find(from, runStart + 2, after);
+        from = i - 2;
+        after = i - 1;
+    }
+    find(from, n, after);
+    return boundaries;
+}
+
+std::int32_t toFixed(qreal pixels) {
+    return static_cast<std::int32_t>(std::lround(pixels * 64));
+}
 
 } // namespace
 
@@ -52,12 +125,101 @@ void LineBreaker::breakParagraph(std::u16string_view paragraph, std::int32_t off
         lineStarts.push_back(offset);
         return;
     }
+    if (m_fastPath && paragraph.size() > kMaxFastParagraph &&
+        breakAroundLongWords(paragraph, offset, lineStarts))
+        return;
+    breakPlain(paragraph, offset, lineStarts);
+}
+
+void LineBreaker::breakPlain(std::u16string_view paragraph, std::int32_t offset,
+                             std::vector<std::int32_t>& lineStarts) {
+    if (paragraph.empty())
+        return;
     if (m_fastPath && breakFast(paragraph, offset, lineStarts)) {
         ++m_fastCount;
         return;
     }
     ++m_layoutCount;
     breakWithLayout(paragraph, offset, lineStarts);
+}
+
+std::int64_t LineBreaker::advanceOf(std::u16string_view text, std::size_t i) {
+    const char16_t c = text[i];
+    if (QChar::isLowSurrogate(c) && i > 0 && QChar::isHighSurrogate(text[i - 1]))
+        return 0; // counted with its first half
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1]))
+        return toFixed(m_measurer.metrics().horizontalAdvance(
+            QString(reinterpret_cast<const QChar*>(text.data() + i), 2)));
+    return measureAlone(c).advance;
+}
+
+const LineBreaker::Measure& LineBreaker::measureAlone(char16_t c) {
+    std::unique_ptr<Measure[]>& page = m_alone[c >> 8];
+    if (!page)
+        page = std::make_unique<Measure[]>(256);
+    Measure& m = page[c & 0xFF];
+    if (m.advance < 0) {
+        m.advance = toFixed(m_measurer.metrics().horizontalAdvance(QChar(c)));
+        const qreal bearing = m_measurer.metrics().rightBearing(QChar(c));
+        m.overhang = bearing < 0 ? -toFixed(bearing) : 0;
+    }
+    return m;
+}
+
+// A word wider than the line starts a line of its own (QTextLayout moves it
+// down whole before cutting it) and fills lines with as many characters as
+// fit, never splitting a surrogate pair; its last part, narrower than a line,
+// begins the line the rest of the paragraph continues on.
+bool LineBreaker::breakAroundLongWords(std::u16string_view paragraph, std::int32_t offset,
+                                       std::vector<std::int32_t>& lineStarts) {
+    if (!mayHoldLongWord(paragraph))
+        return false;
+    std::size_t done = 0; // the paragraph is broken up to here
+    qsizetype wordStart = 0;
+    bool any = false;
+    for (const qsizetype b : lineBoundaries(paragraph)) {
+        qsizetype wordEnd = b;
+        while (wordEnd > wordStart && QChar::isSpace(paragraph[static_cast<std::size_t>(wordEnd - 1)]))
+            --wordEnd;
+        const std::size_t from = static_cast<std::size_t>(wordStart);
+        const std::size_t to = static_cast<std::size_t>(wordEnd);
+        wordStart = b;
+        if (to - from < kLongWord)
+            continue;
+        // Cuts the word while what is left of it is wider than a line.
+        std::vector<std::int32_t> cuts;
+        std::size_t lineStart = from;
+        std::int64_t width = 0;
+        for (std::size_t i = from; i < to; ++i) {
+            const char16_t c = paragraph[i];
+            std::int64_t advance, overhang;
+            if (QChar::isSurrogate(c)) {
+                advance = advanceOf(paragraph, i);
+                overhang = 0;
+            } else {
+                const Measure& m = measureAlone(c);
+                advance = m.advance;
+                overhang = m.overhang;
+            }
+            if (i > lineStart && advance > 0 && width + advance + overhang > m_width) {
+                cuts.push_back(static_cast<std::int32_t>(lineStart));
+                lineStart = i;
+                width = 0;
+            }
+            width += advance;
+        }
+        if (cuts.empty())
+            continue; // the whole word fits on a line: nothing to cut
+        breakPlain(paragraph.substr(done, from - done), offset + static_cast<std::int32_t>(done), lineStarts);
+        for (const std::int32_t cut : cuts)
+            lineStarts.push_back(offset + cut);
+        done = lineStart;
+        any = true;
+    }
+    if (!any)
+        return false;
+    breakPlain(paragraph.substr(done), offset + static_cast<std::int32_t>(done), lineStarts);
+    return true;
 }
 
 void LineBreaker::breakWithLayout(std::u16string_view paragraph, std::int32_t offset,

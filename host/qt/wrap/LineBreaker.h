@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,14 @@ namespace tav {
 // QTextLayout's line filling over per-character advances (CharMetrics) and its
 // own break opportunities from QTextBoundaryFinder; everything else goes to
 // QTextLayout.
+//
+// A word wider than the line is cut anywhere: each line then takes the
+// characters that fit. QTextLayout finds that cut in time quadratic in the
+// word's length (a megabyte of letters without a break takes a minute), so in
+// a paragraph longer than one text item, a word of more than a thousand
+// characters is cut here, in linear time, at the last character that fits;
+// the text before it and the word's last part with the text after it are
+// broken as usual.
 //
 // Lives on one thread: give it a font made on that thread, and the CharMetrics
 // of that font (which other threads may use meanwhile).
@@ -58,6 +67,15 @@ private:
         std::int64_t width = 0;
     };
 
+    // Breaks a paragraph without long words as usual.
+    void breakPlain(std::u16string_view paragraph, std::int32_t offset,
+                    std::vector<std::int32_t>& lineStarts);
+    // Breaks a long paragraph around its long words; false when it has none.
+    bool breakAroundLongWords(std::u16string_view paragraph, std::int32_t offset,
+                              std::vector<std::int32_t>& lineStarts);
+    // The width of character i of text, in 1/64 pixel (a surrogate pair's
+    // counted at its first half).
+    std::int64_t advanceOf(std::u16string_view text, std::size_t i);
     bool breakFast(std::u16string_view paragraph, std::int32_t offset, std::vector<std::int32_t>& lineStarts);
     void breakWithLayout(std::u16string_view paragraph, std::int32_t offset,
                          std::vector<std::int32_t>& lineStarts);
@@ -87,6 +105,14 @@ private:
     int m_knownFrom = 1;
     int m_knownTo = 0;
     std::vector<unsigned char> m_finderBuffer;
+    // Advances and overhangs of the characters of long words, measured alone.
+    struct Measure {
+        std::int32_t advance = -1; // -1: not measured yet
+        std::int32_t overhang = 0;
+    };
+    std::unique_ptr<Measure[]> m_alone[256]; // by high byte, made on first use
+    // The advance and overhang of a character that is no surrogate.
+    const Measure& measureAlone(char16_t c);
     std::int64_t m_fastCount = 0;
     std::int64_t m_layoutCount = 0;
 };

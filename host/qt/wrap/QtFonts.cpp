@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace tav {
 namespace {
 
@@ -38,7 +40,10 @@ void InstallFontSubstitutions() {
 }
 
 int PointsToPixels(int points) {
-    return points > 0 ? (points * 96 + 36) / 72 : 1;
+    // Fonts are asked for no more than 267 pixels (200 points): far larger
+    // sizes overflow inside the font engine and crash it.
+    constexpr int kMaxPoints = 200;
+    return points > 0 ? (std::min(points, kMaxPoints) * 96 + 36) / 72 : 1;
 }
 
 QFont MakeFont(const std::string& gbkFace, int points, bool bold, bool italic, bool underline,

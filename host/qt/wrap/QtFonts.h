@@ -11,7 +11,8 @@ namespace tav {
 // families installed on Linux. Call once after the QGuiApplication exists.
 void InstallFontSubstitutions();
 
-// points * 96 / 72, rounded to the nearest pixel: 9 pt -> 12 px, 10 pt -> 13 px.
+// points * 96 / 72, rounded to the nearest pixel: 9 pt -> 12 px, 10 pt -> 13 px;
+// at least 1 px, at most 267 px (200 pt).
 int PointsToPixels(int points);
 
 // The font the program draws and wraps text with. Faces arrive as GBK. The

@@ -1,5 +1,8 @@
 #include "book/epub/ConvertEpub.h"
 
+#include "book/LoadBook.h"
+#include "book/OpenBook.h"
+#include "book/epub/UnpackDirectory.h"
 #include "book/zip/ZipReader.h"
 #include "host/text/GbkLiteral.h"
 #include "tests/book/epub/EpubFixture.h"
@@ -7,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -287,10 +291,19 @@ TEST_F(ConvertEpubTest, UnpacksIntoAFreshDirectoryOnly) {
         bool namedAfterBook;
     };
     const Case cases[] = {
-        {"New.epub", true},     {"Book.epub", false},                     // a directory stands there
-        {"Plain.epub", false},                                            // a file stands there
-        {"Linked.epub", false},                                           // a link to another directory
-        {".epub", false},       {"..epub", false},    {"...epub", false}, // "", "." and ".."
+        {"New.epub", true},
+        {"Book.epub", false},   // a directory stands there
+        {"Plain.epub", false},  // a file stands there
+        {"Linked.epub", false}, // a link to another directory
+        {".epub", false},
+        {"..epub", false},
+        {"...epub", false}, // "", "." and ".."
+        // A directory left by a kill must never stand where a state file belongs.
+        {"Bookmark.lst.epub", false},
+        {"Ebook.ini.epub", false},
+        {"bookmark.LST.epub", false},
+        {"Bookmark.lst.bak.epub", false},
+        {".Bookmark.lst.tmp-a1b2c3.epub", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -323,6 +336,34 @@ TEST_F(ConvertEpubTest, UnpacksIntoAFreshDirectoryOnly) {
     }
 }
 
+// Only directories that carry the conversion's marker are its leftovers.
+TEST_F(ConvertEpubTest, LeftoverUnpackDirectoriesGoAndNothingElse) {
+    const auto mark = [&](const std::string& directory) {
+        fs::create_directories(run.file(directory + "/OEBPS"));
+        run.write(directory + "/" + kUnpackMarker, "");
+        run.write(directory + "/OEBPS/ch1.xhtml", "text");
+    };
+    mark("Bookmark.lst"); // killed while unpacking a book of that name
+    mark("tavrelo-epub-a1b2c3");
+    fs::create_directories(run.file("Mine/sub"));
+    run.write("Mine/sub/" + std::string(kUnpackMarker), ""); // marked below the top: not a leftover
+    fs::create_directories(run.file("tavrelo-epub-zzzzzz")); // unmarked
+    fs::create_directories(run.file("Fake"));
+    fs::create_symlink(library.path(), run.file("Fake/" + std::string(kUnpackMarker)));
+    library.write("keep.txt", "keep");
+    library.write(kUnpackMarker, "");
+    fs::create_symlink(library.path(), run.file("Linked")); // a link to a marked directory
+    run.write("Ebook.ini", "[x]\r\n");
+
+    RemoveLeftoverUnpackDirectories(run.path());
+
+    EXPECT_FALSE(fs::exists(run.file("Bookmark.lst")));
+    EXPECT_FALSE(fs::exists(run.file("tavrelo-epub-a1b2c3")));
+    for (const char* kept : {"Mine/sub", "tavrelo-epub-zzzzzz", "Fake", "Linked", "Ebook.ini"})
+        EXPECT_TRUE(fs::exists(fs::symlink_status(run.file(kept)))) << kept;
+    EXPECT_EQ(library.read("keep.txt"), "keep");
+}
+
 TEST_F(ConvertEpubTest, NeverReadsOrWritesOutsideTheBook) {
     // Content addresses that climb out of the unpacked book, and archive
     // entries that would be written beside it.
@@ -346,6 +387,47 @@ TEST_F(ConvertEpubTest, NeverReadsOrWritesOutsideTheBook) {
     EXPECT_FALSE(fs::exists(fs::path(run.path()).parent_path() / "escaped.txt"));
 }
 
+// An entry that fails its check was once shown garbled and stopped the
+// unpacking, so the chapters after it were lost without a word.
+TEST_F(ConvertEpubTest, ADamagedEntryIsLeftOutAndTheUserToldOnce) {
+    const std::string ncx = NcxText("书", {{Label("第一章"), "Text/ch1.xhtml"},
+                                           {Label("第二章"), "Text/ch2.xhtml"},
+                                           {Label("第三章"), "Text/ch3.xhtml"}});
+    library.write(
+        "damaged.epub",
+        test::BuildRawZip({{"mimetype", "application/epub+zip"},
+                           {"OEBPS/toc.ncx", ncx},
+                           {"OEBPS/Text/ch1.xhtml", chapterXhtml("第一章", "山路弯弯。")},
+                           {"OEBPS/Text/ch2.xhtml", chapterXhtml("第二章", "雨落风起。"), true, 0x12345678u},
+                           {"OEBPS/Text/ch3.xhtml", chapterXhtml("第三章", "天色放晴。")}}));
+    AppState& s = app.state;
+    s.WindowWidth = 400;
+    s.FontSize = 10;
+    s.LinesPerPage = 21;
+    const std::string notice = "此电子书已损坏,部分内容缺失！"_gbk;
+    const auto told = [&] {
+        return std::count_if(host.messages().begin(), host.messages().end(),
+                             [&](const FakeHost::Message& m) { return m.text == notice; });
+    };
+
+    OpenDroppedBook(app, bookPath("damaged.epub"));
+    EXPECT_EQ(s.TextChunks, (std::vector<std::string>{chapterText("第一章", "山路弯弯。"),
+                                                      chapterText("第三章", "天色放晴。")}));
+    EXPECT_GT(s.PageCount, 0);
+    ASSERT_EQ(host.messages().size(), 1u);
+    EXPECT_EQ(told(), 1);
+    EXPECT_EQ(host.messages()[0].style, msgbox::kOk);
+    EXPECT_FALSE(host.messages()[0].onTopWhileShown);
+    EXPECT_TRUE(host.alwaysOnTop());
+
+    // Laid out again (another page size), the book says nothing more; a whole
+    // book says nothing at all.
+    ASSERT_TRUE(LoadBook(app, s.BookPath));
+    OpenDroppedBook(app, writeBook("whole.epub", twoChapters()));
+    EXPECT_EQ(s.TextChunks.size(), 2u);
+    EXPECT_EQ(host.messages().size(), 1u);
+}
+
 TEST_F(ConvertEpubTest, AnArchiveBeyondTheBudgetGivesWhatWasUnpacked) {
     app.state.ZipReader = std::make_shared<ZipReader>();
     app.state.ZipReader->SetLimits({.maxBytes = 64 << 10, .maxEntries = 100});
@@ -358,6 +440,55 @@ TEST_F(ConvertEpubTest, AnArchiveBeyondTheBudgetGivesWhatWasUnpacked) {
     EXPECT_EQ(app.state.TextChunks, (std::vector<std::string>{chapterText("第一章", "山路弯弯。"),
                                                               chapterText("第二章", "雨落风起。")}));
     EXPECT_EQ(runTree(), before);
+    EXPECT_EQ(app.state.BookNotice, "此电子书过大,只载入了部分内容！"_gbk); // said once the book opens
+}
+
+// A content file of hundreds of megabytes once took gigabytes of memory; a
+// book opens with what fits the limits, and says so.
+TEST_F(ConvertEpubTest, ABookBeyondItsTextLimitsOpensWithWhatFits) {
+    const auto longChapter = [](const std::string& heading) {
+        std::string body;
+        for (int i = 0; i < 2000; ++i)
+            body += "<p>第" + std::to_string(i) + "句，山路弯弯。</p>\r\n";
+        return "<html><body><h1>" + heading + "</h1>\r\n" + body + "</body></html>\r\n";
+    };
+    app.state.BookPath =
+        writeBook("long.epub", {{"OEBPS/toc.ncx", NcxText("书", {{Label("一"), "ch1.xhtml"},
+                                                                 {Label("二"), "ch2.xhtml"},
+                                                                 {Label("三"), "ch3.xhtml"}})},
+                                {"OEBPS/ch1.xhtml", chapterXhtml("第一章", "山路弯弯。")},
+                                {"OEBPS/ch2.xhtml", longChapter("第二章")},
+                                {"OEBPS/ch3.xhtml", chapterXhtml("第三章", "天色放晴。")}});
+    const std::string ch1 = chapterText("第一章", "山路弯弯。");
+    const struct {
+        const char* what;
+        EpubLimits limits;
+        std::size_t chunks;
+    } cases[] = {
+        {"a file beyond the file limit gives its first part", {.maxFileBytes = 16 << 10}, 3},
+        {"the text limit ends the book", {.maxFileBytes = 16 << 10, .maxTextBytes = 6 << 10}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConvertEpub(app, c.limits);
+        const std::vector<std::string>& chunks = app.state.TextChunks;
+        ASSERT_EQ(chunks.size(), c.chunks);
+        EXPECT_EQ(chunks[0], ch1);
+        // The long chapter's first part, cut between characters: it ends on a
+        // whole line ("。") or a whole character.
+        const std::string part = chunks[1];
+        EXPECT_EQ(part.substr(0, 6), "第二章"_gbk);
+        EXPECT_LT(part.size(), std::size_t{16} << 10);
+        EXPECT_EQ(Utf8ToGbkText(GbkToUtf8(part)), part);
+        std::size_t text = 0;
+        for (const std::string& chunk : chunks)
+            text += chunk.size();
+        EXPECT_LE(text, c.limits.maxTextBytes);
+        EXPECT_EQ(app.state.BookNotice, "此电子书过大,只载入了部分内容！"_gbk);
+    }
+    ConvertEpub(app); // within the usual limits: all of it, and nothing to say
+    EXPECT_EQ(app.state.TextChunks.size(), 3u);
+    EXPECT_EQ(app.state.BookNotice, "");
 }
 
 TEST_F(ConvertEpubTest, AnUnclosedMarkupBeforeMegabytesOfTextKeepsTheText) {
@@ -368,8 +499,18 @@ TEST_F(ConvertEpubTest, AnUnclosedMarkupBeforeMegabytesOfTextKeepsTheText) {
     const std::string ncx = NcxText("书", {{Label("第一章"), "Text/ch1.xhtml"}}) + "<text>src=\"" + flood;
     app.state.BookPath = writeBook("flood.epub", {{"OEBPS/toc.ncx", ncx}, {"OEBPS/Text/ch1.xhtml", ch1}});
     ConvertEpub(app);
-    ASSERT_EQ(app.state.TextChunks.size(), 1u);
-    EXPECT_EQ(app.state.TextChunks[0], chapterText("第一章", "山路弯弯。") + "<" + flood);
+    // In chunks of at most 1 MiB: the chapter up to its last line break, which
+    // the chunks' boundary stands for, then the flood, cut anywhere.
+    const std::vector<std::string>& chunks = app.state.TextChunks;
+    ASSERT_EQ(chunks.size(), 6u);
+    const std::string chapter = chapterText("第一章", "山路弯弯。");
+    EXPECT_EQ(chunks[0], chapter.substr(0, chapter.size() - 2));
+    std::string rest;
+    for (std::size_t i = 1; i < chunks.size(); ++i) {
+        EXPECT_LE(chunks[i].size(), 1u << 20);
+        rest += chunks[i];
+    }
+    EXPECT_EQ(rest, "<" + flood);
     EXPECT_EQ(app.state.ChapterTitles, (std::vector<std::string>{"书"_gbk, "第一章"_gbk}));
 }
 

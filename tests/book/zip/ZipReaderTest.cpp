@@ -398,9 +398,21 @@ TEST_F(ZipReaderTest, CorruptDataIsAReadFailure) {
         const Extracted e = extract();
         EXPECT_EQ(e.result, kZipReadFailed);
         EXPECT_EQ(e.done, 1);
+        EXPECT_EQ(reader.DamagedEntries(), 0);
         auto written = tree(target);
         EXPECT_EQ(written["a.txt"], "fine"); // what was written before stays
         EXPECT_EQ(written.count("c.txt"), 0u);
+
+        // Skipping damaged entries: the broken one is left out whole, the
+        // rest is unpacked.
+        fs::remove_all(target);
+        reader.SetSkipDamagedEntries(true);
+        const Extracted skipping = extract();
+        reader.SetSkipDamagedEntries(false);
+        EXPECT_EQ(skipping.result, kZipExtractDone);
+        EXPECT_EQ(skipping.done, 2);
+        EXPECT_EQ(reader.DamagedEntries(), 1);
+        EXPECT_EQ(tree(target), (std::map<std::string, std::string>{{"a.txt", "fine"}, {"c.txt", "later"}}));
     }
 }
 

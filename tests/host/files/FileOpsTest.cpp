@@ -1,7 +1,9 @@
 #include "host/files/FileOps.h"
 
 #include "ScratchDir.h"
+#include "host/files/NativePath.h"
 #include "host/text/GbkLiteral.h"
+#include "tests/support/Fifo.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -39,6 +41,24 @@ TEST_F(FileOpsTest, GbkPathsNameUtf8Files) {
     DeleteFile(gbkFile);
     EXPECT_FALSE(fs::exists(utf8File));
     EXPECT_TRUE(fs::exists(utf8Dir));
+}
+
+// Old archives unpacked on Linux leave file names in GBK bytes.
+TEST_F(FileOpsTest, FilesNamedInGbkBytesAreFoundByTheirNames) {
+    const std::string gbkName = m_dir.path() + "/" + "旧书.txt"_gbk; // no UTF-8: the name's own bytes
+    WriteRaw(gbkName, "old");
+    EXPECT_EQ(NativePath(gbkName), gbkName);
+    EXPECT_TRUE(FileExists(gbkName));
+    EXPECT_EQ(ReadFileBytes(gbkName), "old");
+    EXPECT_EQ(GbkPathFromNative(gbkName), gbkName); // as the command line gives it
+
+    // Where the UTF-8 name exists, or neither does, the UTF-8 name is meant.
+    const std::string both = m_dir.path() + "/" + "书.txt"_gbk;
+    WriteRaw(both, "gbk bytes");
+    WriteRaw(m_dir.path() + "/书.txt", "utf-8");
+    EXPECT_EQ(ReadFileBytes(both), "utf-8");
+    EXPECT_EQ(NativePath(m_dir.path() + "/" + "新书.txt"_gbk), m_dir.path() + "/新书.txt");
+    EXPECT_EQ(GbkPathFromNative(m_dir.path() + "/新书.txt"), m_dir.path() + "/" + "新书.txt"_gbk);
 }
 
 TEST_F(FileOpsTest, DeletesFilesOnlyAsFilesAndDirectoriesWhole) {
@@ -87,6 +107,34 @@ TEST_F(FileOpsTest, ReadsBytesAndTellsMissingFromUnreadable) {
     EXPECT_EQ(bytes, "");
     EXPECT_EQ(ReadFileBytes(m_dir.path()), "");
     EXPECT_EQ(ReadFileText(m_dir.path()), "");
+}
+
+TEST_F(FileOpsTest, OnlyRegularFilesAreOpenedAndAFifoNeverBlocks) {
+    const std::string fifo = m_dir.file("book.txt");
+    ASSERT_TRUE(test::MakeFifo(fifo));
+    WriteRaw(m_dir.file("plain"), "text");
+    fs::create_symlink(m_dir.file("plain"), m_dir.file("link"));
+    fs::create_symlink(fifo, m_dir.file("fifo-link"));
+
+    EXPECT_TRUE(IsReadableRegularFile(m_dir.file("plain")));
+    EXPECT_TRUE(IsReadableRegularFile(m_dir.file("link")));
+    EXPECT_FALSE(IsReadableRegularFile(m_dir.path()));
+    EXPECT_FALSE(IsReadableRegularFile("/dev/null"));
+    for (const std::string& path : {fifo, m_dir.file("fifo-link")}) {
+        SCOPED_TRACE(path);
+        FileRead result = FileRead::Done;
+        std::string text = "old";
+        bool regular = true;
+        EXPECT_TRUE(test::ReturnsWithoutAWriter(fifo, [&] {
+            regular = IsReadableRegularFile(path);
+            std::string bytes;
+            result = ReadFileBytesInto(path, bytes);
+            text = ReadFileText(path);
+        }));
+        EXPECT_FALSE(regular);
+        EXPECT_EQ(result, FileRead::Failed);
+        EXPECT_EQ(text, "");
+    }
 }
 
 TEST_F(FileOpsTest, TextEndsAtNulOrAtAnEndOfFileMarkThatIsACharacter) {

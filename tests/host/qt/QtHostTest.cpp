@@ -3,12 +3,14 @@
 #include "host/qt/MainWindow.h"
 #include "host/qt/QtCanvas.h"
 #include "host/text/GbkLiteral.h"
+#include "tests/support/TempDir.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTimer>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -160,6 +162,55 @@ TEST(InstanceGuard, NameHoldsTheUserAndAnExplicitHome) {
     EXPECT_NE(a, InstanceGuard::socketName("n", 1000, "/tmp/b"));
     EXPECT_NE(a, InstanceGuard::socketName("n", 1001, "/tmp/a"));
     EXPECT_EQ(a.rfind("n-1000-", 0), 0u);
+}
+
+// A long operation that serves the window after the program ended (a close
+// arrived meanwhile) ends the process there, with the program's exit code.
+TEST(QtHostDeathTest, ALongOperationEndsWhenTheProgramHasEnded) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QtHost host("/tmp");
+            host.processPendingEvents(); // still running: returns
+            host.endProgram(3);
+            host.processPendingEvents();
+            std::abort();
+        },
+        ::testing::ExitedWithCode(3), "");
+}
+
+// Readers started with the same directory spelled differently share one
+// settings and history file: the second must find the first.
+TEST(InstanceGuard, OneHolderPerRunDirectoryHoweverItIsSpelled) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir.file("home"));
+    std::filesystem::create_directory_symlink(dir.file("home"), dir.file("link"));
+    const std::string home = dir.file("home");
+    const char* previous = std::getenv("TAVRELO_HOME");
+    const std::string saved = previous ? previous : "";
+    const std::string name = "tavrelo-test-home-guard-" + std::to_string(::getpid());
+
+    ::setenv("TAVRELO_HOME", home.c_str(), 1);
+    InstanceGuard first;
+    ASSERT_FALSE(first.otherHolds(name));
+    for (const std::string& spelling :
+         {home + "/", home + "//", dir.path() + "/./home", dir.path() + "/home/../home", dir.file("link"),
+          dir.file("link") + "/"}) {
+        SCOPED_TRACE(spelling);
+        ::setenv("TAVRELO_HOME", spelling.c_str(), 1);
+        InstanceGuard second;
+        EXPECT_TRUE(second.otherHolds(name));
+        EXPECT_EQ(InstanceGuard::directoryKey(spelling), InstanceGuard::directoryKey(home));
+    }
+    // Another directory is another reader's.
+    ::setenv("TAVRELO_HOME", dir.path().c_str(), 1);
+    InstanceGuard elsewhere;
+    EXPECT_FALSE(elsewhere.otherHolds(name));
+
+    if (previous)
+        ::setenv("TAVRELO_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("TAVRELO_HOME");
 }
 
 } // namespace tav

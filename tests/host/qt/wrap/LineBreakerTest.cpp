@@ -101,4 +101,43 @@ TEST(LineBreaker, EmptyTextAndBreaksGiveLinesOfTheirOwn) {
     }
 }
 
+std::u16string Repeat(std::u16string_view piece, int times) {
+    std::u16string out;
+    for (int i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
+// Words of thousands of characters without a break opportunity (separator
+// lines, digits, a base64 block, a long URL) are cut by the breaker itself,
+// where QTextLayout takes time quadratic in their length. Short enough here
+// for QTextLayout to answer, and the cuts must be its own.
+TEST_P(LineBreakerVsQTextLayout, CutsLongWordsWhereQTextLayoutDoes) {
+    const Setting s = GetParam();
+    const QFont font = tav::MakeFont(tav::Utf8ToGbkText(s.face), s.points);
+    const std::u16string chinese = Repeat(u"天色渐晚，山路弯弯，他说：“走吧。”", 60);
+    const struct {
+        const char* what;
+        std::u16string paragraph;
+    } cases[] = {
+        {"letters between Chinese text", chinese + Repeat(u"a", 3000) + chinese},
+        {"only letters", Repeat(u"a", 5000)},
+        {"digits after a space", chinese + u" " + Repeat(u"1234567890", 300) + u" end " + chinese},
+        {"a separator line", Repeat(u"=", 2500) + Repeat(u"—", 1200) + chinese},
+        {"base64 and a URL", Repeat(u"QUJDRA", 500) + u"http://example.com/" + Repeat(u"abc", 700) + chinese},
+        {"two long words", Repeat(u"x", 2000) + u" " + Repeat(u"y", 2100) + u"。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Two paragraphs, so offsets after the first count.
+        const std::u16string text = u"序\r\n" + c.paragraph + u"\r\n尾";
+        tav::CharMetrics metrics;
+        tav::LineBreaker breaker(metrics, font, s.width);
+        std::vector<std::int32_t> starts;
+        breaker.breakText(text, starts);
+        const std::vector<std::int32_t> expected = tav::test::QTextLayoutLineStarts(text, font, s.width);
+        EXPECT_EQ(starts, expected) << FirstDifference(starts, expected, text);
+    }
+}
+
 } // namespace

@@ -11,7 +11,10 @@ namespace {
 using namespace tav::literals;
 
 TEST(QtFonts, PointsBecomePixelsAt96Dpi) {
-    const std::pair<int, int> cases[] = {{9, 12}, {10, 13}, {11, 15}, {12, 16}, {14, 19}, {72, 96}};
+    // Sizes a hand-edited setting can hold stay within what fonts render.
+    const std::pair<int, int> cases[] = {{9, 12},      {10, 13},          {11, 15},   {12, 16},
+                                         {14, 19},     {72, 96},          {200, 267}, {201, 267},
+                                         {49152, 267}, {2147483647, 267}, {0, 1},     {-3, 1}};
     for (auto [points, pixels] : cases) {
         SCOPED_TRACE(points);
         EXPECT_EQ(tav::PointsToPixels(points), pixels);

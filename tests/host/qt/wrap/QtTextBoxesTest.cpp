@@ -302,6 +302,14 @@ TEST_F(QtTextBoxesTest, WidthAndFontChangesLayTheTextOutAgain) {
 
 // Boxes laid out on workers, on the caller's thread while it waits, or only
 // there: the same lines, also when text and width change under a running layout.
+TEST_F(QtTextBoxesTest, HugeFontSizesLayOutAtTheLargestSize) {
+    // 49,152 points used to crash inside the font engine.
+    const BoxId huge = makeBox("甲乙丙丁戊己庚辛\r\nabc"_gbk, 392, "宋体"_gbk, 49152);
+    const BoxId largest = makeBox("甲乙丙丁戊己庚辛\r\nabc"_gbk, 392, "宋体"_gbk, 200);
+    EXPECT_EQ(lines(huge), lines(largest));
+    EXPECT_GT(m_boxes.lineCount(huge), 2);
+}
+
 TEST(QtTextBoxesThreads, LinesDoNotDependOnWhichThreadLaysOut) {
     std::vector<std::string> chunks;
     for (int i = 0; i < 8; ++i)
