@@ -12,6 +12,7 @@
 #include "host/text/GbkLiteral.h"
 #include "pages/PagePainter.h"
 #include "pages/WelcomePage.h"
+#include "update/UpdateCheck.h"
 
     namespace tav {
     using namespace tav::literals;
@@ -88,6 +89,9 @@
         s.InstanceEvent = true;
         // Only the running reader may clear what an interrupted save left behind.
         RemoveStaleTemporaries(host.runDirectory());
+        // Before the window is sized; a user who takes the update ends the reader here.
+        if (UpdateCheckAtStartUp(app) && CheckForUpdate(app))
+            return false;
 
         readWindowSize(app);
         readPageLook(app);

@@ -60,6 +60,7 @@ public:
     std::optional<std::string> openFileDialog(const std::string& title, const std::string& initialName,
                                               const std::string& filter,
                                               const std::string& initialDirectory) override;
+    UpdateServices& updateServices() override { return m_updates; }
 
     struct Message {
         std::string text;
@@ -80,6 +81,7 @@ private:
     Canvas* m_canvas;
     NullCanvas m_nullCanvas;
     NullListSurface m_list;
+    NullUpdateServices m_updates;
     QtTextBoxes m_boxes;
     QElapsedTimer m_clock;
     HostEvents* m_sink = nullptr;

@@ -5,6 +5,7 @@
 #include "HostTypes.h"
 #include "ListSurface.h"
 #include "TextBoxes.h"
+#include "UpdateServices.h"
 
 #include <cstdint>
 #include <optional>
@@ -82,6 +83,9 @@ public:
                                                       const std::string& initialName,
                                                       const std::string& filter,
                                                       const std::string& initialDirectory) = 0;
+
+    // The network, the program's own directory and starting programs, for the update check.
+    virtual UpdateServices& updateServices() = 0;
 };
 
 } // namespace tav

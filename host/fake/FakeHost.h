@@ -5,6 +5,7 @@
 #include "host/fake/FakeCanvas.h"
 #include "host/fake/FakeListSurface.h"
 #include "host/fake/FakeTextBoxes.h"
+#include "host/fake/FakeUpdateServices.h"
 
 #include <deque>
 #include <functional>
@@ -59,8 +60,11 @@ public:
     std::optional<std::string> openFileDialog(const std::string& title, const std::string& initialName,
                                               const std::string& filter,
                                               const std::string& initialDirectory) override;
+    UpdateServices& updateServices() override { return m_updates; }
 
     // Control surface for tests.
+    // The program directory is the run directory unless a test says otherwise.
+    FakeUpdateServices& fakeUpdates() { return m_updates; }
     struct Message {
         std::string text;
         int style;
@@ -120,6 +124,7 @@ private:
     FakeCanvas m_canvas;
     FakeTextBoxes m_boxes;
     FakeListSurface m_list;
+    FakeUpdateServices m_updates{m_runDirectory};
     int m_drags = 0;
     Point m_mouse{100, 100};
     std::optional<MenuItem> m_menuAnswer;

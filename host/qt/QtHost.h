@@ -3,6 +3,7 @@
 #include "host/api/Host.h"
 #include "host/common/ControlTable.h"
 #include "host/qt/InstanceGuard.h"
+#include "host/qt/QtUpdateServices.h"
 #include "host/qt/wrap/QtTextBoxes.h"
 
 #include <QElapsedTimer>
@@ -57,6 +58,7 @@ public:
     std::optional<std::string> openFileDialog(const std::string& title, const std::string& initialName,
                                               const std::string& filter,
                                               const std::string& initialDirectory) override;
+    UpdateServices& updateServices() override { return m_updates; }
 
     MainWindow* mainWindow() const { return m_window.get(); }
 
@@ -71,6 +73,7 @@ private:
     SignalWatcher* m_signals = nullptr;
     QtTextBoxes m_boxes;
     InstanceGuard m_guard;
+    QtUpdateServices m_updates;
     QElapsedTimer m_clock;
     // Controls without a widget of their own (the templates) keep their size here.
     ControlTable m_controls;
