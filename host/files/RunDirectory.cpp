@@ -79,12 +79,12 @@ bool IsInstalledProgramDir(const std::string& executableDir, const std::string& 
     return !installBinDir.empty() && dir == lexicallyNormal(installBinDir);
 }
 
-std::string RunDirectoryFor(const RunDirectoryInputs& inputs) {
+std::string RunDirectoryFor(const RunDirectoryInputs& inputs, const std::string& installBinDir) {
     std::string dir;
     if (!inputs.homeOverride.empty()) {
         dir = inputs.homeOverride;
         makeDirectories(dir);
-    } else if (!inputs.executableDir.empty() && !IsInstalledProgramDir(inputs.executableDir, inputs.installBinDir) &&
+    } else if (!inputs.executableDir.empty() && !IsInstalledProgramDir(inputs.executableDir, installBinDir) &&
                ::access(inputs.executableDir.c_str(), W_OK) == 0) {
         dir = inputs.executableDir;
     } else {
@@ -103,10 +103,10 @@ std::string RunDirectoryFor(const RunDirectoryInputs& inputs) {
 
 std::string RunDirectory() {
     RunDirectoryInputs inputs{environment("TAVRELO_HOME"), executableDir(), environment("XDG_CONFIG_HOME"),
-                              environment("HOME"), installBinDir()};
+                              environment("HOME")};
     if (inputs.home.empty())
         inputs.home = homeFromPasswordFile();
-    return RunDirectoryFor(inputs);
+    return RunDirectoryFor(inputs, installBinDir());
 }
 
 std::string ProgramDirectory() {

@@ -10,7 +10,6 @@ struct RunDirectoryInputs {
     std::string executableDir; // the directory of the running executable
     std::string xdgConfigHome; // $XDG_CONFIG_HOME
     std::string home;          // $HOME
-    std::string installBinDir; // the installation's bin directory, "" for none
 };
 
 // Whether an executable in executableDir belongs to an installation that the
@@ -27,7 +26,8 @@ bool IsInstalledProgramDir(const std::string& executableDir, const std::string& 
 //   3. otherwise xdgConfigHome/Tavrelo (xdgConfigHome is used only when it is
 //      an absolute path, else home/.config), created when missing.
 // When there is no override and no home either, executableDir.
-std::string RunDirectoryFor(const RunDirectoryInputs& inputs);
+// installBinDir is the installation's bin directory, "" for none.
+std::string RunDirectoryFor(const RunDirectoryInputs& inputs, const std::string& installBinDir = {});
 
 // RunDirectoryFor with this process's environment and executable, and the
 // installation's bin directory the program was built for.

@@ -111,10 +111,9 @@ TEST(RunDirectory, AnInstalledProgramNeverUsesItsOwnDirectory) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(IsInstalledProgramDir(c.exeDir, c.installBinDir), c.installed);
     }
-    RunDirectoryInputs inputs{"", bin, root + "/xdg", root, bin};
-    EXPECT_EQ(RunDirectoryFor(inputs), Utf8ToGbkText(root + "/xdg/Tavrelo"));
-    inputs.installBinDir = root + "/elsewhere/bin";
-    EXPECT_EQ(RunDirectoryFor(inputs), Utf8ToGbkText(bin));
+    const RunDirectoryInputs inputs{"", bin, root + "/xdg", root};
+    EXPECT_EQ(RunDirectoryFor(inputs, bin), Utf8ToGbkText(root + "/xdg/Tavrelo"));
+    EXPECT_EQ(RunDirectoryFor(inputs, root + "/elsewhere/bin"), Utf8ToGbkText(bin));
 }
 
 } // namespace
