@@ -1,23 +1,46 @@
-// The reader's executable: a Qt application around the program's logic.
+// The reader's executable: a Qt application around the program's logic. Started
+// under the name "up" it is the updater instead (the reader writes that copy
+// of itself when the user takes an update).
 #include "app/Program.h"
 #include "host/files/RunDirectory.h"
 #include "host/qt/QtHost.h"
 #include "host/qt/QtText.h"
+#include "host/qt/updater/QtUpdaterHost.h"
 #include "host/qt/wrap/QtFonts.h"
+#include "update/UpdateFiles.h"
+#include "update/UpdateKey.h"
+#include "update/Updater.h"
 
 #include <QApplication>
+#include <QFileInfo>
+
+namespace {
+
+int runUpdater(const std::vector<std::string>& arguments) {
+    QApplication::setApplicationName(QStringLiteral("TavreloUpdater"));
+    tav::QtUpdaterHost host;
+    tav::Updater updater(host, tav::UpdatePublicKey());
+    host.setEventSink(&updater);
+    if (!updater.Start(arguments))
+        return 0;
+    return host.run();
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    // The window class (WM_CLASS) the desktop and the boss key know the reader by.
-    QApplication::setApplicationName(QStringLiteral("Tavrelo"));
-    tav::InstallFontSubstitutions();
-
     std::vector<std::string> arguments;
     const QStringList qtArguments = QApplication::arguments();
     for (qsizetype i = 1; i < qtArguments.size(); ++i)
         arguments.push_back(tav::ToGbk(qtArguments[i]));
 
+    if (QFileInfo(QApplication::applicationFilePath()).fileName() == QLatin1String(tav::kUpdaterFile))
+        return runUpdater(arguments);
+
+    // The window class (WM_CLASS) the desktop and the boss key know the reader by.
+    QApplication::setApplicationName(QStringLiteral("Tavrelo"));
+    tav::InstallFontSubstitutions();
     tav::QtHost host(tav::RunDirectory());
     return tav::RunProgram(host, arguments);
 }
