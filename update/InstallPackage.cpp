@@ -35,7 +35,8 @@ InstallResult lookOver(ZipReader& zip) {
     bool hasReader = false;
     for (const ZipEntryInfo& e : entries) {
         const std::string path = entryPath(e);
-        if (!IsContainedZipPath(path) || path == kStagingDir || path.starts_with(std::string(kStagingDir) + "/"))
+        if (!IsContainedZipPath(path) || path == kStagingDir ||
+            path.starts_with(std::string(kStagingDir) + "/"))
             return InstallResult::UnsafeEntry;
         hasReader = hasReader || (e.IsFile && path == kReaderFile);
     }
@@ -76,7 +77,8 @@ bool SwapInStagedFiles(const std::string& stagingDir, const std::string& dir) {
     std::error_code error;
     try {
         std::vector<fs::path> files; // relative to the staging directory
-        for (fs::recursive_directory_iterator it(from, error), end; !error && it != end; it.increment(error)) {
+        for (fs::recursive_directory_iterator it(from, error), end; !error && it != end;
+             it.increment(error)) {
             if (it->is_regular_file(error) && !it->is_symlink(error))
                 files.push_back(it->path().lexically_relative(from));
         }
@@ -100,7 +102,8 @@ bool SwapInStagedFiles(const std::string& stagingDir, const std::string& dir) {
     return true;
 }
 
-InstallResult InstallPackage(const std::string& dir, const std::string& signature, const std::string& publicKey) {
+InstallResult InstallPackage(const std::string& dir, const std::string& signature,
+                             const std::string& publicKey) {
     const std::string package = dir + "/" + kPackageFile;
     const std::string staging = dir + "/" + kStagingDir;
     auto refuse = [&](InstallResult why) {

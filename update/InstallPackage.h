@@ -6,14 +6,14 @@ namespace tav {
 
 enum class InstallResult {
     Installed,
-    NoKey,          // built without a public key: every package is refused
-    NoSignature,    // the signature is missing or malformed
-    BadSignature,   // the package or the signature was altered, or signed by another key
-    NotAnArchive,   // signed, but not a ZIP archive that can be read
-    UnsafeEntry,    // an entry would land outside the program's directory
-    NoReader,       // the package holds no reader at its root
-    UnpackFailed,   // an entry could not be unpacked
-    SwapFailed,     // a file could not be moved into place
+    NoKey,        // built without a public key: every package is refused
+    NoSignature,  // the signature is missing or malformed
+    BadSignature, // the package or the signature was altered, or signed by another key
+    NotAnArchive, // signed, but not a ZIP archive that can be read
+    UnsafeEntry,  // an entry would land outside the program's directory
+    NoReader,     // the package holds no reader at its root
+    UnpackFailed, // an entry could not be unpacked
+    SwapFailed,   // a file could not be moved into place
 };
 
 // Installs the package "Tavrelo.zip" of the program directory dir (GBK): its
@@ -21,7 +21,8 @@ enum class InstallResult {
 // then the whole archive is looked over, unpacked into a staging directory
 // beside the program, and swapped in by SwapInStagedFiles. Every refusal
 // before the swap deletes the package and leaves the directory as it was.
-InstallResult InstallPackage(const std::string& dir, const std::string& signature, const std::string& publicKey);
+InstallResult InstallPackage(const std::string& dir, const std::string& signature,
+                             const std::string& publicKey);
 
 // Moves every file of stagingDir to the same place below dir, each by one
 // rename, the reader's executable "Tavrelo" last, then removes stagingDir. The

@@ -13,8 +13,8 @@ std::optional<std::string> decodeBase64(std::string_view text, std::size_t size)
     std::string bytes(size + 1, '\0'); // one spare byte tells a longer text
     std::size_t length = 0;
     const char* end = nullptr;
-    if (sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text.data(), text.size(),
-                          " \t\r\n", &length, &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
+    if (sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text.data(),
+                          text.size(), " \t\r\n", &length, &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
         end != text.data() + text.size() || length != size)
         return std::nullopt;
     bytes.resize(size);
@@ -37,10 +37,10 @@ SignatureCheck CheckPackageSignature(std::string_view package, std::string_view 
         raw = decodeBase64(signature, crypto_sign_BYTES);
     if (!raw)
         return SignatureCheck::Missing;
-    const int verdict = crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(raw->data()),
-                                                    reinterpret_cast<const unsigned char*>(package.data()),
-                                                    package.size(),
-                                                    reinterpret_cast<const unsigned char*>(key->data()));
+    const int verdict =
+        crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(raw->data()),
+                                    reinterpret_cast<const unsigned char*>(package.data()), package.size(),
+                                    reinterpret_cast<const unsigned char*>(key->data()));
     return verdict == 0 ? SignatureCheck::Valid : SignatureCheck::Invalid;
 }
 

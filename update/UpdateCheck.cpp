@@ -51,8 +51,8 @@ bool CheckForUpdate(App& app) {
     const std::string url = serverAddress(app);
     // No address, no request: no reader phones home unless its user asked.
     const std::string latest =
-        url.empty() ? std::string() : BytesToText(services.httpGet(url + kVersionPath, kVersionTimeoutMs,
-                                                                   kVersionMaxBytes));
+        url.empty() ? std::string()
+                    : BytesToText(services.httpGet(url + kVersionPath, kVersionTimeoutMs, kVersionMaxBytes));
 
     // What an earlier update left: its updater, and a swap cut short.
     DeleteFile(dir + "/" + kUpdaterFile);
@@ -68,8 +68,8 @@ bool CheckForUpdate(App& app) {
     if (!FileExists(updater))
         services.writeUpdater(updater);
 
-    const std::string text = "现有版本"_gbk + kProgramVersion + "; 最新版本"_gbk + latest +
-                             "\r\n为了更好的体验建议下载更新!"_gbk;
+    const std::string text =
+        "现有版本"_gbk + kProgramVersion + "; 最新版本"_gbk + latest + "\r\n为了更好的体验建议下载更新!"_gbk;
     host.setAlwaysOnTop(false);
     const MessageResult answer = host.messageBox(text, msgbox::kYesNo, "Tavrelo Update");
     host.setAlwaysOnTop(true);

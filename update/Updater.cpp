@@ -18,7 +18,8 @@ constexpr std::size_t kSignatureMaxBytes = 4096;
 
 } // namespace
 
-Updater::Updater(UpdaterHost& host, std::string publicKey) : m_host(host), m_publicKey(std::move(publicKey)) {}
+Updater::Updater(UpdaterHost& host, std::string publicKey)
+    : m_host(host), m_publicKey(std::move(publicKey)) {}
 
 bool Updater::Start(const std::vector<std::string>& arguments) {
     if (arguments.empty() || arguments.front().empty())
@@ -62,7 +63,8 @@ void Updater::onTimerTick() {
         return;
     int percent = 0;
     if (m_totalBytes > 0) {
-        const double exact = static_cast<double>(m_host.bytesReceived()) * 100.0 / static_cast<double>(m_totalBytes);
+        const double exact =
+            static_cast<double>(m_host.bytesReceived()) * 100.0 / static_cast<double>(m_totalBytes);
         percent = static_cast<int>(std::lround(std::min(exact, 100.0)));
     }
     m_host.setLabel("已完成："_gbk + std::to_string(percent) + "%");
@@ -84,7 +86,8 @@ void Updater::install() {
     m_stage = Stage::Installing;
     m_host.setLabel("正在校验更新包..."_gbk);
     m_host.setProgress(100);
-    const std::string signature = m_host.httpGet(m_url + kSignatureSuffix, kSignatureTimeoutMs, kSignatureMaxBytes);
+    const std::string signature =
+        m_host.httpGet(m_url + kSignatureSuffix, kSignatureTimeoutMs, kSignatureMaxBytes);
     const InstallResult result = InstallPackage(m_dir, signature, m_publicKey);
     if (result == InstallResult::Installed) {
         m_host.startProgram(m_dir + "/" + kReaderFile, {});

@@ -11,7 +11,8 @@ namespace tav {
 bool CopyOwnExecutable(const std::string& target) {
     namespace fs = std::filesystem;
     const fs::path to = NativePath(target);
-    const fs::path temporary = to.parent_path() / ("." + to.filename().string() + ".tmp-" + std::to_string(::getpid()));
+    const fs::path temporary =
+        to.parent_path() / ("." + to.filename().string() + ".tmp-" + std::to_string(::getpid()));
     std::error_code error;
     try {
         const fs::path self = fs::read_symlink("/proc/self/exe", error);

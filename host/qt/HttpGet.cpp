@@ -14,7 +14,8 @@ namespace tav {
 
 std::string HttpGet(const std::string& url, int timeoutMs, std::size_t maxBytes) {
     const QUrl address(FromGbk(url), QUrl::StrictMode);
-    if (!address.isValid() || (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https")))
+    if (!address.isValid() ||
+        (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https")))
         return {};
     QNetworkAccessManager manager;
     QNetworkRequest request(address);
@@ -41,7 +42,8 @@ std::string HttpGet(const std::string& url, int timeoutMs, std::size_t maxBytes)
         loop.exec();
     if (!failed)
         body += reply->readAll();
-    failed = failed || reply->error() != QNetworkReply::NoError || static_cast<std::size_t>(body.size()) > maxBytes;
+    failed = failed || reply->error() != QNetworkReply::NoError ||
+             static_cast<std::size_t>(body.size()) > maxBytes;
     return failed ? std::string() : body.toStdString();
 }
 
