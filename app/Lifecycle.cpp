@@ -14,118 +14,120 @@
 #include "pages/WelcomePage.h"
 #include "update/UpdateCheck.h"
 
-    namespace tav {
-    using namespace tav::literals;
+namespace tav {
+using namespace tav::literals;
 
-    namespace {
+namespace {
 
-    constexpr const char* kInstanceName = "myappname_Tavrelo";
-    constexpr Colour kNearBlackKey = 0x40000; // red 0, green 0, blue 4
+constexpr const char* kInstanceName = "myappname_Tavrelo";
+constexpr Colour kNearBlackKey = 0x40000; // red 0, green 0, blue 4
 
-    void readWindowSize(App& app) {
-        AppState& s = app.state;
-        Host& host = app.host;
-        const std::string window = "窗口"_gbk;
-        s.WindowWidth = ReadSettingNumber(app, window, "窗口宽度"_gbk);
-        s.WindowHeight = ReadSettingNumber(app, window, "窗口高度"_gbk);
-        if (s.WindowHeight == 0)
-            s.WindowHeight = host.controlHeight(Control::MainWindow);
-        if (s.WindowWidth == 0)
-            s.WindowWidth = host.controlWidth(Control::MainWindow);
+void readWindowSize(App& app) {
+    AppState& s = app.state;
+    Host& host = app.host;
+    const std::string window = "窗口"_gbk;
+    s.WindowWidth = ReadSettingNumber(app, window, "窗口宽度"_gbk);
+    s.WindowHeight = ReadSettingNumber(app, window, "窗口高度"_gbk);
+    if (s.WindowHeight == 0)
+        s.WindowHeight = host.controlHeight(Control::MainWindow);
+    if (s.WindowWidth == 0)
+        s.WindowWidth = host.controlWidth(Control::MainWindow);
 
-        host.setControlHeight(Control::MainWindow, s.WindowHeight);
-        host.setControlHeight(Control::Canvas, s.WindowHeight);
-        host.setControlWidth(Control::MainWindow, s.WindowWidth);
-        host.setControlWidth(Control::Canvas, s.WindowWidth);
-        // The list panel runs down the page, leaving room below it.
-        const int listHeight = s.WindowHeight < 250 ? 220 : s.WindowHeight - 50;
-        host.setControlHeight(Control::ListSurface, listHeight);
-        host.setControlHeight(Control::ListBar, listHeight);
-        host.setControlWidth(Control::EditTemplate, s.WindowWidth);
-    }
+    host.setControlHeight(Control::MainWindow, s.WindowHeight);
+    host.setControlHeight(Control::Canvas, s.WindowHeight);
+    host.setControlWidth(Control::MainWindow, s.WindowWidth);
+    host.setControlWidth(Control::Canvas, s.WindowWidth);
+    // The list panel runs down the page, leaving room below it.
+    const int listHeight = s.WindowHeight < 250 ? 220 : s.WindowHeight - 50;
+    host.setControlHeight(Control::ListSurface, listHeight);
+    host.setControlHeight(Control::ListBar, listHeight);
+    host.setControlWidth(Control::EditTemplate, s.WindowWidth);
+}
 
-    void readPageLook(App& app) {
-        AppState& s = app.state;
-        const std::string font = "字体"_gbk;
-        s.FontSize = ReadSettingNumber(app, font, "字体大小"_gbk);
-        s.FontColour = static_cast<Colour>(ReadSettingNumber(app, font, "字体颜色"_gbk));
-        s.FontName = ReadSetting(app, font, "字体名称"_gbk);
-        s.BackColour = static_cast<Colour>(ReadSettingNumber(app, font, "自定义底色"_gbk));
-        // Black text gets a near-black page, which the window later uses as its
-        // transparent colour key, so only the text shows.
-        if (s.FontColour == 0)
-            s.BackColour = kNearBlackKey;
-    }
+void readPageLook(App& app) {
+    AppState& s = app.state;
+    const std::string font = "字体"_gbk;
+    s.FontSize = ReadSettingNumber(app, font, "字体大小"_gbk);
+    s.FontColour = static_cast<Colour>(ReadSettingNumber(app, font, "字体颜色"_gbk));
+    s.FontName = ReadSetting(app, font, "字体名称"_gbk);
+    s.BackColour = static_cast<Colour>(ReadSettingNumber(app, font, "自定义底色"_gbk));
+    // Black text gets a near-black page, which the window later uses as its
+    // transparent colour key, so only the text shows.
+    if (s.FontColour == 0)
+        s.BackColour = kNearBlackKey;
+}
 
-    // Opens the book of the newest history pair at its saved percentage.
-    void reopenLastBook(App& app) {
-        AppState& s = app.state;
-        if (s.HistoryRecords.empty())
-            return;
-        s.BookPath = RecordPath(s.HistoryRecords[0]);
-        PrepareBookText(app);
-        if (!LoadBook(app, s.BookPath)) {
-            ShowWelcomePage(app);
-            app.host.messageBox("载入上次阅读记录失败,请自行打开小说！"_gbk, msgbox::kErrorIcon, "Error");
-        }
-        // Leaves the loading texts up for a moment, as the reader always has.
-        app.host.wait(1000);
-        // A history of one record has no position: the book opens at page 1.
-        const double percent = s.HistoryRecords.size() > 1 ? RecordPercent(s.HistoryRecords[1]) : 0;
-        ShowPage(app, PercentToPage(percent, s.PageCount));
-        DetectChapters(app);
-    }
-
-    } // namespace
-
-    bool RunStartUp(App & app) {
-        AppState& s = app.state;
-        Host& host = app.host;
-        if (host.otherInstanceRunning(kInstanceName)) {
-            host.messageBox("程序已经运行,请勿重复打开!"_gbk, msgbox::kOk);
-            host.endProgram(0);
-            return false;
-        }
-        s.InstanceEvent = true;
-        // Only the running reader may clear what an interrupted save left behind.
-        RemoveStaleTemporaries(host.runDirectory());
-        // Before the window is sized; a user who takes the update ends the reader here.
-        if (UpdateCheckAtStartUp(app) && CheckForUpdate(app))
-            return false;
-
-        readWindowSize(app);
-        readPageLook(app);
-        s.Opacity = 255;
-        host.canvas().setBackColour(s.BackColour);
-
+// Opens the book of the newest history pair at its saved percentage.
+void reopenLastBook(App& app) {
+    AppState& s = app.state;
+    if (s.HistoryRecords.empty())
+        return;
+    s.BookPath = RecordPath(s.HistoryRecords[0]);
+    PrepareBookText(app);
+    if (!LoadBook(app, s.BookPath)) {
         ShowWelcomePage(app);
-        s.ShowTitleBar = !SettingOff(ReadSetting(app, "其他"_gbk, "标题栏"_gbk));
-        s.LinesPerPage = ComputeLinesPerPage(host.controlHeight(Control::Canvas), s.WindowHeight, s.FontSize,
-                                             s.ShowTitleBar);
-
-        if (!FileExists(SettingsPath(app)))
-            WriteDefaultSettings(app);
-
-        ListPanelOf(app).Bind(app);
-        LoadBookmarkFile(app);
-
-        s.ListShowsHistory = true;
-        s.AutoTurnOn = false;
-        s.AutoOpenLast = SettingOn(ReadSetting(app, "其他"_gbk, "自动打开"_gbk));
-        if (s.AutoOpenLast)
-            reopenLastBook(app);
-        return true;
+        app.host.messageBox("载入上次阅读记录失败,请自行打开小说！"_gbk, msgbox::kErrorIcon, "Error");
     }
+    // Leaves the loading texts up for a moment, as the reader always has.
+    app.host.wait(1000);
+    // A history of one record has no position: the book opens at page 1.
+    const double percent = s.HistoryRecords.size() > 1 ? RecordPercent(s.HistoryRecords[1]) : 0;
+    ShowPage(app, PercentToPage(percent, s.PageCount));
+    DetectChapters(app);
+}
 
-    void RunShutdown(App & app) {
-        if (app.state.InstanceEvent) {
-            app.host.releaseInstanceGuard();
-            app.state.InstanceEvent = false;
-        }
-        // Where the user stopped reading is the book's newest history entry.
-        SavePosition(app, true);
-        WriteBookmarkFile(app);
-        app.host.destroyMainWindow();
+} // namespace
+
+bool RunStartUp(App& app) {
+    AppState& s = app.state;
+    Host& host = app.host;
+    if (host.otherInstanceRunning(kInstanceName)) {
+        host.messageBox("程序已经运行,请勿重复打开!"_gbk, msgbox::kOk);
+        host.endProgram(0);
+        return false;
     }
+    s.InstanceEvent = true;
+    // Only the running reader may clear what an interrupted save left behind.
+    RemoveStaleTemporaries(host.runDirectory());
+    // Before the window is sized; a user who takes the update ends the reader here.
+    if (UpdateCheckAtStartUp(app) && CheckForUpdate(app))
+        return false;
+
+    readWindowSize(app);
+    readPageLook(app);
+    s.Opacity = 255;
+    host.canvas().setBackColour(s.BackColour);
+
+    ShowWelcomePage(app);
+    // Sized and painted: only now does the window appear.
+    host.showMainWindow();
+    s.ShowTitleBar = !SettingOff(ReadSetting(app, "其他"_gbk, "标题栏"_gbk));
+    s.LinesPerPage =
+        ComputeLinesPerPage(host.controlHeight(Control::Canvas), s.WindowHeight, s.FontSize, s.ShowTitleBar);
+
+    if (!FileExists(SettingsPath(app)))
+        WriteDefaultSettings(app);
+
+    ListPanelOf(app).Bind(app);
+    LoadBookmarkFile(app);
+
+    s.ListShowsHistory = true;
+    s.AutoTurnOn = false;
+    s.AutoOpenLast = SettingOn(ReadSetting(app, "其他"_gbk, "自动打开"_gbk));
+    if (s.AutoOpenLast)
+        reopenLastBook(app);
+    return true;
+}
+
+void RunShutdown(App& app) {
+    if (app.state.InstanceEvent) {
+        app.host.releaseInstanceGuard();
+        app.state.InstanceEvent = false;
+    }
+    // Where the user stopped reading is the book's newest history entry.
+    SavePosition(app, true);
+    WriteBookmarkFile(app);
+    app.host.destroyMainWindow();
+}
 
 } // namespace tav

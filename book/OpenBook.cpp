@@ -3,6 +3,8 @@
 #include "book/Chapters.h"
 #include "book/LoadBook.h"
 #include "book/epub/ConvertEpub.h"
+#include "bookmarks/History.h"
+#include "host/files/FileOps.h"
 #include "host/text/GbkLiteral.h"
 #include "pages/PagePainter.h"
 
@@ -19,7 +21,29 @@ void openBookAtBookPath(App& app) {
     DetectChapters(app);
 }
 
+// The folder part of a path ("" when it has none). A GBK trail byte is never
+// '/', so the last '/' byte is the last separator.
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {};
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 } // namespace
+
+std::string OpenDialogFolder(const App& app) {
+    const AppState& s = app.state;
+    std::vector<std::string> candidates;
+    if (!s.LoadedBookPath.empty())
+        candidates.push_back(FolderOf(s.LoadedBookPath));
+    if (!s.HistoryRecords.empty())
+        candidates.push_back(FolderOf(RecordPath(s.HistoryRecords[0])));
+    for (const std::string& folder : candidates)
+        if (!folder.empty() && DirectoryExists(folder))
+            return folder;
+    return {};
+}
 
 bool IsPlainTextPath(const std::string& path) {
     return path.ends_with("txt");
@@ -38,7 +62,7 @@ void OpenBook(App& app) {
     Host& host = app.host;
     const std::optional<std::string> path =
         host.openFileDialog("请选择文件："_gbk, "*.txt;*.epub",
-                            "*.txt(Txt文件)|*.txt|*.epub(epub文件)|*.epub"_gbk, host.runDirectory());
+                            "*.txt(Txt文件)|*.txt|*.epub(epub文件)|*.epub"_gbk, OpenDialogFolder(app));
     if (!path)
         return;
     app.state.BookPath = *path;

@@ -10,6 +10,10 @@ namespace tav {
 // it. Cancelling changes nothing, not even BookPath.
 void OpenBook(App& app);
 
+// Where the open dialog starts: the open book's folder, else the folder of the
+// newest book in the history, else "" (the host then starts in the user's home).
+std::string OpenDialogFolder(const App& app);
+
 // A file dropped on the window: hides the list panel and opens the file.
 void OpenDroppedBook(App& app, const std::string& path);
 

@@ -86,7 +86,9 @@ void InsertBookmark(App& app) {
         app.host.setControlHeight(Control::MainWindow, 250);
         app.host.setControlHeight(Control::Canvas, 250);
     }
-    if (!FileExists(s.LoadedBookPath) || s.CurrentPage < 1)
+    // After a failed load the previous book's path and page still stand, but
+    // there is no book to mark: asking would promise a bookmark never saved.
+    if (!FileExists(s.LoadedBookPath) || s.CurrentPage < 1 || s.PageCount < 1)
         return;
     app.host.setAlwaysOnTop(false);
     if (app.host.messageBox("是否设置此页为书签？"_gbk, msgbox::kOkCancel) == MessageResult::Ok) {

@@ -276,6 +276,8 @@ void FillFromHistory(App& app) {
         }
     }
     panel.LayoutTree(app);
+    // The bar's range follows the new rows, or the list could not scroll.
+    panel.UpdateScrollRange(app);
 }
 
 void FillFromTexts(App& app, const std::vector<std::string>& texts) {
@@ -284,6 +286,7 @@ void FillFromTexts(App& app, const std::vector<std::string>& texts) {
     for (const std::string& text : texts)
         panel.AddItem({}, 1, text);
     panel.LayoutFlat(app);
+    panel.UpdateScrollRange(app);
 }
 
 void ShowList(App& app) {

@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake --preset release -DTAVRELO_BUILD_TESTS=OFF >/dev/null
-cmake --build --preset release -j"$(nproc)"
+# Builds only the reader's target in the shared release tree, leaving its cache
+# alone, so a later scripts/test.sh finds its tests configured as before.
+cmake --preset release >/dev/null
+cmake --build --preset release -j"$(nproc)" --target Tavrelo
 exec build/release/Tavrelo "$@"

@@ -16,9 +16,10 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 for preset in release asan; do
   echo "=== $preset build"
-  cmake --preset "$preset" >/dev/null
+  # Tests on, whatever an earlier configure of this tree left in its cache.
+  cmake --preset "$preset" -DTAVRELO_BUILD_TESTS=ON >/dev/null
   cmake --build --preset "$preset" -j"$jobs"
   echo "=== $preset tests"
-  ctest --preset "$preset" -j"$jobs" || status=1
+  ctest --preset "$preset" -j"$jobs" --no-tests=error || status=1
 done
 exit $status

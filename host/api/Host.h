@@ -22,8 +22,11 @@ public:
 
     // Program, windows and events.
     virtual void setEventSink(HostEvents* sink) = 0;
-    // Creates the main window; its creation event has run when this returns.
+    // Creates the main window, hidden; its creation event has run when this returns.
     virtual void loadMainWindow() = 0;
+    // Puts the main window on the screen. Start-up calls it once the window has
+    // its size and its first page, so nothing half-made ever flashes up.
+    virtual void showMainWindow() = 0;
     // Runs until the main window is destroyed or endProgram() is called;
     // returns the exit code.
     virtual int runMessageLoop() = 0;
@@ -78,7 +81,8 @@ public:
     virtual bool inputNumber(const std::string& message, const std::string& title,
                              const std::string& initialText, int& target) = 0;
     // The open-file dialog. filter is written "label|pattern|label|pattern";
-    // nothing when the user cancels.
+    // nothing when the user cancels. An empty initialDirectory starts in the
+    // user's home.
     virtual std::optional<std::string> openFileDialog(const std::string& title,
                                                       const std::string& initialName,
                                                       const std::string& filter,

@@ -19,6 +19,12 @@ void FakeHost::loadMainWindow() {
         m_sink->onMainWindowCreated();
 }
 
+void FakeHost::showMainWindow() {
+    if (!m_shownAt)
+        m_shownAt = ShownWindow{m_controls.width(Control::MainWindow), m_controls.height(Control::MainWindow),
+                                static_cast<int>(m_canvas.calls().size())};
+}
+
 void FakeHost::endProgram(int exitCode) {
     m_ended = true;
     m_exitCode = exitCode;

@@ -26,6 +26,7 @@ public:
     // Host
     void setEventSink(HostEvents* sink) override { m_sink = sink; }
     void loadMainWindow() override;
+    void showMainWindow() override;
     int runMessageLoop() override { return m_exitCode; }
     void destroyMainWindow() override {
         m_windowAlive = false;
@@ -105,6 +106,14 @@ public:
     bool guardHeld() const { return m_guardHeld; }
     const std::string& guardName() const { return m_guardName; }
     bool windowAlive() const { return m_windowAlive; }
+    // The window's size and how many canvas calls had been drawn when it was
+    // first shown; empty while it has never been shown.
+    struct ShownWindow {
+        int width = 0;
+        int height = 0;
+        int canvasCalls = 0;
+    };
+    const std::optional<ShownWindow>& shownAt() const { return m_shownAt; }
     int destroys() const { return m_destroys; }
     // Runs while a message box is up, as events reach handlers in its own loop.
     void whileMessageShows(std::function<void()> f) { m_whileMessage = std::move(f); }
@@ -137,6 +146,7 @@ private:
     bool m_onTop = true;
     std::vector<bool> m_onTopHistory;
     bool m_windowAlive = false;
+    std::optional<ShownWindow> m_shownAt;
     int m_destroys = 0;
     std::function<void()> m_whileMessage;
     bool m_ended = false;

@@ -18,6 +18,11 @@ bool FileExists(const std::string& path) {
     return ::stat(NativePath(path).c_str(), &info) == 0;
 }
 
+bool DirectoryExists(const std::string& path) {
+    struct stat info;
+    return ::stat(NativePath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 void DeleteFile(const std::string& path) {
     const std::string native = NativePath(path);
     struct stat info;

@@ -13,6 +13,8 @@ namespace tav {
 
 // Whether anything (file or directory) exists at path.
 bool FileExists(const std::string& path);
+// Whether path names a directory (or a link to one).
+bool DirectoryExists(const std::string& path);
 // Deletes the file at path; a missing file, or a directory, is left alone.
 void DeleteFile(const std::string& path);
 // Deletes the directory at path with everything in it. Anything that is not a

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDateTime>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -80,9 +81,12 @@ QtHost::QtHost(std::string runDirectory)
 QtHost::~QtHost() = default;
 
 void QtHost::loadMainWindow() {
-    m_window->show();
     if (m_sink)
         m_sink->onMainWindowCreated();
+}
+
+void QtHost::showMainWindow() {
+    m_window->show();
 }
 
 int QtHost::runMessageLoop() {
@@ -272,7 +276,9 @@ std::optional<std::string> QtHost::openFileDialog(const std::string& title, cons
         filters << QStringLiteral("%1 (%2)").arg(
             parts[i], QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')));
 
-    QFileDialog dialog(m_window.get(), FromGbk(title), QString::fromUtf8(GbkToUtf8(initialDirectory)));
+    const QString folder =
+        initialDirectory.empty() ? QDir::homePath() : QString::fromUtf8(GbkToUtf8(initialDirectory));
+    QFileDialog dialog(m_window.get(), FromGbk(title), folder);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(filters);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);

@@ -26,6 +26,7 @@ public:
 
     void setEventSink(HostEvents* sink) override { m_sink = sink; }
     void loadMainWindow() override;
+    void showMainWindow() override;
     int runMessageLoop() override;
     void destroyMainWindow() override;
     void endProgram(int exitCode) override;

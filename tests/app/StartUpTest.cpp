@@ -167,6 +167,17 @@ TEST_F(StartUpFixture, ASecondReaderSaysSoAndEnds) {
     EXPECT_TRUE(host.programEnded());
     EXPECT_EQ(host.exitCode(), 0);
     EXPECT_FALSE(FileExists(ini())); // it touched nothing
+    EXPECT_FALSE(host.shownAt());    // and no empty window flashed up behind the message
+}
+
+TEST_F(StartUpFixture, TheWindowAppearsOnlyWithItsSizeAndItsFirstPage) {
+    set("窗口", "窗口宽度", "300");
+    set("窗口", "窗口高度", "260");
+    start();
+    ASSERT_TRUE(host.shownAt());
+    EXPECT_EQ(host.shownAt()->width, 300);
+    EXPECT_EQ(host.shownAt()->height, 260);
+    EXPECT_GT(host.shownAt()->canvasCalls, 0); // the welcome page is already drawn
 }
 
 TEST_F(StartUpFixture, ShutdownReleasesTheGuardAndDestroysTheWindowOnce) {

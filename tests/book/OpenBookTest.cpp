@@ -4,6 +4,8 @@
 
 #include "tests/book/BookFixture.h"
 
+#include <filesystem>
+
 namespace tav {
 namespace {
 
@@ -22,7 +24,7 @@ struct Opening : BookFixture {
     }
 };
 
-TEST_F(Opening, AsksForABookInTheRunDirectory) {
+TEST_F(Opening, AsksForABookWithTheDialogsOwnTitleAndFilters) {
     host.answerNextFileDialog(book("book.txt", "第一章 开始\r\n正文"_gbk));
     OpenBook(app);
 
@@ -31,7 +33,7 @@ TEST_F(Opening, AsksForABookInTheRunDirectory) {
     EXPECT_EQ(d.title, "请选择文件："_gbk);
     EXPECT_EQ(d.initialName, "*.txt;*.epub");
     EXPECT_EQ(d.filter, "*.txt(Txt文件)|*.txt|*.epub(epub文件)|*.epub"_gbk);
-    EXPECT_EQ(d.initialDirectory, dir.path());
+    EXPECT_EQ(d.initialDirectory, ""); // no book, no history: the user's home
 
     EXPECT_EQ(app.state.BookPath, dir.file("book.txt"));
     EXPECT_FALSE(app.state.BookIsEpub);
@@ -39,6 +41,32 @@ TEST_F(Opening, AsksForABookInTheRunDirectory) {
     EXPECT_EQ(pageOnScreen(), (std::vector<std::string>{"第一章 开始"_gbk, "正文"_gbk}));
     EXPECT_EQ(app.state.ChapterTitles, std::vector<std::string>{"第一章 开始\r"_gbk});
     EXPECT_TRUE(host.messages().empty());
+}
+
+TEST_F(Opening, TheDialogStartsWhereTheUsersBooksAre) {
+    const std::string shelf = dir.file("shelf"), old = dir.file("old");
+    std::filesystem::create_directories(shelf);
+    std::filesystem::create_directories(old);
+    const std::string history = old + "/a.txt";
+    struct Case {
+        const char* name;
+        std::string loaded;
+        std::vector<std::string> records;
+        std::string expected;
+    } cases[] = {
+        {"the open book's folder", shelf + "/b.txt", {"a|:|" + history, "...1%|:|A"}, shelf},
+        {"the newest history book's folder", "", {"a|:|" + history, "...1%|:|A"}, old},
+        {"a vanished folder falls through", dir.file("gone") + "/b.txt", {"a|:|" + history}, old},
+        {"nothing known: home", "", {}, ""},
+        {"a history path without a folder", "", {"a|:|a.txt"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.state.LoadedBookPath = c.loaded;
+        app.state.HistoryRecords = c.records;
+        OpenBook(app); // cancelled
+        EXPECT_EQ(host.fileDialogs().back().initialDirectory, c.expected);
+    }
 }
 
 TEST_F(Opening, CancellingTheDialogChangesNothing) {

@@ -1,4 +1,5 @@
 #include "bookmarks/History.h"
+#include "book/LoadBook.h"
 #include "host/fake/FakeHost.h"
 #include "host/text/GbkLiteral.h"
 #include "tests/support/FakeBook.h"
@@ -160,6 +161,15 @@ TEST_F(HistoryFixture, InsertBookmarkWithoutABookOnlyRaisesALowWindow) {
     InsertBookmark(app);
     EXPECT_EQ(host.controlHeight(Control::MainWindow), 250);
     EXPECT_TRUE(host.messages().empty());
+}
+
+TEST_F(HistoryFixture, InsertBookmarkAfterAFailedLoadAsksNothing) {
+    openBook("a.txt", 10, 4);
+    ASSERT_FALSE(LoadBook(app, dir.file("missing.txt"))); // the earlier book's path and page stay
+    ASSERT_GE(app.state.CurrentPage, 1);
+    InsertBookmark(app);
+    EXPECT_TRUE(host.messages().empty());
+    EXPECT_TRUE(app.state.HistoryRecords.empty());
 }
 
 } // namespace tav

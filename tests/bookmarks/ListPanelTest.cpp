@@ -37,16 +37,14 @@ struct ListFixture : ::testing::Test {
             app.state.HistoryRecords.push_back("..." + std::to_string(i) + "%|:|A 1-1 0:0:0");
         }
         app.state.ListShowsHistory = true;
-        FillFromHistory(app);
-        panel.UpdateScrollRange(app);
+        FillFromHistory(app); // sets the bar's range itself
     }
     void chapters(int n) {
         std::vector<std::string> titles;
         for (int i = 1; i <= n; ++i)
             titles.push_back("第"_gbk + std::to_string(i) + "章"_gbk);
         app.state.ListShowsHistory = false;
-        FillFromTexts(app, titles);
-        panel.UpdateScrollRange(app);
+        FillFromTexts(app, titles); // sets the bar's range itself
     }
     const std::vector<Row>& rows() { return host.fakeList().rows(); }
 };

@@ -13,7 +13,12 @@ wait_main_window >/dev/null
 start_reader
 second=$READER_PID
 box=$(wait_window_named '信息：')
-xdotool search --name '信息：' >/dev/null
+# Behind its message the second reader shows no window of its own.
+mains=0
+for id in $(xdotool search --onlyvisible --class '^Tavrelo$' 2>/dev/null || true); do
+  is_dialog "$id" || mains=$((mains + 1))
+done
+[ "$mains" = 1 ] || fail "$mains main windows while the second reader's message is up"
 press_return_in "$box"
 wait_exit "$second"; code=$EXIT_CODE
 [ "$code" = 0 ] || fail "second start exited $code"

@@ -39,5 +39,6 @@ int main(int argc, char** argv) {
     DragReader reader(host);
     host.setEventSink(&reader);
     host.loadMainWindow();
+    host.showMainWindow();
     return host.runMessageLoop();
 }
