@@ -89,8 +89,10 @@ bool RunStartUp(App& app) {
     s.InstanceEvent = true;
     // Only the running reader may clear what an interrupted save left behind.
     RemoveStaleTemporaries(host.runDirectory());
-    // Before the window is sized; a user who takes the update ends the reader here.
-    if (UpdateCheckAtStartUp(app) && CheckForUpdate(app))
+    // Before the window is sized; a user who takes the update ends the reader
+    // here, and one who declines it finds the window hidden.
+    const UpdateOffer update = UpdateCheckAtStartUp(app) ? CheckForUpdate(app) : UpdateOffer::None;
+    if (update == UpdateOffer::Accepted)
         return false;
 
     readWindowSize(app);
@@ -100,7 +102,8 @@ bool RunStartUp(App& app) {
 
     ShowWelcomePage(app);
     // Sized and painted: only now does the window appear.
-    host.showMainWindow();
+    if (update != UpdateOffer::Declined)
+        host.showMainWindow();
     s.ShowTitleBar = !SettingOff(ReadSetting(app, "其他"_gbk, "标题栏"_gbk));
     s.LinesPerPage =
         ComputeLinesPerPage(host.controlHeight(Control::Canvas), s.WindowHeight, s.FontSize, s.ShowTitleBar);

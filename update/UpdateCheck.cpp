@@ -42,11 +42,11 @@ bool UpdateCheckAtStartUp(App& app) {
     return setting(app, "自动更新"_gbk) != "假"_gbk;
 }
 
-bool CheckForUpdate(App& app) {
+UpdateOffer CheckForUpdate(App& app) {
     UpdateServices& services = app.host.updateServices();
     // The package manager updates an installed program; it never writes beside itself.
     if (services.programIsInstalled())
-        return false;
+        return UpdateOffer::None;
     const std::string dir = services.programDirectory();
     const std::string url = serverAddress(app);
     // No address, no request: no reader phones home unless its user asked.
@@ -59,7 +59,7 @@ bool CheckForUpdate(App& app) {
     DeleteFile(dir + "/" + kOldUpdaterFile);
     DeleteDirectory(dir + "/" + kStagingDir);
     if (latest.empty() || latest == kProgramVersion)
-        return false;
+        return UpdateOffer::None;
 
     Host& host = app.host;
     host.setControlVisible(Control::MainWindow, false);
@@ -75,11 +75,11 @@ bool CheckForUpdate(App& app) {
     host.setAlwaysOnTop(true);
     // Declining leaves the window hidden; the tray icon or the boss key brings it back.
     if (answer != MessageResult::Yes)
-        return false;
+        return UpdateOffer::Declined;
     services.startProgram(updater, {url + kPackagePath});
     savePositionBeforeEnding(app);
     host.endProgram(0);
-    return true;
+    return UpdateOffer::Accepted;
 }
 
 } // namespace tav

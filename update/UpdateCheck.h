@@ -10,8 +10,12 @@ namespace tav {
 // a staging directory left from earlier updates. An empty address, or a
 // program installed by the package manager, makes no request at all.
 // Runs at start-up (unless 其他/自动更新 is "假") and from the settings window.
-// True when the user chose to update: the program is then ending.
-bool CheckForUpdate(App& app);
+enum class UpdateOffer {
+    None,     // nothing newer, or no answer
+    Declined, // the user said No; the main window stays hidden
+    Accepted, // the updater was started and the program is ending
+};
+UpdateOffer CheckForUpdate(App& app);
 
 // Whether start-up runs the check: unless 其他/自动更新 reads exactly "假".
 bool UpdateCheckAtStartUp(App& app);

@@ -57,7 +57,7 @@ TEST_F(UpdateCheckFixture, OffersOnlyAVersionTextThatDiffersByteForByte) {
             h.fakeUpdates().serve(kVersionUrl, *c.served);
         h.answerNextMessage(MessageResult::No);
         App a(h);
-        EXPECT_FALSE(CheckForUpdate(a));
+        EXPECT_EQ(CheckForUpdate(a), c.offered ? UpdateOffer::Declined : UpdateOffer::None);
         ASSERT_EQ(h.fakeUpdates().requests().size(), 1u);
         EXPECT_EQ(h.fakeUpdates().requests()[0].url, kVersionUrl);
         // A slow or endless answer must not hold up start-up.
@@ -74,7 +74,7 @@ TEST_F(UpdateCheckFixture, TheOfferNamesBothVersionsAndDecliningLeavesTheWindowH
     host.answerNextMessage(MessageResult::No);
     host.setControlVisible(Control::MainWindow, true);
 
-    EXPECT_FALSE(CheckForUpdate(app));
+    EXPECT_EQ(CheckForUpdate(app), UpdateOffer::Declined);
 
     ASSERT_EQ(host.messages().size(), 1u);
     const FakeHost::Message& offer = host.messages()[0];
@@ -95,7 +95,7 @@ TEST_F(UpdateCheckFixture, AcceptingStartsTheUpdaterWithThePackageAddressAndEnds
     net.serve(kVersionUrl, "Ver 8.0");
     host.answerNextMessage(MessageResult::Yes);
 
-    EXPECT_TRUE(CheckForUpdate(app));
+    EXPECT_EQ(CheckForUpdate(app), UpdateOffer::Accepted);
 
     ASSERT_EQ(net.starts().size(), 1u);
     EXPECT_EQ(net.starts()[0].path, dir.file("up"));
@@ -112,7 +112,7 @@ TEST_F(UpdateCheckFixture, EveryCheckClearsOldUpdatersAndAnInterruptedSwap) {
     dir.write(".tavrelo-staging/sub/Tavrelo", "half a swap");
     dir.write("Tavrelo.zip", "kept until an update is offered");
 
-    EXPECT_FALSE(CheckForUpdate(app));
+    EXPECT_EQ(CheckForUpdate(app), UpdateOffer::None);
 
     EXPECT_FALSE(exists("up"));
     EXPECT_FALSE(exists("update"));
@@ -124,7 +124,7 @@ TEST_F(UpdateCheckFixture, EveryCheckClearsOldUpdatersAndAnInterruptedSwap) {
 TEST_F(UpdateCheckFixture, NoAddressOrAnInstalledProgramMakesNoRequest) {
     setting("更新地址", "");
     dir.write("up", "old updater");
-    EXPECT_FALSE(CheckForUpdate(app));
+    EXPECT_EQ(CheckForUpdate(app), UpdateOffer::None);
     EXPECT_TRUE(net.requests().empty());
     EXPECT_FALSE(exists("up")); // the clean-up still runs
 
@@ -133,7 +133,7 @@ TEST_F(UpdateCheckFixture, NoAddressOrAnInstalledProgramMakesNoRequest) {
     net.serve(kVersionUrl, "Ver 9.9");
     net.setInstalled(true);
     dir.write("up", "not ours to delete");
-    EXPECT_FALSE(CheckForUpdate(app));
+    EXPECT_EQ(CheckForUpdate(app), UpdateOffer::None);
     EXPECT_TRUE(net.requests().empty());
     EXPECT_TRUE(exists("up"));
     EXPECT_TRUE(host.messages().empty());
@@ -184,6 +184,19 @@ TEST_F(UpdateCheckFixture, StartUpChecksUnlessSwitchedOffAndStopsWhenTheUserUpda
     EXPECT_TRUE(host.programEnded());
     EXPECT_EQ(app.state.WindowHeight, 0);
     EXPECT_EQ(net.starts().size(), 1u);
+    EXPECT_FALSE(host.shownAt());
+}
+
+TEST_F(UpdateCheckFixture, DecliningAtStartUpGoesOnWithTheWindowHidden) {
+    net.serve(kVersionUrl, "Ver 7.2");
+    host.answerNextMessage(MessageResult::No);
+    Reader reader(app);
+    host.setEventSink(&reader);
+    host.loadMainWindow();
+    EXPECT_TRUE(reader.running());
+    EXPECT_EQ(app.state.WindowHeight, 500);
+    EXPECT_FALSE(host.shownAt());
+    EXPECT_FALSE(host.controlVisible(Control::MainWindow));
 }
 
 } // namespace tav
