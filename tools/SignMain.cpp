@@ -63,11 +63,11 @@ int sign(const char* secretPath, const char* packagePath) {
     }
     const std::string package = readFile(packagePath);
     unsigned char signature[crypto_sign_BYTES];
-    crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(package.data()), package.size(),
-                         secretKey);
+    crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(package.data()),
+                         package.size(), secretKey);
     sodium_memzero(secretKey, sizeof secretKey);
-    if (!writeFile(std::string(packagePath) + ".sig", std::string(reinterpret_cast<char*>(signature), sizeof signature),
-                   0644)) {
+    if (!writeFile(std::string(packagePath) + ".sig",
+                   std::string(reinterpret_cast<char*>(signature), sizeof signature), 0644)) {
         std::cerr << "tavrelo-sign: cannot write the signature\n";
         return 1;
     }

@@ -39,7 +39,8 @@ TEST(InstallPackage, AReaderWithoutRecordedModesIsStillExecutable) {
     test::ProgramDir program;
     test::TestKey key;
     const std::string package = program.writePackage({{.name = "Tavrelo", .data = "new"}});
-    EXPECT_EQ(InstallPackage(program.dir.path(), key.sign(package), key.publicBase64()), InstallResult::Installed);
+    EXPECT_EQ(InstallPackage(program.dir.path(), key.sign(package), key.publicBase64()),
+              InstallResult::Installed);
     EXPECT_EQ(program.mode("Tavrelo") & 0100, 0100u);
 }
 
@@ -58,28 +59,38 @@ TEST(InstallPackage, RefusesAnythingNotSignedWholeByTheBuiltInKeyAndChangesNothi
     const Case cases[] = {
         {"one flipped byte", kGoodPackage, [](std::string& p, std::string&) { p[p.size() / 2] ^= 0x01; },
          key.publicBase64(), InstallResult::BadSignature},
-        {"signed by another key", kGoodPackage,
-         [&](std::string& p, std::string& s) { s = otherKey.sign(p); }, key.publicBase64(),
-         InstallResult::BadSignature},
+        {"signed by another key", kGoodPackage, [&](std::string& p, std::string& s) { s = otherKey.sign(p); },
+         key.publicBase64(), InstallResult::BadSignature},
         {"truncated package", kGoodPackage, [](std::string& p, std::string&) { p.resize(p.size() - 30); },
          key.publicBase64(), InstallResult::BadSignature},
-        {"missing signature", kGoodPackage, [](std::string&, std::string& s) { s.clear(); }, key.publicBase64(),
-         InstallResult::NoSignature},
+        {"missing signature", kGoodPackage, [](std::string&, std::string& s) { s.clear(); },
+         key.publicBase64(), InstallResult::NoSignature},
         {"truncated signature", kGoodPackage, [](std::string&, std::string& s) { s.resize(40); },
          key.publicBase64(), InstallResult::NoSignature},
         {"truncated base64 signature", kGoodPackage,
          [](std::string&, std::string& s) { s = test::Base64(s).substr(0, 60); }, key.publicBase64(),
          InstallResult::NoSignature},
         {"a build without a key", kGoodPackage, none, "", InstallResult::NoKey},
-        {"a signed package that climbs out", {{.name = "Tavrelo", .data = "new"}, {.name = "../escaped", .data = "x"}},
-         none, key.publicBase64(), InstallResult::UnsafeEntry},
-        {"a signed package with an absolute path", {{.name = "Tavrelo", .data = "new"}, {.name = "/tmp/x", .data = "x"}},
-         none, key.publicBase64(), InstallResult::UnsafeEntry},
+        {"a signed package that climbs out",
+         {{.name = "Tavrelo", .data = "new"}, {.name = "../escaped", .data = "x"}},
+         none,
+         key.publicBase64(),
+         InstallResult::UnsafeEntry},
+        {"a signed package with an absolute path",
+         {{.name = "Tavrelo", .data = "new"}, {.name = "/tmp/x", .data = "x"}},
+         none,
+         key.publicBase64(),
+         InstallResult::UnsafeEntry},
         {"a signed package into the staging directory",
-         {{.name = "Tavrelo", .data = "new"}, {.name = ".tavrelo-staging/Tavrelo", .data = "x"}}, none,
-         key.publicBase64(), InstallResult::UnsafeEntry},
-        {"a signed package without a reader at its root", {{.name = "bin/Tavrelo", .data = "new"}}, none,
-         key.publicBase64(), InstallResult::NoReader},
+         {{.name = "Tavrelo", .data = "new"}, {.name = ".tavrelo-staging/Tavrelo", .data = "x"}},
+         none,
+         key.publicBase64(),
+         InstallResult::UnsafeEntry},
+        {"a signed package without a reader at its root",
+         {{.name = "bin/Tavrelo", .data = "new"}},
+         none,
+         key.publicBase64(),
+         InstallResult::NoReader},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -57,7 +57,8 @@ TEST_F(UpdaterFixture, TheButtonDownloadsPausesAndResumesAndTheLabelFollowsTheBy
         std::int64_t received;
         const char* label;
         int progress;
-    } ticks[] = {{0, "已完成：0%", 0}, {334, "已完成：33%", 33}, {335, "已完成：34%", 34}, {999, "已完成：100%", 100}};
+    } ticks[] = {
+        {0, "已完成：0%", 0}, {334, "已完成：33%", 33}, {335, "已完成：34%", 34}, {999, "已完成：100%", 100}};
     for (const Tick& t : ticks) {
         host.setReceived(t.received);
         updater.onTimerTick();

@@ -74,10 +74,8 @@ void Download::onHeaders() {
         // "bytes first-last/total": the rest of the file, after what we have.
         static const QRegularExpression range(QStringLiteral("^bytes (\\d+)-(\\d+)/(\\d+)$"));
         const auto match = range.match(QString::fromLatin1(m_reply->rawHeader("Content-Range")));
-        if (!match.hasMatch() || match.captured(1).toLongLong() != m_requestedFrom) {
-            m_reply->abort();
-            return;
-        }
+        if (!match.hasMatch() || match.captured(1).toLongLong() != m_requestedFrom)
+            return; // not the part we asked for: nothing of it is written
         total = match.captured(3).toLongLong();
         mode |= QIODevice::Append;
     } else if (status == 200) {
@@ -86,8 +84,7 @@ void Download::onHeaders() {
         m_bytesInFile = 0;
         total = length;
     } else {
-        m_reply->abort();
-        return;
+        return; // an error page is never written as the package
     }
     m_file.setFileName(m_path);
     if (!m_file.open(mode)) {
