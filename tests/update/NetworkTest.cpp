@@ -22,8 +22,7 @@ std::string randomBytes(std::size_t size) {
 }
 
 // Processes events until done() or the time runs out.
-template <typename Done>
-bool waitFor(Done done, int ms = 20000) {
+template <typename Done> bool waitFor(Done done, int ms = 20000) {
     QElapsedTimer clock;
     clock.start();
     while (!done() && clock.elapsed() < ms)

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <iostream>
 #include <csignal>
+#include <iostream>
 #include <random>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -27,7 +27,8 @@ std::string filled(char c, std::size_t size) {
 std::string prepare(test::ProgramDir& program, const test::TestKey& key) {
     std::vector<test::ArchiveWriter::Entry> entries;
     for (int i = 0; i < 40; ++i)
-        entries.push_back({.name = "lib/part" + std::to_string(i) + ".dat", .data = filled('p', 20000), .unixMode = 0644});
+        entries.push_back(
+            {.name = "lib/part" + std::to_string(i) + ".dat", .data = filled('p', 20000), .unixMode = 0644});
     entries.push_back({.name = "Tavrelo", .data = "NEW" + filled('n', 1 << 20), .unixMode = 0755});
     program.dir.write("Tavrelo", "OLD" + filled('o', 1 << 20));
     const std::string package = program.writePackage(entries);
@@ -86,7 +87,8 @@ TEST(SwapUnderKill, TheReaderIsAlwaysWholeOldOrWholeNew) {
         ::waitpid(pid, &status, 0);
 
         const std::string reader = program.dir.read("Tavrelo");
-        ASSERT_TRUE(reader == oldReader || reader == newReader) << "a reader of " << reader.size() << " bytes";
+        ASSERT_TRUE(reader == oldReader || reader == newReader)
+            << "a reader of " << reader.size() << " bytes";
         (reader == oldReader ? oldSeen : newSeen)++;
         if (reader == newReader) {
             EXPECT_EQ(program.mode("Tavrelo"), 0755u);

@@ -17,11 +17,12 @@ class TestServer {
 public:
     TestServer() {
         const QString portFile = QString::fromStdString(root.file("port"));
-        m_process.start(QStringLiteral("python3"), {QStringLiteral(TAVRELO_TEST_SERVER), QStringLiteral("--root"),
-                                                    QString::fromStdString(root.path()), QStringLiteral("--port-file"),
-                                                    portFile});
+        m_process.start(QStringLiteral("python3"),
+                        {QStringLiteral(TAVRELO_TEST_SERVER), QStringLiteral("--root"),
+                         QString::fromStdString(root.path()), QStringLiteral("--port-file"), portFile});
         QDeadlineTimer deadline(10000);
-        while (!QFile::exists(portFile) && !deadline.hasExpired() && m_process.state() != QProcess::NotRunning)
+        while (!QFile::exists(portFile) && !deadline.hasExpired() &&
+               m_process.state() != QProcess::NotRunning)
             QThread::msleep(20);
         QFile file(portFile);
         if (file.open(QIODevice::ReadOnly))

@@ -15,8 +15,7 @@ Modes combine: /slow/norange/Tavrelo.zip.
 """
 import argparse
 import os
-import socketserver
-import threading
+import sys
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
@@ -30,6 +29,9 @@ class Handler(BaseHTTPRequestHandler):
         pass
 
     def do_GET(self):
+        # One line per request, so a test can wait for one.
+        sys.stderr.write("GET %s\n" % self.path)
+        sys.stderr.flush()
         parts = [p for p in self.path.split("?")[0].split("/") if p]
         modes = set()
         while parts and parts[0] in MODES:
