@@ -16,6 +16,9 @@ packages=(
   fonts-noto-cjk fonts-wqy-microhei fonts-liberation fonts-dejavu-core
   # end-to-end tests: a virtual X server, a window manager, input and screenshots
   xvfb xauth xdotool openbox x11-utils imagemagick
+  # the update tests' HTTP server; the Debian package (CPack needs file for
+  # dpkg-shlibdeps) and the validators of its menu entry and AppStream file
+  python3 file desktop-file-utils appstream
   # EPUB books made by tools no one here wrote, for the conversion tests
   pandoc live-manual-epub
 )
