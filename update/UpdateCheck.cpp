@@ -44,10 +44,11 @@ bool UpdateCheckAtStartUp(App& app) {
 
 UpdateOffer CheckForUpdate(App& app) {
     UpdateServices& services = app.host.updateServices();
-    // The package manager updates an installed program; it never writes beside itself.
-    if (services.programIsInstalled())
-        return UpdateOffer::None;
     const std::string dir = services.programDirectory();
+    // The package manager updates an installed program, which never writes
+    // beside itself; a program that cannot tell where it lives touches no file.
+    if (services.programIsInstalled() || dir.empty())
+        return UpdateOffer::None;
     const std::string url = serverAddress(app);
     // No address, no request: no reader phones home unless its user asked.
     const std::string latest =

@@ -26,6 +26,8 @@ bool Updater::Start(const std::vector<std::string>& arguments) {
         return false;
     m_url = arguments.front();
     m_dir = m_host.programDirectory();
+    if (m_dir.empty())
+        return false;
     m_host.showWindow("Tavrelo更新程序"_gbk);
     m_host.setLabel("程序有更新请下载..."_gbk);
     m_host.setButtonCaption("点击下载"_gbk);

@@ -53,6 +53,12 @@ cmp -s "$WORK/prog/Tavrelo.zip" "$WORK/srv/Tavrelo.zip" || fail "the downloaded 
 mkdir -p "$WORK/nokey"
 cp "$TAVRELO_BIN" "$WORK/nokey/up"
 cp "$TAVRELO_BIN" "$WORK/nokey/Tavrelo"
+# Without an argument the updater ends at once.
+"$WORK/nokey/up" >>"$WORK/updater.log" 2>&1 &
+bare_pid=$!
+pids+=($bare_pid)
+wait_exit "$bare_pid"
+[ "$EXIT_CODE" = 0 ] || fail "the updater without an argument ended with $EXIT_CODE"
 "$WORK/nokey/up" "$url/Tavrelo.zip" >>"$WORK/updater.log" 2>&1 &
 nokey_pid=$!
 pids+=($nokey_pid)
