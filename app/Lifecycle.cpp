@@ -13,6 +13,8 @@
 #include "pages/PagePainter.h"
 #include "pages/WelcomePage.h"
 #include "update/UpdateCheck.h"
+#include "window/DesktopInput.h"
+#include "window/MouseHook.h"
 
 namespace tav {
 using namespace tav::literals;
@@ -74,6 +76,7 @@ void reopenLastBook(App& app) {
     const double percent = s.HistoryRecords.size() > 1 ? RecordPercent(s.HistoryRecords[1]) : 0;
     ShowPage(app, PercentToPage(percent, s.PageCount));
     DetectChapters(app);
+    ReinstallMouseHook(app);
 }
 
 } // namespace
@@ -108,14 +111,17 @@ bool RunStartUp(App& app) {
     s.LinesPerPage =
         ComputeLinesPerPage(host.controlHeight(Control::Canvas), s.WindowHeight, s.FontSize, s.ShowTitleBar);
 
+    InstallMouseHook(app);
     if (!FileExists(SettingsPath(app)))
         WriteDefaultSettings(app);
+    StartHotkeys(app);
 
     ListPanelOf(app).Bind(app);
     LoadBookmarkFile(app);
 
     s.ListShowsHistory = true;
     s.AutoTurnOn = false;
+    AwaitFirstActivation(app);
     s.AutoOpenLast = SettingOn(ReadSetting(app, "其他"_gbk, "自动打开"_gbk));
     if (s.AutoOpenLast)
         reopenLastBook(app);
@@ -127,6 +133,7 @@ void RunShutdown(App& app) {
         app.host.releaseInstanceGuard();
         app.state.InstanceEvent = false;
     }
+    StopDesktopInput(app);
     // Where the user stopped reading is the book's newest history entry.
     SavePosition(app, true);
     WriteBookmarkFile(app);

@@ -5,6 +5,8 @@
 #include "bookmarks/History.h"
 #include "bookmarks/ListPanel.h"
 #include "pages/Navigation.h"
+#include "window/Hotkeys.h"
+#include "window/MouseHook.h"
 
 namespace tav {
 
@@ -103,6 +105,28 @@ void Reader::onListBarChanged(int) {
 
 void Reader::onListObjectDestroyed(int) {
     RestoreWindowHeight(m_app);
+}
+
+// Desktop input that arrives after the shutdown (the window going away
+// deactivates it) must not register anything again.
+void Reader::onHotkey(int id) {
+    if (!m_shutDown)
+        OnHotkey(m_app, id);
+}
+
+void Reader::onDesktopMouse(int message, std::uint32_t mouseData) {
+    if (!m_shutDown)
+        MouseHookProc(m_app, message, mouseData);
+}
+
+void Reader::onMainWindowActivated() {
+    if (!m_shutDown)
+        OnWindowActivated(m_app);
+}
+
+void Reader::onMainWindowDeactivated() {
+    if (!m_shutDown)
+        OnWindowDeactivated(m_app);
 }
 
 } // namespace tav

@@ -22,6 +22,10 @@ public:
     void onListObjectRightPress(int object) override;
     void onListBarChanged(int position) override;
     void onListObjectDestroyed(int object) override;
+    void onHotkey(int id) override;
+    void onDesktopMouse(int message, std::uint32_t mouseData) override;
+    void onMainWindowActivated() override;
+    void onMainWindowDeactivated() override;
 
     // False when start-up ended the program (another reader runs).
     bool running() const { return m_running; }

@@ -7,6 +7,7 @@
 #include "host/files/FileOps.h"
 #include "host/text/GbkLiteral.h"
 #include "pages/PagePainter.h"
+#include "window/MouseHook.h"
 
 namespace tav {
 using namespace tav::literals;
@@ -19,6 +20,7 @@ void openBookAtBookPath(App& app) {
         app.host.messageBox("载入TXT失败！"_gbk, msgbox::kErrorIcon, "Error");
     RefreshPage(app);
     DetectChapters(app);
+    ReinstallMouseHook(app);
 }
 
 // The folder part of a path ("" when it has none). A GBK trail byte is never

@@ -9,6 +9,7 @@
 #include "host/text/TextOps.h"
 #include "pages/PagePainter.h"
 #include "state/App.h"
+#include "window/MouseHook.h"
 
 namespace tav {
 using namespace tav::literals;
@@ -192,6 +193,7 @@ void ListPanel::OpenHistoryEntry(App& app) {
         app.host.wait(1000);
         ShowPage(app, PercentToPage(percent, s.PageCount));
         DetectChapters(app);
+        ReinstallMouseHook(app);
     }
     RestoreWindowHeight(app);
 }
@@ -204,6 +206,7 @@ void ListPanel::JumpToChapter(App& app) {
         SavePosition(app, true);
         WriteBookmarkFile(app);
         ShowPage(app, FindPageOfText(app, heading));
+        ReinstallMouseHook(app);
     }
     RestoreWindowHeight(app);
 }

@@ -3,6 +3,7 @@
 #include "host/text/GbkLiteral.h"
 #include "host/text/TextOps.h"
 #include "pages/BookTitle.h"
+#include "window/MouseHook.h"
 
 namespace tav {
 using namespace tav::literals;
@@ -88,8 +89,10 @@ std::string ComposePage(App& app, int n) {
 }
 
 void RefreshPage(App& app) {
-    if (!app.state.ChunkBoxes.empty())
-        ShowPage(app, app.state.CurrentPage);
+    if (app.state.ChunkBoxes.empty())
+        return;
+    ShowPage(app, app.state.CurrentPage);
+    ReinstallMouseHook(app);
 }
 
 void DrawCornerMark(App& app, int x, int y, int length) {

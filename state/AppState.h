@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/api/HostTypes.h"
+#include "state/InputState.h"
 
 #include <memory>
 #include <string>
@@ -65,6 +66,9 @@ struct AppState {
 
     // The single-instance guard is held by the host; this records that we own it.
     bool InstanceEvent = false;
+
+    // Hotkeys, the mouse observer and the boss toggle (window/).
+    InputState Input;
 };
 
 } // namespace tav

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/api/Canvas.h"
+#include "host/api/GlobalInput.h"
 #include "host/api/ListSurface.h"
 #include "host/api/UpdateServices.h"
 
@@ -68,6 +69,16 @@ public:
     std::string httpGet(const std::string&, int, std::size_t) override { return {}; }
     bool writeUpdater(const std::string&) override { return false; }
     bool startProgram(const std::string&, const std::vector<std::string>&) override { return false; }
+};
+
+// A desktop without global input: every hotkey is refused, nothing is observed.
+class NullGlobalInput final : public GlobalInput {
+public:
+    int registerHotkey(int, int) override { return 0; }
+    void unregisterHotkey(int) override {}
+    bool installMouseObserver() override { return false; }
+    void removeMouseObserver() override {}
+    std::string foregroundWindowClass() const override { return {}; }
 };
 
 } // namespace tav

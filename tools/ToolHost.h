@@ -62,6 +62,10 @@ public:
                                               const std::string& filter,
                                               const std::string& initialDirectory) override;
     UpdateServices& updateServices() override { return m_updates; }
+    GlobalInput& globalInput() override { return m_input; }
+    bool controlVisible(Control c) const override { return m_controls.visible(c); }
+    bool mainWindowActive() const override { return false; }
+    void setWindowOpacity(int) override {}
 
     struct Message {
         std::string text;
@@ -73,7 +77,6 @@ public:
     void answerNextFileDialog(std::optional<std::string> path) { m_fileAnswer = std::move(path); }
     int fileDialogsShown() const { return m_fileDialogs; }
     void onPendingEvents(std::function<void()> hook) { m_onPending = std::move(hook); }
-    bool controlVisible(Control c) const { return m_controls.visible(c); }
     const std::string& title() const { return m_title; }
     QtTextBoxes& qtBoxes() { return m_boxes; }
 
@@ -83,6 +86,7 @@ private:
     NullCanvas m_nullCanvas;
     NullListSurface m_list;
     NullUpdateServices m_updates;
+    NullGlobalInput m_input;
     QtTextBoxes m_boxes;
     QElapsedTimer m_clock;
     HostEvents* m_sink = nullptr;

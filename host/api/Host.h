@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Canvas.h"
+#include "GlobalInput.h"
 #include "HostEvents.h"
 #include "HostTypes.h"
 #include "ListSurface.h"
@@ -90,6 +91,15 @@ public:
 
     // The network, the program's own directory and starting programs, for the update check.
     virtual UpdateServices& updateServices() = 0;
+    // Desktop-wide input: hotkeys, the mouse observer and the boss toggle.
+    virtual GlobalInput& globalInput() = 0;
+    // Whether a control is shown (its own visible property: the list surface
+    // counts as shown while the hidden main window carries it).
+    virtual bool controlVisible(Control c) const = 0;
+    // The main window is the desktop's active window.
+    virtual bool mainWindowActive() const = 0;
+    // The alpha of the whole main window, 0..255.
+    virtual void setWindowOpacity(int alpha) = 0;
 };
 
 } // namespace tav

@@ -2,6 +2,7 @@
 
 #include "HostTypes.h"
 
+#include <cstdint>
 #include <string>
 
 namespace tav {
@@ -36,6 +37,14 @@ public:
     virtual void onListObjectRightPress(int /*object*/) {}
     virtual void onListBarChanged(int /*position*/) {}
     virtual void onListObjectDestroyed(int /*object*/) {}
+
+    // Desktop-wide input: a registered hotkey was pressed; the mouse observer saw
+    // a button or wheel event anywhere on the desktop (message and mouseData as
+    // in GlobalInput.h); the main window became the active window or stopped being it.
+    virtual void onHotkey(int /*id*/) {}
+    virtual void onDesktopMouse(int /*message*/, std::uint32_t /*mouseData*/) {}
+    virtual void onMainWindowActivated() {}
+    virtual void onMainWindowDeactivated() {}
 };
 
 } // namespace tav

@@ -25,6 +25,18 @@ void FakeHost::showMainWindow() {
                                 static_cast<int>(m_canvas.calls().size())};
 }
 
+void FakeHost::activateMainWindow() {
+    m_active = true;
+    if (m_sink)
+        m_sink->onMainWindowActivated();
+}
+
+void FakeHost::deactivateMainWindow() {
+    m_active = false;
+    if (m_sink)
+        m_sink->onMainWindowDeactivated();
+}
+
 void FakeHost::endProgram(int exitCode) {
     m_ended = true;
     m_exitCode = exitCode;

@@ -3,6 +3,7 @@
 #include "host/api/Host.h"
 #include "host/common/ControlTable.h"
 #include "host/fake/FakeCanvas.h"
+#include "host/fake/FakeGlobalInput.h"
 #include "host/fake/FakeListSurface.h"
 #include "host/fake/FakeTextBoxes.h"
 #include "host/fake/FakeUpdateServices.h"
@@ -62,6 +63,10 @@ public:
                                               const std::string& filter,
                                               const std::string& initialDirectory) override;
     UpdateServices& updateServices() override { return m_updates; }
+    GlobalInput& globalInput() override { return m_input; }
+    bool controlVisible(Control c) const override { return m_controls.visible(c); }
+    bool mainWindowActive() const override { return m_active; }
+    void setWindowOpacity(int alpha) override { m_opacities.push_back(alpha); }
 
     // Control surface for tests.
     // The program directory is the run directory unless a test says otherwise.
@@ -120,10 +125,15 @@ public:
     bool programEnded() const { return m_ended; }
     int exitCode() const { return m_exitCode; }
     const std::string& title() const { return m_title; }
-    bool controlVisible(Control c) const { return m_controls.visible(c); }
     int pendingEventRuns() const { return m_pendingRuns; }
     // Called inside every processPendingEvents(), as a user's click would arrive.
     void onPendingEvents(std::function<void()> f) { m_onPending = std::move(f); }
+    FakeGlobalInput& fakeInput() { return m_input; }
+    // The window manager activates the main window, or another window.
+    void activateMainWindow();
+    void deactivateMainWindow();
+    // Window opacities set, in order.
+    const std::vector<int>& opacities() const { return m_opacities; }
     // Always-on-top changes, in order.
     const std::vector<bool>& onTopHistory() const { return m_onTopHistory; }
 
@@ -162,6 +172,9 @@ private:
     std::vector<FileDialog> m_fileDialogs;
     std::function<void()> m_onPending;
     int m_pendingRuns = 0;
+    FakeGlobalInput m_input{[this] { return m_sink; }};
+    bool m_active = false;
+    std::vector<int> m_opacities;
 };
 
 } // namespace tav

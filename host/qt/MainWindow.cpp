@@ -29,6 +29,12 @@ MainWindow::MainWindow() : m_canvas(new QtCanvas(this)), m_list(new QtListSurfac
     m_canvas->setGeometry(0, 0, 400, 500);
 }
 
+void MainWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange)
+        emit activationChanged(isActiveWindow());
+    QWidget::changeEvent(event);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
     // The reader decides: it saves its place, then destroys the window itself.
     event->ignore();

@@ -21,8 +21,11 @@ public:
 signals:
     void closeRequested();
     void fileDropped(const QString& path);
+    // The window became the active window (true) or stopped being it.
+    void activationChanged(bool active);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;

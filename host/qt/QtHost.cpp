@@ -4,6 +4,7 @@
 #include "host/qt/MainWindow.h"
 #include "host/qt/PopupMenu.h"
 #include "host/qt/QtCanvas.h"
+#include "host/qt/QtGlobalInput.h"
 #include "host/qt/QtListSurface.h"
 #include "host/qt/QtText.h"
 #include "host/qt/SignalWatcher.h"
@@ -71,6 +72,15 @@ QtHost::QtHost(std::string runDirectory)
         if (m_sink)
             m_sink->onListBarChanged(position);
     });
+    QObject::connect(window, &MainWindow::activationChanged, window, [this](bool active) {
+        if (!m_sink)
+            return;
+        if (active)
+            m_sink->onMainWindowActivated();
+        else
+            m_sink->onMainWindowDeactivated();
+    });
+    m_input = std::make_unique<QtGlobalInput>([this] { return m_sink; });
     m_signals = new SignalWatcher(window);
     QObject::connect(m_signals, &SignalWatcher::endRequested, window, [this] {
         if (m_sink)
@@ -152,10 +162,32 @@ void QtHost::setControlHeight(Control c, int pixels) {
 }
 
 void QtHost::setControlVisible(Control c, bool visible) {
-    if (QWidget* w = widgetOf(c))
-        w->setVisible(visible);
-    else
+    QWidget* w = widgetOf(c);
+    if (!w) {
         m_controls.setVisible(c, visible);
+        return;
+    }
+    w->setVisible(visible);
+    // The main window comes back above the others, where it was.
+    if (visible && c == Control::MainWindow)
+        w->raise();
+}
+
+bool QtHost::controlVisible(Control c) const {
+    const QWidget* w = widgetOf(c);
+    return w ? !w->isHidden() : m_controls.visible(c);
+}
+
+bool QtHost::mainWindowActive() const {
+    return m_window->isActiveWindow();
+}
+
+void QtHost::setWindowOpacity(int alpha) {
+    m_window->setWindowOpacity(qBound(0, alpha, 255) / 255.0);
+}
+
+GlobalInput& QtHost::globalInput() {
+    return *m_input;
 }
 
 void QtHost::setWindowTitle(const std::string& title) {

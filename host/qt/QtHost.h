@@ -15,6 +15,7 @@ namespace tav {
 
 class MainWindow;
 class PopupMenu;
+class QtGlobalInput;
 class SignalWatcher;
 
 // The host of the real program: Qt widgets on X11 (or offscreen in tests).
@@ -60,6 +61,10 @@ public:
                                               const std::string& filter,
                                               const std::string& initialDirectory) override;
     UpdateServices& updateServices() override { return m_updates; }
+    GlobalInput& globalInput() override;
+    bool controlVisible(Control c) const override;
+    bool mainWindowActive() const override;
+    void setWindowOpacity(int alpha) override;
 
     MainWindow* mainWindow() const { return m_window.get(); }
 
@@ -72,6 +77,7 @@ private:
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<PopupMenu> m_menu;
     SignalWatcher* m_signals = nullptr;
+    std::unique_ptr<QtGlobalInput> m_input;
     QtTextBoxes m_boxes;
     InstanceGuard m_guard;
     QtUpdateServices m_updates;

@@ -1,5 +1,7 @@
 #include "host/qt/X11Move.h"
 
+#include "host/qt/X11Connection.h"
+
 #include <QGuiApplication>
 #include <QWindow>
 #include <cstdlib>
@@ -18,14 +20,6 @@ struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
 };
 template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
-
-xcb_connection_t* liveConnection() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    return c && !xcb_connection_has_error(c) ? c : nullptr;
-}
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
@@ -76,7 +70,7 @@ void sendMoveResize(xcb_connection_t* c, xcb_window_t window, xcb_window_t root,
 } // namespace
 
 std::optional<X11Pointer> QueryX11Pointer(const QWindow& window) {
-    xcb_connection_t* c = liveConnection();
+    xcb_connection_t* c = QtX11Connection();
     if (!c)
         return std::nullopt;
     Reply<xcb_query_pointer_reply_t> reply(
@@ -87,7 +81,7 @@ std::optional<X11Pointer> QueryX11Pointer(const QWindow& window) {
 }
 
 std::optional<QPoint> X11WindowPlace(const QWindow& window) {
-    xcb_connection_t* c = liveConnection();
+    xcb_connection_t* c = QtX11Connection();
     if (!c)
         return std::nullopt;
     const auto id = static_cast<xcb_window_t>(window.winId());
@@ -102,7 +96,7 @@ std::optional<QPoint> X11WindowPlace(const QWindow& window) {
 }
 
 bool StartX11Move(const QWindow& window, QPoint grabPoint) {
-    xcb_connection_t* c = liveConnection();
+    xcb_connection_t* c = QtX11Connection();
     if (!c)
         return false;
     const auto id = static_cast<xcb_window_t>(window.winId());
@@ -117,7 +111,7 @@ bool StartX11Move(const QWindow& window, QPoint grabPoint) {
 }
 
 void CancelX11Move(const QWindow& window, QPoint at) {
-    xcb_connection_t* c = liveConnection();
+    xcb_connection_t* c = QtX11Connection();
     if (!c)
         return;
     const auto id = static_cast<xcb_window_t>(window.winId());

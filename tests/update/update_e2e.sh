@@ -24,6 +24,22 @@ pids+=($!)
 wait_file "$WORK/port"
 url="http://127.0.0.1:$(cat "$WORK/port")"
 
+# Clicks the updater's button (at the bottom right of its window) until the
+# server sees the package asked for once more than before.
+start_download() {
+  local id=$1 asked attempt x y w h
+  asked=$(grep -c 'GET /Tavrelo.zip$' "$WORK/server.log" || true)
+  for attempt in 1 2 3 4; do
+    read -r x y w h <<<"$(window_geometry "$id")"
+    xdotool mousemove --window "$id" $((w - 50)) $((h - 25)) click 1
+    for _ in $(seq 25); do
+      [ "$(grep -c 'GET /Tavrelo.zip$' "$WORK/server.log" || true)" -gt "$asked" ] && return 0
+      sleep 0.2
+    done
+  done
+  fail "the updater's button started no download"
+}
+
 cp "$TESTKEY_BIN" "$WORK/prog/Tavrelo"
 write_settings '[其他]' "更新地址=$url" '标题栏=真'
 start_x
@@ -39,8 +55,7 @@ wait_exit "$READER_PID"
 updater=$(wait_window_named '^Tavrelo更新程序$')
 updater_pid=$(xdotool getwindowpid "$updater")
 pids+=("$updater_pid")
-xdotool windowactivate --sync "$updater" 2>/dev/null || xdotool windowfocus --sync "$updater"
-xdotool key --clearmodifiers space
+start_download "$updater"
 wait_file "$WORK/prog/new-reader-started"
 wait_until bash -c "! kill -0 $updater_pid 2>/dev/null"
 [ "$(head -c 9 "$WORK/prog/Tavrelo")" = '#!/bin/sh' ] || fail "the new reader is not in place"
@@ -64,8 +79,7 @@ nokey_pid=$!
 pids+=($nokey_pid)
 for id in $(xdotool search --sync --onlyvisible --pid "$nokey_pid" 2>/dev/null); do nokey_window=$id; done
 [ -n "${nokey_window:-}" ] || fail "the keyless updater showed no window"
-xdotool windowactivate --sync "$nokey_window" 2>/dev/null || xdotool windowfocus --sync "$nokey_window"
-xdotool key --clearmodifiers space
+start_download "$nokey_window"
 # The package arrives (the signature is asked for once it is whole), is refused
 # and deleted; the updater stays open to say why.
 wait_until bash -c "[ \$(grep -c 'Tavrelo.zip.sig' '$WORK/server.log') -ge 2 ]"

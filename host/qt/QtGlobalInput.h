@@ -1,0 +1,35 @@
+#pragma once
+
+#include "host/api/GlobalInput.h"
+#include "host/api/HostEvents.h"
+#include "host/qt/X11ActiveWindow.h"
+#include "host/qt/X11Hotkeys.h"
+#include "host/qt/X11MouseObserver.h"
+
+#include <functional>
+
+namespace tav {
+
+// Desktop-wide input on X11: key grabs on the root window for the hotkeys,
+// XInput raw events for the mouse, the window manager's active window. On
+// other platforms (offscreen) hotkeys are refused and nothing is observed.
+class QtGlobalInput final : public GlobalInput {
+public:
+    explicit QtGlobalInput(std::function<HostEvents*()> sink);
+
+    int registerHotkey(int modifiers, int virtualKey) override {
+        return m_hotkeys.add(modifiers, virtualKey);
+    }
+    void unregisterHotkey(int id) override { m_hotkeys.remove(id); }
+    bool installMouseObserver() override { return m_observer.start(); }
+    void removeMouseObserver() override { m_observer.stop(); }
+    std::string foregroundWindowClass() const override { return m_active.windowClass(); }
+
+private:
+    std::function<HostEvents*()> m_sink;
+    X11Hotkeys m_hotkeys;
+    X11MouseObserver m_observer;
+    mutable X11ActiveWindow m_active;
+};
+
+} // namespace tav

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QAbstractNativeEventFilter>
+#include <QObject>
+#include <functional>
+#include <map>
+#include <vector>
+#include <xcb/xcb.h>
+
+typedef struct _XCBKeySymbols xcb_key_symbols_t;
+
+namespace tav {
+
+// Global hotkeys as passive key grabs on the root window, made through Qt's
+// own connection. A combination is grabbed once for each state of CapsLock
+// and NumLock, so the locks do not stop it. Presses are seen by a native event
+// filter and reported, on the GUI thread after the filter has returned, with
+// the registration's id. Off X11 every registration is refused.
+class X11Hotkeys final : public QObject, public QAbstractNativeEventFilter {
+public:
+    using Pressed = std::function<void(int id)>;
+    explicit X11Hotkeys(Pressed pressed);
+    ~X11Hotkeys() override;
+
+    // Windows virtual-key code and modifier code (1 Ctrl, 2 Shift, 4 Alt).
+    // Returns an id from 33001 upward, never reused, or 0 when refused: key and
+    // modifier both 0, a code without a key on this keyboard, a combination
+    // this program holds already or another program has grabbed. Every
+    // refusal but the empty binding's is told on standard error.
+    int add(int modifiers, int virtualKey);
+    void remove(int id);
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+private:
+    struct Grab {
+        int modifiers;
+        int virtualKey;
+        std::uint16_t mask = 0;
+        xcb_keycode_t keycode = 0; // 0: not grabbed now
+    };
+
+    bool ready();
+    // Grabs g's combination under every lock state; all or nothing.
+    bool grab(Grab& g, bool tellRefusal);
+    void ungrab(const Grab& g);
+    std::vector<std::uint16_t> lockStates() const;
+    void readKeyboard();
+    void keyboardChanged();
+
+    Pressed m_pressed;
+    xcb_connection_t* m_c = nullptr;
+    xcb_window_t m_root = XCB_WINDOW_NONE;
+    xcb_key_symbols_t* m_symbols = nullptr;
+    std::uint16_t m_numLockMask = 0;
+    bool m_filtering = false;
+    std::map<int, Grab> m_grabs;
+    int m_nextId = 33001;
+};
+
+} // namespace tav

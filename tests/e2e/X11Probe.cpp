@@ -1,0 +1,88 @@
+// A small X11 client the end-to-end tests use as "another program":
+//   probe window FILE      shows a window titled "probe" and appends to FILE a
+//                          line for every button press ("button N") and key
+//                          press ("key KEYSYM STATE") it receives;
+//   probe grab KEYSYM MODS grabs a key combination on the root window, as a
+//                          program with its own global hotkey would.
+// Prints "ready" once set up, then runs until it is killed.
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+int window(xcb_connection_t* c, xcb_screen_t* screen, const char* file) {
+    const xcb_window_t w = xcb_generate_id(c);
+    const std::uint32_t values[] = {screen->white_pixel,
+                                    XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_KEY_PRESS};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 600, 300, 400, 300, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
+                      values);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 5, "probe");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, 12, "probe\0Probe\0");
+    xcb_map_window(c, w);
+    xcb_flush(c);
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c);
+    std::puts("ready");
+    std::fflush(stdout);
+    while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {
+        FILE* out = std::fopen(file, "a");
+        switch (e->response_type & 0x7F) {
+        case XCB_BUTTON_PRESS:
+            std::fprintf(out, "button %d\n", reinterpret_cast<xcb_button_press_event_t*>(e)->detail);
+            break;
+        case XCB_KEY_PRESS: {
+            auto* k = reinterpret_cast<xcb_key_press_event_t*>(e);
+            std::fprintf(out, "key %u %u\n", xcb_key_symbols_get_keysym(symbols, k->detail, 0), k->state);
+            break;
+        }
+        default:
+            break;
+        }
+        std::fclose(out);
+        std::free(e);
+    }
+    return 0;
+}
+
+int grab(xcb_connection_t* c, xcb_screen_t* screen, std::uint32_t keysym, std::uint16_t mods) {
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c);
+    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, keysym);
+    if (!codes || codes[0] == XCB_NO_SYMBOL) {
+        std::fprintf(stderr, "probe: no key for keysym %u\n", keysym);
+        return 1;
+    }
+    xcb_generic_error_t* error = xcb_request_check(
+        c, xcb_grab_key_checked(c, 1, screen->root, mods, codes[0], XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    if (error) {
+        std::fprintf(stderr, "probe: the grab was refused\n");
+        return 1;
+    }
+    std::puts("ready");
+    std::fflush(stdout);
+    while (xcb_generic_event_t* e = xcb_wait_for_event(c))
+        std::free(e);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        std::fprintf(stderr, "probe: no X server\n");
+        return 1;
+    }
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (argc == 3 && std::strcmp(argv[1], "window") == 0)
+        return window(c, screen, argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "grab") == 0)
+        return grab(c, screen, static_cast<std::uint32_t>(std::stoul(argv[2], nullptr, 0)),
+                    static_cast<std::uint16_t>(std::stoul(argv[3], nullptr, 0)));
+    std::fprintf(stderr, "usage: probe window FILE | probe grab KEYSYM MODS\n");
+    return 2;
+}

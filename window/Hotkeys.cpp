@@ -1,0 +1,117 @@
+#include "window/Hotkeys.h"
+
+#include "bookmarks/History.h"
+#include "host/text/GbkLiteral.h"
+#include "pages/PagePainter.h"
+#include "window/HotkeySettings.h"
+
+namespace tav {
+using namespace tav::literals;
+
+namespace {
+
+constexpr HotkeyAction kAllActions[] = {HotkeyAction::Boss,        HotkeyAction::PreviousPage,
+                                        HotkeyAction::NextPage,    HotkeyAction::Translucency,
+                                        HotkeyAction::AddBookmark, HotkeyAction::HistoryList};
+constexpr HotkeyAction kWindowActions[] = {HotkeyAction::PreviousPage, HotkeyAction::NextPage,
+                                           HotkeyAction::Translucency, HotkeyAction::AddBookmark,
+                                           HotkeyAction::HistoryList};
+
+constexpr int kTranslucentAlpha = 125;
+constexpr int kOpaqueAlpha = 255;
+
+void registerBinding(App& app, HotkeyAction action) {
+    HotkeyBinding& b = app.state.Input.binding(action);
+    b.id = app.host.globalInput().registerHotkey(b.modifiers, b.key);
+}
+
+void unregisterBinding(App& app, HotkeyAction action) {
+    app.host.globalInput().unregisterHotkey(app.state.Input.binding(action).id);
+}
+
+} // namespace
+
+void LoadHotkeys(App& app) {
+    InputState& in = app.state.Input;
+    in.BossMouseMessage = ReadHotkeySetting(app, "RJ_鼠标中键"_gbk);
+    for (HotkeyAction a : kAllActions)
+        in.binding(a).key = ReadHotkeySetting(app, HotkeyKeyEntry(a));
+    for (HotkeyAction a : kAllActions)
+        in.binding(a).modifiers = ReadHotkeySetting(app, HotkeyModifierEntry(a));
+    RegisterAllHotkeys(app);
+}
+
+void RegisterAllHotkeys(App& app) {
+    // A refused registration leaves its id 0 and does not stop the others.
+    for (HotkeyAction a : kAllActions)
+        registerBinding(app, a);
+    app.state.Input.HotkeysRegistered = true;
+}
+
+void UnregisterAllHotkeys(App& app) {
+    for (HotkeyAction a : kAllActions)
+        unregisterBinding(app, a);
+    app.state.Input.HotkeysRegistered = false;
+}
+
+void RegisterWindowHotkeys(App& app) {
+    for (HotkeyAction a : kWindowActions)
+        registerBinding(app, a);
+    app.state.Input.HotkeysRegistered = true;
+}
+
+void UnregisterWindowHotkeys(App& app) {
+    for (HotkeyAction a : kWindowActions)
+        unregisterBinding(app, a);
+    app.state.Input.HotkeysRegistered = false;
+}
+
+void OnWindowActivated(App& app) {
+    InputState& in = app.state.Input;
+    const std::string activated = "已激活"_gbk;
+    if (in.ActivationState == activated)
+        return;
+    // Registering over live registrations would be refused: drop them first.
+    if (in.HotkeysRegistered)
+        UnregisterWindowHotkeys(app);
+    RegisterWindowHotkeys(app);
+    in.ActivationState = activated;
+}
+
+void OnWindowDeactivated(App& app) {
+    UnregisterWindowHotkeys(app);
+    app.state.Input.ActivationState = "未激活"_gbk;
+}
+
+void OnHotkey(App& app, int id) {
+    const InputState& in = app.state.Input;
+    // A refused registration has id 0, which no press carries.
+    if (id <= 0)
+        return;
+    AppState& s = app.state;
+    if (id == in.binding(HotkeyAction::PreviousPage).id)
+        ShowPage(app, s.CurrentPage - 1);
+    if (id == in.binding(HotkeyAction::NextPage).id)
+        ShowPage(app, s.CurrentPage + 1);
+    if (id == in.binding(HotkeyAction::Boss).id)
+        ToggleMainWindow(app);
+    if (id == in.binding(HotkeyAction::Translucency).id)
+        ToggleTextTranslucent(app);
+    if (id == in.binding(HotkeyAction::AddBookmark).id)
+        InsertBookmark(app);
+    if (id == in.binding(HotkeyAction::HistoryList).id)
+        ShowHistoryList(app);
+}
+
+void ToggleMainWindow(App& app) {
+    app.host.setControlVisible(Control::MainWindow, !app.host.controlVisible(Control::MainWindow));
+}
+
+void ToggleTextTranslucent(App& app) {
+    InputState& in = app.state.Input;
+    app.state.Opacity = in.TextTranslucent ? kOpaqueAlpha : kTranslucentAlpha;
+    app.host.setWindowOpacity(app.state.Opacity);
+    in.TextTranslucent = !in.TextTranslucent;
+}
+
+} // namespace tav
