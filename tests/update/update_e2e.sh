@@ -77,8 +77,7 @@ wait_exit "$bare_pid"
 "$WORK/nokey/up" "$url/Tavrelo.zip" >>"$WORK/updater.log" 2>&1 &
 nokey_pid=$!
 pids+=($nokey_pid)
-for id in $(xdotool search --sync --onlyvisible --pid "$nokey_pid" 2>/dev/null); do nokey_window=$id; done
-[ -n "${nokey_window:-}" ] || fail "the keyless updater showed no window"
+nokey_window=$(wait_window_named '^Tavrelo更新程序$') # the first updater has ended
 start_download "$nokey_window"
 # The package arrives (the signature is asked for once it is whole), is refused
 # and deleted; the updater stays open to say why.
