@@ -14,6 +14,7 @@
 #include "pages/FontSize.h"
 #include "pages/PagePainter.h"
 #include "pages/WelcomePage.h"
+#include "update/UpdateCheck.h"
 #include "window/DesktopInput.h"
 #include "window/MouseHook.h"
 #include "window/SeeThrough.h"
@@ -98,6 +99,11 @@ bool RunStartUp(App& app) {
     // Only the running reader may clear what an interrupted save left behind.
     RemoveStaleTemporaries(host.runDirectory());
     RemoveLeftoverUnpackDirectories(host.runDirectory());
+    // Before the window is sized; a user who takes the update ends the reader
+    // here, and one who declines it finds the window hidden.
+    const UpdateOffer update = UpdateCheckAtStartUp(app) ? CheckForUpdate(app) : UpdateOffer::None;
+    if (update == UpdateOffer::Accepted)
+        return false;
 
     readWindowSize(app);
     readPageLook(app);
@@ -106,7 +112,8 @@ bool RunStartUp(App& app) {
 
     ShowWelcomePage(app);
     // Sized and painted: only now does the window appear.
-    host.showMainWindow();
+    if (update != UpdateOffer::Declined)
+        host.showMainWindow();
     s.ShowTitleBar = !SettingOff(ReadSetting(app, "其他"_gbk, "标题栏"_gbk));
     s.LinesPerPage =
         ComputeLinesPerPage(host.controlHeight(Control::Canvas), s.WindowHeight, s.FontSize, s.ShowTitleBar);

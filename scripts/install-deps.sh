@@ -19,6 +19,9 @@ packages=(
   xvfb xauth xdotool openbox x11-utils imagemagick
   # the desktop colour behind the see-through page, a compositor, a tray host
   x11-xserver-utils xcompmgr trayer
+  # the update tests' HTTP server; the Debian package (CPack needs file for
+  # dpkg-shlibdeps) and the validators of its menu entry and AppStream file
+  python3 file desktop-file-utils appstream
   # EPUB books made by tools no one here wrote, for the conversion tests
   pandoc live-manual-epub
 )

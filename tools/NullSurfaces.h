@@ -3,6 +3,7 @@
 #include "host/api/Canvas.h"
 #include "host/api/GlobalInput.h"
 #include "host/api/ListSurface.h"
+#include "host/api/UpdateServices.h"
 #include "host/api/WindowEffects.h"
 
 #include <algorithm>
@@ -59,6 +60,16 @@ private:
     int m_objects = 0;
     int m_position = 0;
     int m_maximum = 0;
+};
+
+// Tools never update themselves: no directory of their own, no network.
+class NullUpdateServices final : public UpdateServices {
+public:
+    std::string programDirectory() const override { return {}; }
+    bool programIsInstalled() const override { return true; }
+    std::string httpGet(const std::string&, int, std::size_t) override { return {}; }
+    bool writeUpdater(const std::string&) override { return false; }
+    bool startProgram(const std::string&, const std::vector<std::string>&) override { return false; }
 };
 
 // A desktop without global input: every hotkey is refused, nothing is observed.

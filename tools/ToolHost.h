@@ -61,6 +61,7 @@ public:
     std::optional<std::string> openFileDialog(const std::string& title, const std::string& initialName,
                                               const std::string& filter,
                                               const std::string& initialDirectory) override;
+    UpdateServices& updateServices() override { return m_updates; }
     GlobalInput& globalInput() override { return m_input; }
     bool controlVisible(Control c) const override { return m_controls.visible(c); }
     bool mainWindowActive() const override { return false; }
@@ -84,6 +85,7 @@ private:
     Canvas* m_canvas;
     NullCanvas m_nullCanvas;
     NullListSurface m_list;
+    NullUpdateServices m_updates;
     NullGlobalInput m_input;
     NullWindowEffects m_effects;
     QtTextBoxes m_boxes;

@@ -6,6 +6,7 @@
 #include "HostTypes.h"
 #include "ListSurface.h"
 #include "TextBoxes.h"
+#include "UpdateServices.h"
 #include "WindowEffects.h"
 
 #include <cstdint>
@@ -89,6 +90,8 @@ public:
                                                       const std::string& filter,
                                                       const std::string& initialDirectory) = 0;
 
+    // The network, the program's own directory and starting programs, for the update check.
+    virtual UpdateServices& updateServices() = 0;
     // Desktop-wide input: hotkeys, the mouse observer and the boss toggle.
     virtual GlobalInput& globalInput() = 0;
     // Whether a control is shown (its own visible property: the list surface

@@ -6,6 +6,7 @@
 #include "host/fake/FakeGlobalInput.h"
 #include "host/fake/FakeListSurface.h"
 #include "host/fake/FakeTextBoxes.h"
+#include "host/fake/FakeUpdateServices.h"
 #include "host/fake/FakeWindowEffects.h"
 
 #include <deque>
@@ -62,12 +63,15 @@ public:
     std::optional<std::string> openFileDialog(const std::string& title, const std::string& initialName,
                                               const std::string& filter,
                                               const std::string& initialDirectory) override;
+    UpdateServices& updateServices() override { return m_updates; }
     GlobalInput& globalInput() override { return m_input; }
     bool controlVisible(Control c) const override { return m_controls.visible(c); }
     bool mainWindowActive() const override { return m_active; }
     WindowEffects& windowEffects() override { return m_effects; }
 
     // Control surface for tests.
+    // The program directory is the run directory unless a test says otherwise.
+    FakeUpdateServices& fakeUpdates() { return m_updates; }
     struct Message {
         std::string text;
         int style;
@@ -140,6 +144,7 @@ private:
     FakeTextBoxes m_boxes;
     FakeListSurface m_list;
     FakeWindowEffects m_effects;
+    FakeUpdateServices m_updates{m_runDirectory};
     int m_drags = 0;
     Point m_mouse{100, 100};
     std::optional<MenuItem> m_menuAnswer;

@@ -52,14 +52,40 @@ std::string homeFromPasswordFile() {
     return found->pw_dir;
 }
 
+std::string installBinDir() {
+#ifdef TAVRELO_INSTALL_BINDIR
+    return TAVRELO_INSTALL_BINDIR;
+#else
+    return {};
+#endif
+}
+
+std::string lexicallyNormal(const std::string& dir) {
+    try {
+        return withoutTrailingSlashes(std::filesystem::path(dir).lexically_normal().string());
+    } catch (const std::exception&) {
+        return dir;
+    }
+}
+
 } // namespace
 
-std::string RunDirectoryFor(const RunDirectoryInputs& inputs) {
+bool IsInstalledProgramDir(const std::string& executableDir, const std::string& installBinDir) {
+    if (executableDir.empty())
+        return false;
+    const std::string dir = lexicallyNormal(executableDir);
+    if (dir.starts_with("/usr/"))
+        return true;
+    return !installBinDir.empty() && dir == lexicallyNormal(installBinDir);
+}
+
+std::string RunDirectoryFor(const RunDirectoryInputs& inputs, const std::string& installBinDir) {
     std::string dir;
     if (!inputs.homeOverride.empty()) {
         dir = inputs.homeOverride;
         makeDirectories(dir);
-    } else if (!inputs.executableDir.empty() && ::access(inputs.executableDir.c_str(), W_OK) == 0) {
+    } else if (!inputs.executableDir.empty() && !IsInstalledProgramDir(inputs.executableDir, installBinDir) &&
+               ::access(inputs.executableDir.c_str(), W_OK) == 0) {
         dir = inputs.executableDir;
     } else {
         std::string config = inputs.xdgConfigHome;
@@ -80,7 +106,15 @@ std::string RunDirectory() {
                               environment("HOME")};
     if (inputs.home.empty())
         inputs.home = homeFromPasswordFile();
-    return RunDirectoryFor(inputs);
+    return RunDirectoryFor(inputs, installBinDir());
+}
+
+std::string ProgramDirectory() {
+    return Utf8ToGbkText(withoutTrailingSlashes(executableDir()));
+}
+
+bool ProgramIsInstalled() {
+    return IsInstalledProgramDir(executableDir(), installBinDir());
 }
 
 } // namespace tav

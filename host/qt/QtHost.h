@@ -3,6 +3,7 @@
 #include "host/api/Host.h"
 #include "host/common/ControlTable.h"
 #include "host/qt/InstanceGuard.h"
+#include "host/qt/QtUpdateServices.h"
 #include "host/qt/wrap/QtTextBoxes.h"
 
 #include <QElapsedTimer>
@@ -60,6 +61,7 @@ public:
     std::optional<std::string> openFileDialog(const std::string& title, const std::string& initialName,
                                               const std::string& filter,
                                               const std::string& initialDirectory) override;
+    UpdateServices& updateServices() override { return m_updates; }
     GlobalInput& globalInput() override;
     bool controlVisible(Control c) const override;
     bool mainWindowActive() const override;
@@ -83,6 +85,7 @@ private:
     std::unique_ptr<QtGlobalInput> m_input;
     QtTextBoxes m_boxes;
     InstanceGuard m_guard;
+    QtUpdateServices m_updates;
     QElapsedTimer m_clock;
     // Controls without a widget of their own (the templates) keep their size here.
     ControlTable m_controls;

@@ -87,5 +87,34 @@ TEST(RunDirectory, ReadsTheEnvironmentAndTheRunningExecutable) {
     EXPECT_EQ(RunDirectory(), Utf8ToGbkText(exe.parent_path().string()));
 }
 
+// An installed program keeps its files in the configuration directory even
+// where it could write beside itself, as root can in /usr/bin.
+TEST(RunDirectory, AnInstalledProgramNeverUsesItsOwnDirectory) {
+    ScratchDir scratch;
+    const std::string root = scratch.path();
+    const std::string bin = root + "/prefix/bin";
+    fs::create_directories(bin);
+    struct Case {
+        const char* name;
+        std::string exeDir, installBinDir;
+        bool installed;
+    } cases[] = {
+        {"the installation's bin directory", bin, bin, true},
+        {"the same, written another way", bin + "/", root + "/prefix/./bin", true},
+        {"under /usr", "/usr/bin", "", true},
+        {"under /usr/local", "/usr/local/games", bin, true},
+        {"a portable directory", root, bin, false},
+        {"a sibling of the bin directory", root + "/prefix/bin2", bin, false},
+        {"a directory named like /usr", "/usrdata/bin", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsInstalledProgramDir(c.exeDir, c.installBinDir), c.installed);
+    }
+    const RunDirectoryInputs inputs{"", bin, root + "/xdg", root};
+    EXPECT_EQ(RunDirectoryFor(inputs, bin), Utf8ToGbkText(root + "/xdg/Tavrelo"));
+    EXPECT_EQ(RunDirectoryFor(inputs, root + "/elsewhere/bin"), Utf8ToGbkText(bin));
+}
+
 } // namespace
 } // namespace tav

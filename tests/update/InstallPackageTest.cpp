@@ -1,0 +1,117 @@
+#include "update/InstallPackage.h"
+
+#include "tests/update/PackageFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace tav {
+namespace {
+
+using test::ArchiveWriter;
+
+const std::vector<ArchiveWriter::Entry> kGoodPackage = {
+    {.name = "Tavrelo", .data = "#!/bin/sh\necho new reader\n", .unixMode = 0750},
+    {.name = "data/new.txt", .data = "new data", .unixMode = 0640},
+    {.name = "tools/helper.sh", .data = "#!/bin/sh\n", .unixMode = 0700},
+};
+
+TEST(InstallPackage, AGoodSignatureSwapsTheFilesInWithTheirModes) {
+    test::ProgramDir program;
+    test::TestKey key;
+    const std::string package = program.writePackage(kGoodPackage);
+    // Base64 with a line end, as a web server might publish it.
+    const std::string signature = test::Base64(key.sign(package)) + "\n";
+
+    EXPECT_EQ(InstallPackage(program.dir.path(), signature, key.publicBase64()), InstallResult::Installed);
+
+    EXPECT_EQ(program.dir.read("Tavrelo"), "#!/bin/sh\necho new reader\n");
+    EXPECT_EQ(program.mode("Tavrelo"), 0750u);
+    EXPECT_EQ(program.dir.read("data/new.txt"), "new data");
+    EXPECT_EQ(program.mode("data/new.txt"), 0640u);
+    EXPECT_EQ(program.mode("tools/helper.sh"), 0700u);
+    EXPECT_EQ(program.dir.read("data/old.txt"), "kept");
+    EXPECT_FALSE(std::filesystem::exists(program.dir.file(".tavrelo-staging")));
+    // The package stays until the next offer of an update.
+    EXPECT_TRUE(std::filesystem::exists(program.dir.file("Tavrelo.zip")));
+}
+
+TEST(InstallPackage, AReaderWithoutRecordedModesIsStillExecutable) {
+    test::ProgramDir program;
+    test::TestKey key;
+    const std::string package = program.writePackage({{.name = "Tavrelo", .data = "new"}});
+    EXPECT_EQ(InstallPackage(program.dir.path(), key.sign(package), key.publicBase64()),
+              InstallResult::Installed);
+    EXPECT_EQ(program.mode("Tavrelo") & 0100, 0100u);
+}
+
+TEST(InstallPackage, RefusesAnythingNotSignedWholeByTheBuiltInKeyAndChangesNothing) {
+    test::TestKey key;
+    test::TestKey otherKey;
+    struct Case {
+        const char* name;
+        std::vector<ArchiveWriter::Entry> entries;
+        // Makes the published package and signature from the signed bytes.
+        std::function<void(std::string& package, std::string& signature)> tamper;
+        std::string publicKey;
+        InstallResult expected;
+    };
+    const auto none = [](std::string&, std::string&) {};
+    const Case cases[] = {
+        {"one flipped byte", kGoodPackage, [](std::string& p, std::string&) { p[p.size() / 2] ^= 0x01; },
+         key.publicBase64(), InstallResult::BadSignature},
+        {"signed by another key", kGoodPackage, [&](std::string& p, std::string& s) { s = otherKey.sign(p); },
+         key.publicBase64(), InstallResult::BadSignature},
+        {"truncated package", kGoodPackage, [](std::string& p, std::string&) { p.resize(p.size() - 30); },
+         key.publicBase64(), InstallResult::BadSignature},
+        {"missing signature", kGoodPackage, [](std::string&, std::string& s) { s.clear(); },
+         key.publicBase64(), InstallResult::NoSignature},
+        {"truncated signature", kGoodPackage, [](std::string&, std::string& s) { s.resize(40); },
+         key.publicBase64(), InstallResult::NoSignature},
+        {"truncated base64 signature", kGoodPackage,
+         [](std::string&, std::string& s) { s = test::Base64(s).substr(0, 60); }, key.publicBase64(),
+         InstallResult::NoSignature},
+        {"a build without a key", kGoodPackage, none, "", InstallResult::NoKey},
+        {"a signed package that climbs out",
+         {{.name = "Tavrelo", .data = "new"}, {.name = "../escaped", .data = "x"}},
+         none,
+         key.publicBase64(),
+         InstallResult::UnsafeEntry},
+        {"a signed package with an absolute path",
+         {{.name = "Tavrelo", .data = "new"}, {.name = "/tmp/x", .data = "x"}},
+         none,
+         key.publicBase64(),
+         InstallResult::UnsafeEntry},
+        {"a signed package into the staging directory",
+         {{.name = "Tavrelo", .data = "new"}, {.name = ".tavrelo-staging/Tavrelo", .data = "x"}},
+         none,
+         key.publicBase64(),
+         InstallResult::UnsafeEntry},
+        {"a signed package without a reader at its root",
+         {{.name = "bin/Tavrelo", .data = "new"}},
+         none,
+         key.publicBase64(),
+         InstallResult::NoReader},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ProgramDir program;
+        std::string package = program.writePackage(c.entries);
+        std::string signature = key.sign(package);
+        c.tamper(package, signature);
+        program.dir.write("Tavrelo.zip", package);
+        const std::vector<std::string> before = program.listing();
+
+        EXPECT_EQ(InstallPackage(program.dir.path(), signature, c.publicKey), c.expected);
+
+        // The package is deleted and nothing else changed.
+        std::vector<std::string> expected = before;
+        std::erase(expected, "Tavrelo.zip");
+        EXPECT_EQ(program.listing(), expected);
+        EXPECT_EQ(program.dir.read("Tavrelo"), test::ProgramDir::kOldReader);
+        EXPECT_EQ(program.mode("Tavrelo"), 0755u);
+        EXPECT_FALSE(std::filesystem::exists(program.dir.path() + "/../escaped"));
+    }
+}
+
+} // namespace
+} // namespace tav

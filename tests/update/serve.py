@@ -1,0 +1,108 @@
+#!/usr/bin/env python3
+"""A small HTTP server for the update tests.
+
+Serves the files of one directory on 127.0.0.1 (a free port, written to
+--port-file) and honours "Range: bytes=N-" with 206 answers, which Python's
+own http.server does not. Leading path segments make it misbehave:
+
+  /stall/...    never answers
+  /endless/...  sends a body that never ends
+  /slow/...     sends the body slowly, so a test can pause a download
+  /cut/...      announces the whole body, sends half and closes
+  /norange/...  ignores Range and always sends the whole file
+
+Modes combine: /slow/norange/Tavrelo.zip.
+"""
+import argparse
+import os
+import sys
+import time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+MODES = {"stall", "endless", "slow", "cut", "norange"}
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def do_GET(self):
+        # One line per request, so a test can wait for one.
+        sys.stderr.write("GET %s\n" % self.path)
+        sys.stderr.flush()
+        parts = [p for p in self.path.split("?")[0].split("/") if p]
+        modes = set()
+        while parts and parts[0] in MODES:
+            modes.add(parts.pop(0))
+        if "stall" in modes:
+            time.sleep(3600)
+            return
+        if "endless" in modes:
+            self.send_response(200)
+            self.send_header("Content-Type", "text/plain")
+            self.send_header("Connection", "close")
+            self.end_headers()
+            try:
+                while True:
+                    self.wfile.write(b"Ver 7.2 " * 512)
+            except OSError:
+                return
+        name = "/".join(parts)
+        path = os.path.join(self.server.root, name)
+        if not name or ".." in parts or not os.path.isfile(path):
+            self.send_error(404)
+            return
+        with open(path, "rb") as f:
+            data = f.read()
+        start = 0
+        header = self.headers.get("Range", "")
+        if header.startswith("bytes=") and header.endswith("-") and "norange" not in modes:
+            start = int(header[6:-1])
+            if start >= len(data):
+                self.send_response(416)
+                self.send_header("Content-Range", "bytes */%d" % len(data))
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+                return
+            self.send_response(206)
+            self.send_header("Content-Range", "bytes %d-%d/%d" % (start, len(data) - 1, len(data)))
+        else:
+            self.send_response(200)
+        body = data[start:]
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Connection", "close")
+        self.end_headers()
+        if "cut" in modes:
+            body = body[: len(body) // 2]
+        step = 16384
+        try:
+            for offset in range(0, len(body), step):
+                self.wfile.write(body[offset : offset + step])
+                if "slow" in modes:
+                    self.wfile.flush()
+                    time.sleep(0.05)
+        except OSError:
+            return
+        self.close_connection = True
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--port-file", required=True)
+    args = parser.parse_args()
+    ThreadingHTTPServer.daemon_threads = True
+    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.root = args.root
+    temporary = args.port_file + ".tmp"
+    with open(temporary, "w") as f:
+        f.write(str(server.server_address[1]))
+    os.rename(temporary, args.port_file)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()
