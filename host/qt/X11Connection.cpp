@@ -13,4 +13,13 @@ xcb_connection_t* LiveX11Connection() {
     return c && !xcb_connection_has_error(c) ? c : nullptr;
 }
 
+bool X11RoundTrip() {
+    xcb_connection_t* c = LiveX11Connection();
+    if (!c)
+        return false;
+    XcbReply<xcb_get_input_focus_reply_t> reply(
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return reply != nullptr;
+}
+
 } // namespace tav

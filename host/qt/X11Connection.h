@@ -12,6 +12,9 @@ namespace tav {
 // broken.
 xcb_connection_t* LiveX11Connection();
 
+// Waits until the X server has handled every request sent so far; false off X11.
+bool X11RoundTrip();
+
 // Owns a reply of xcb, which is freed with free().
 struct XcbFree {
     void operator()(void* p) const { std::free(p); }
