@@ -112,7 +112,8 @@ int main(int argc, char** argv) {
         int w = 0, h = 0;
         if (!std::strcmp(argv[i], "--pages") && i + 1 < argc)
             samples = std::max(2, std::atoi(argv[++i]));
-        else if (!std::strcmp(argv[i], "--size") && i + 1 < argc && std::sscanf(argv[++i], "%dx%d", &w, &h) == 2)
+        else if (!std::strcmp(argv[i], "--size") && i + 1 < argc &&
+                 std::sscanf(argv[++i], "%dx%d", &w, &h) == 2)
             sizes = {{w, h}};
         else if (!book && argv[i][0] != '-')
             book = argv[i];

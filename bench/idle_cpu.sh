@@ -13,7 +13,9 @@ ticks_per_second=$(getconf CLK_TCK)
 # utime + stime of a process, in clock ticks.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
-measure() { # edge hiding switch -> prints the percentage of one core
+# Runs an idle reader with edge hiding set so; its CPU in percent of one core
+# goes to PERCENT. (Not inside $(...): that subshell would end the X server.)
+measure() {
   write_settings '[其他]' '自动更新=假' "贴边隐藏=$1"
   start_reader
   wait_main_window >/dev/null
@@ -25,8 +27,10 @@ measure() { # edge hiding switch -> prints the percentage of one core
   after=$(cpu_ticks "$READER_PID")
   kill -TERM "$READER_PID"
   wait_exit "$READER_PID"
-  awk -v t=$((after - before)) -v hz="$ticks_per_second" -v s="$seconds" 'BEGIN {printf "%.3f", 100 * t / hz / s}'
+  PERCENT=$(awk -v t=$((after - before)) -v hz="$ticks_per_second" -v s="$seconds" 'BEGIN {printf "%.3f", 100 * t / hz / s}')
 }
-on=$(measure 真)
-off=$(measure 假)
+measure 真
+on=$PERCENT
+measure 假
+off=$PERCENT
 echo "idle reader over ${seconds} s: edge hiding on ${on} % of one core, off ${off} % (difference $(awk -v a="$on" -v b="$off" 'BEGIN {printf "%.3f", a - b}') points)"

@@ -20,7 +20,7 @@ bool sameBits(const QImage& a, const QImage& b) {
 
 } // namespace
 
-ColourKeyShape::ColourKeyShape(MainWindow* window) : QObject(window), m_window(window) {
+ColourKeyShape::ColourKeyShape(MainWindow* window) : m_window(window) {
     QtCanvas* canvas = window->canvas();
     connect(canvas, &QtCanvas::changed, this, &ColourKeyShape::schedule);
     window->installEventFilter(this);
