@@ -82,16 +82,28 @@ bool measure(const char* book, int width, int height, int samples) {
             shape.refreshNow();
             tav::X11RoundTrip();
         };
-        tav::ShowPage(app, other);
-        refresh();
-        plain.push_back(seconds([&] { tav::ShowPage(app, n); }));
-        refresh();
-        tav::ShowPage(app, other);
-        refresh();
-        keyed.push_back(seconds([&] {
-            tav::ShowPage(app, n);
+        const auto timePlain = [&] {
+            tav::ShowPage(app, other);
             refresh();
-        }));
+            plain.push_back(seconds([&] { tav::ShowPage(app, n); }));
+            refresh();
+        };
+        const auto timeKeyed = [&] {
+            tav::ShowPage(app, other);
+            refresh();
+            keyed.push_back(seconds([&] {
+                tav::ShowPage(app, n);
+                refresh();
+            }));
+        };
+        // The second turn to the same page runs warmer: take turns at going first.
+        if (k % 2) {
+            timePlain();
+            timeKeyed();
+        } else {
+            timeKeyed();
+            timePlain();
+        }
         tav::ShowPage(app, other);
         maskOnly.push_back(seconds(refresh));
     }
