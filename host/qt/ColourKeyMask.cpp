@@ -28,9 +28,19 @@ QImage BuildColourKeyMask(const QImage& canvas, QPoint offset, QSize windowSize,
     for (int y = covered.top(); y <= covered.bottom(); ++y) {
         uchar* row = mask.scanLine(y);
         const auto* pixels = reinterpret_cast<const QRgb*>(page.constScanLine(y - offset.y())) - offset.x();
-        for (int x = covered.left(); x <= covered.right(); ++x)
-            if ((pixels[x] & 0xFFFFFF) == keyRgb)
-                row[x >> 3] &= static_cast<uchar>(~(1u << (x & 7)));
+        const int right = covered.right();
+        int x = covered.left();
+        // Bit by bit up to a byte boundary, then eight pixels to a byte.
+        for (; x <= right && (x & 7); ++x)
+            row[x >> 3] &= static_cast<uchar>(~(unsigned((pixels[x] & 0xFFFFFF) == keyRgb) << (x & 7)));
+        for (; x + 7 <= right; x += 8) {
+            unsigned byte = 0;
+            for (int b = 0; b < 8; ++b)
+                byte |= unsigned((pixels[x + b] & 0xFFFFFF) != keyRgb) << b;
+            row[x >> 3] = static_cast<uchar>(byte);
+        }
+        for (; x <= right; ++x)
+            row[x >> 3] &= static_cast<uchar>(~(unsigned((pixels[x] & 0xFFFFFF) == keyRgb) << (x & 7)));
     }
     for (const QRect& r : solid) {
         const QRect keep = r.intersected(mask.rect());

@@ -7,10 +7,20 @@
 
 #include <QChildEvent>
 #include <QEvent>
+#include <cstring>
 
 namespace tav {
+namespace {
 
-ColourKeyShape::ColourKeyShape(MainWindow* window) : QObject(window), m_window(window) {
+// QImage's own comparison goes pixel by pixel for one-bit images.
+bool sameBits(const QImage& a, const QImage& b) {
+    return a.size() == b.size() && a.sizeInBytes() == b.sizeInBytes() &&
+           std::memcmp(a.constBits(), b.constBits(), static_cast<std::size_t>(a.sizeInBytes())) == 0;
+}
+
+} // namespace
+
+ColourKeyShape::ColourKeyShape(MainWindow* window) : m_window(window) {
     QtCanvas* canvas = window->canvas();
     connect(canvas, &QtCanvas::changed, this, &ColourKeyShape::schedule);
     window->installEventFilter(this);
@@ -29,6 +39,8 @@ void ColourKeyShape::setKey(Colour key) {
         return;
     m_active = true;
     m_key = key;
+    if (m_window->testAttribute(Qt::WA_TranslucentBackground))
+        m_window->canvas()->setTransparentKey(key);
     schedule();
 }
 
@@ -65,13 +77,21 @@ void ColourKeyShape::refreshNow() {
     ++m_builds;
     m_built = std::move(in);
     m_haveBuilt = true;
-    if (mask == m_mask)
+    if (sameBits(mask, m_mask))
         return;
     m_mask = std::move(mask);
     ++m_sends;
     // Without a native window yet, the mask goes out when the window is shown.
+    // A window with an alpha channel draws the holes itself: its shape only
+    // passes clicks through. Cutting the drawn shape costs the X server time
+    // that grows with the square of the mask's rectangles (it repaints what
+    // lies below, clipped to the holes), so it is kept for desktops without a
+    // compositing manager.
     if (m_window->testAttribute(Qt::WA_WState_Created))
-        SetX11WindowShape(static_cast<std::uint32_t>(m_window->winId()), m_mask);
+        SetX11WindowShape(static_cast<std::uint32_t>(m_window->winId()), m_mask,
+                          m_window->testAttribute(Qt::WA_TranslucentBackground)
+                              ? ShapeKinds::Input
+                              : ShapeKinds::BoundingAndInput);
 }
 
 bool ColourKeyShape::eventFilter(QObject* watched, QEvent* event) {

@@ -21,6 +21,7 @@ class MainWindow;
 class ColourKeyShape final : public QObject {
     Q_OBJECT
 public:
+    // Owned by the window effects, which go before the window.
     explicit ColourKeyShape(MainWindow* window);
 
     // Starts keying out this colour (the window stays whole until the first call).

@@ -3,6 +3,7 @@
 #include "host/qt/ProgramIcon.h"
 #include "host/qt/QtCanvas.h"
 #include "host/qt/QtListSurface.h"
+#include "host/qt/X11Shape.h"
 
 #include <QCloseEvent>
 #include <QDropEvent>
@@ -26,6 +27,11 @@ MainWindow::MainWindow() : m_canvas(new QtCanvas(this)), m_list(new QtListSurfac
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setWindowTitle(QStringLiteral("Tavrelo"));
     setWindowIcon(ProgramIcon());
+    // With a compositing manager the window gets an alpha channel, and the
+    // page's key colour is drawn transparent; without one, only the window's
+    // shape can cut it out. Decided before the native window exists.
+    if (X11CompositorRunning())
+        setAttribute(Qt::WA_TranslucentBackground);
     setAcceptDrops(true);
     setGeometry(50, 50, 400, 500);
     m_canvas->setGeometry(0, 0, 400, 500);

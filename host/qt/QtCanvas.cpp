@@ -5,6 +5,7 @@
 #include "host/text/GbkLiteral.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace tav {
@@ -82,10 +83,31 @@ void QtCanvas::drawLine(int x1, int y1, int x2, int y2) {
     markChanged();
 }
 
-void QtCanvas::paintEvent(QPaintEvent*) {
+void QtCanvas::setTransparentKey(Colour key) {
+    m_keyTransparent = true;
+    m_keyRgb = qRgb(colourRed(key), colourGreen(key), colourBlue(key));
+    update();
+}
+
+void QtCanvas::paintEvent(QPaintEvent* event) {
     finishPainting();
     QPainter p(this);
-    p.drawImage(0, 0, m_image);
+    if (!m_keyTransparent) {
+        p.drawImage(0, 0, m_image);
+        return;
+    }
+    // The key colour becomes alpha 0, everything else stays opaque; the pixels
+    // replace what the window held, so the desktop shows through the holes.
+    const QRect area = event->rect().intersected(m_image.rect());
+    QImage shown(area.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < area.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(m_image.constScanLine(area.top() + y)) + area.left();
+        auto* to = reinterpret_cast<QRgb*>(shown.scanLine(y));
+        for (int x = 0; x < area.width(); ++x)
+            to[x] = from[x] == m_keyRgb ? 0u : from[x] | 0xFF000000u;
+    }
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(area.topLeft(), shown);
 }
 
 void QtCanvas::resizeEvent(QResizeEvent*) {

@@ -29,6 +29,10 @@ public:
     void writeText(int x, int y, const std::string& text) override;
     void drawLine(int x1, int y1, int x2, int y2) override;
 
+    // On a window with an alpha channel (a compositing manager runs), pixels of
+    // this colour are shown fully transparent; nothing turns that off again.
+    void setTransparentKey(Colour key);
+
     // Counts the changes of what the canvas shows (drawing, clearing, a new size).
     std::uint64_t generation() const { return m_generation; }
 
@@ -72,6 +76,8 @@ private:
     QImage m_image;
     QPainter m_painter;
     std::uint64_t m_generation = 0;
+    bool m_keyTransparent = false;
+    QRgb m_keyRgb = 0;
 };
 
 } // namespace tav

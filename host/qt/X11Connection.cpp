@@ -17,4 +17,13 @@ xcb_window_t FirstRoot(xcb_connection_t* c) {
     return screens.rem > 0 ? screens.data->root : xcb_window_t{XCB_WINDOW_NONE};
 }
 
+bool X11RoundTrip() {
+    xcb_connection_t* c = LiveX11Connection();
+    if (!c)
+        return false;
+    XcbReply<xcb_get_input_focus_reply_t> reply(
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return reply != nullptr;
+}
+
 } // namespace tav

@@ -14,6 +14,9 @@ xcb_connection_t* LiveX11Connection();
 // The root window of the connection's first screen.
 xcb_window_t FirstRoot(xcb_connection_t* c);
 
+// Waits until the X server has handled every request sent so far; false off X11.
+bool X11RoundTrip();
+
 // Owns a reply of xcb, which is freed with free().
 struct XcbFree {
     void operator()(void* p) const { std::free(p); }

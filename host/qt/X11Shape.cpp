@@ -33,14 +33,15 @@ std::vector<std::uint8_t> serverBitmap(const xcb_setup_t* setup, const QImage& m
     return out;
 }
 
-void setShapes(xcb_connection_t* c, xcb_window_t window, xcb_pixmap_t pixmap) {
-    xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window, 0, 0, pixmap);
+void setShapes(xcb_connection_t* c, xcb_window_t window, xcb_pixmap_t pixmap, ShapeKinds kinds) {
+    if (kinds == ShapeKinds::BoundingAndInput)
+        xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window, 0, 0, pixmap);
     xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, window, 0, 0, pixmap);
 }
 
 } // namespace
 
-bool SetX11WindowShape(std::uint32_t window, const QImage& mask) {
+bool SetX11WindowShape(std::uint32_t window, const QImage& mask, ShapeKinds kinds) {
     xcb_connection_t* c = LiveX11Connection();
     if (!c || !window || mask.isNull() || !shapeSupported(c))
         return false;
@@ -62,20 +63,25 @@ bool SetX11WindowShape(std::uint32_t window, const QImage& mask) {
                       static_cast<std::uint32_t>(rows * stride),
                       data.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride));
     }
-    setShapes(c, window, pixmap);
+    setShapes(c, window, pixmap, kinds);
     xcb_free_gc(c, gc);
     xcb_free_pixmap(c, pixmap);
     xcb_flush(c);
     return true;
 }
 
-bool ClearX11WindowShape(std::uint32_t window) {
+bool X11CompositorRunning() {
     xcb_connection_t* c = LiveX11Connection();
-    if (!c || !window || !shapeSupported(c))
+    if (!c)
         return false;
-    setShapes(c, window, XCB_PIXMAP_NONE);
-    xcb_flush(c);
-    return true;
+    const char* name = "_NET_WM_CM_S0";
+    XcbReply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 1, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
+    if (!atom || atom->atom == XCB_ATOM_NONE)
+        return false;
+    XcbReply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr));
+    return owner && owner->owner != XCB_WINDOW_NONE;
 }
 
 } // namespace tav

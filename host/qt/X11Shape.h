@@ -5,14 +5,19 @@
 
 namespace tav {
 
-// Gives a top-level X window the shape of a mask: pixels whose bit is 1 are
-// the window, the others are cut out, both from what is drawn (the bounding
-// shape) and from where the pointer hits it (the input shape), so clicks there
-// reach the window below. mask is a QImage::Format_MonoLSB image of the
-// window's size. False when there is no X server or no SHAPE extension.
-bool SetX11WindowShape(std::uint32_t window, const QImage& mask);
+// Which shapes of a window a mask sets: where the pointer hits it (input),
+// and also what is drawn (bounding).
+enum class ShapeKinds { Input, BoundingAndInput };
 
-// The whole rectangle of the window again.
-bool ClearX11WindowShape(std::uint32_t window);
+// Gives a top-level X window the shape of a mask: pixels whose bit is 1 are
+// the window, the others are cut out, so clicks there reach the window below
+// and, with the bounding shape, what lies below shows there. mask is a
+// QImage::Format_MonoLSB image of the window's size. False when there is no X
+// server or no SHAPE extension.
+bool SetX11WindowShape(std::uint32_t window, const QImage& mask, ShapeKinds kinds);
+
+// Whether a compositing manager runs (one owns the selection _NET_WM_CM_S0 of
+// the first screen). Only then do per-pixel alpha and window opacity show.
+bool X11CompositorRunning();
 
 } // namespace tav

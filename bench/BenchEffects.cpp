@@ -1,0 +1,148 @@
+// tavrelo-bench-effects: what the see-through page costs a page turn. A page
+// turn there is ShowPage followed by the new window shape (the mask of the
+// page's key-coloured pixels, and under X11 its trip to the server).
+//
+//   tavrelo-bench-effects BOOK [--pages 200] [--size WxH]
+//
+// Loads the book into the real Qt host at 400 x 500 and at 1280 x 900 (or at
+// the one size given) and
+// prints, over pages spread through the book, the medians of ShowPage alone,
+// of ShowPage with the mask, and their ratio in the same run. Runs on the
+// platform Qt is given (offscreen unless QT_QPA_PLATFORM says otherwise; xcb
+// includes sending the shape).
+
+#include "app/LinesPerPage.h"
+#include "book/LoadBook.h"
+#include "book/OpenBook.h"
+#include "host/qt/QtHost.h"
+#include "host/qt/QtWindowEffects.h"
+#include "host/qt/X11Connection.h"
+#include "host/qt/wrap/QtFonts.h"
+#include "pages/PagePainter.h"
+#include "state/App.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace {
+
+double seconds(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+bool measure(const char* book, int width, int height, int samples) {
+    tav::QtHost host("/tmp");
+    tav::App app(host);
+    tav::AppState& s = app.state;
+    for (tav::Control c : {tav::Control::MainWindow, tav::Control::Canvas}) {
+        host.setControlWidth(c, width);
+        host.setControlHeight(c, height);
+    }
+    host.setControlWidth(tav::Control::EditTemplate, width);
+    s.WindowWidth = width;
+    s.WindowHeight = height;
+    s.FontSize = 10;
+    s.FontName = "\xCB\xCE\xCC\xE5"; // 宋体
+    s.ShowTitleBar = true;
+    s.BackColour = 0x40000;
+    s.LinesPerPage = tav::ComputeLinesPerPage(height, height, s.FontSize, true);
+    host.canvas().setBackColour(s.BackColour);
+    host.windowEffects().applyColourKey(s.BackColour, 255);
+    host.loadMainWindow();
+    s.BookPath = book;
+    tav::PrepareBookText(app);
+    if (!tav::LoadBook(app, s.BookPath)) {
+        std::fprintf(stderr, "tavrelo-bench-effects: the book did not load\n");
+        return false;
+    }
+    tav::ColourKeyShape& shape = host.qtEffects().shape();
+    std::vector<double> plain, keyed, maskOnly;
+    const int pages = s.PageCount;
+    for (int k = 0; k < samples; ++k) {
+        const int n = 1 + static_cast<int>(static_cast<long long>(pages - 1) * k / std::max(1, samples - 1));
+        const int other = n == 1 ? 2 : n - 1; // a different page first, so each turn changes the page
+        // Under X11 each figure waits for the server to have applied the shape.
+        const auto refresh = [&] {
+            shape.refreshNow();
+            tav::X11RoundTrip();
+        };
+        const auto timePlain = [&] {
+            tav::ShowPage(app, other);
+            refresh();
+            plain.push_back(seconds([&] { tav::ShowPage(app, n); }));
+            refresh();
+        };
+        const auto timeKeyed = [&] {
+            tav::ShowPage(app, other);
+            refresh();
+            keyed.push_back(seconds([&] {
+                tav::ShowPage(app, n);
+                refresh();
+            }));
+        };
+        // The second turn to the same page runs warmer: take turns at going first.
+        if (k % 2) {
+            timePlain();
+            timeKeyed();
+        } else {
+            timeKeyed();
+            timePlain();
+        }
+        tav::ShowPage(app, other);
+        maskOnly.push_back(seconds(refresh));
+    }
+    const double a = median(plain), b = median(keyed);
+    std::printf("%4d x %-4d  ShowPage %6.2f ms   ShowPage + mask %6.2f ms   ratio %.2f   mask alone %5.2f ms"
+                "   (%zu turns)\n",
+                width, height, a * 1e3, b * 1e3, b / a, median(maskOnly) * 1e3, keyed.size());
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const char* book = nullptr;
+    int samples = 200;
+    std::vector<std::pair<int, int>> sizes = {{400, 500}, {1280, 900}};
+    for (int i = 1; i < argc; ++i) {
+        int w = 0, h = 0;
+        if (!std::strcmp(argv[i], "--pages") && i + 1 < argc)
+            samples = std::max(2, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--size") && i + 1 < argc &&
+                 std::sscanf(argv[++i], "%dx%d", &w, &h) == 2)
+            sizes = {{w, h}};
+        else if (!book && argv[i][0] != '-')
+            book = argv[i];
+        else
+            book = nullptr, i = argc;
+    }
+    if (!book) {
+        std::fprintf(stderr, "usage: tavrelo-bench-effects BOOK [--pages N] [--size WxH]\n");
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    tav::InstallFontSubstitutions();
+    std::printf("platform %s, book %s\n", qPrintable(QGuiApplication::platformName()), book);
+    for (const auto& [w, h] : sizes)
+        if (!measure(book, w, h, samples))
+            return 1;
+    return 0;
+}
