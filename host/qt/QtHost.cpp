@@ -9,6 +9,7 @@
 #include "host/qt/QtText.h"
 #include "host/qt/SignalWatcher.h"
 #include "host/qt/WindowDrag.h"
+#include "host/qt/X11Activate.h"
 #include "host/text/TextOps.h"
 
 #include <QApplication>
@@ -164,9 +165,13 @@ void QtHost::setControlVisible(Control c, bool visible) {
         return;
     }
     w->setVisible(visible);
-    // The main window comes back above the others, where it was.
-    if (visible && c == Control::MainWindow)
+    // The main window comes back above the others, where it was, and active,
+    // so the wheel and the page keys work at once.
+    if (visible && c == Control::MainWindow) {
         w->raise();
+        if (!w->windowHandle() || !ActivateX11Window(*w->windowHandle()))
+            w->activateWindow();
+    }
 }
 
 bool QtHost::controlVisible(Control c) const {
