@@ -213,7 +213,8 @@ int main(int argc, char** argv) {
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        return 100.0 * static_cast<double>(cpuTicks(pid) - before) / static_cast<double>(hz) / (msSince(t) / 1000);
+        return 100.0 * static_cast<double>(cpuTicks(pid) - before) / static_cast<double>(hz) /
+               (msSince(t) / 1000);
     };
     const double rest = cpuOver(false);
     const double moving = cpuOver(true);
@@ -227,9 +228,10 @@ int main(int argc, char** argv) {
                 median(wheel), median(wheel) / f);
     std::printf("Alt+2 -> next page painted:         median %.2f ms (%.0fx floor), target <= 15 ms\n",
                 median(hotkey), median(hotkey) / f);
-    std::printf("reader CPU, 10 s at rest: %.2f %%; 10 s of mouse movement: %.2f %% (extra %.2f %%, target <= "
-                "0.5 %%)\n",
-                rest, moving, moving - rest);
+    std::printf(
+        "reader CPU, 10 s at rest: %.2f %%; 10 s of mouse movement: %.2f %% (extra %.2f %%, target <= "
+        "0.5 %%)\n",
+        rest, moving, moving - rest);
     const auto missed = [](const std::vector<double>& v) {
         return std::count_if(v.begin(), v.end(), [](double x) { return std::isnan(x); });
     };
