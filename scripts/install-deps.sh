@@ -16,7 +16,7 @@ packages=(
   # fonts: a CJK serif and sans, and Latin faces for "Arial"
   fonts-noto-cjk fonts-wqy-microhei fonts-liberation fonts-dejavu-core
   # end-to-end tests: a virtual X server, a window manager, input and screenshots
-  xvfb xauth xdotool openbox x11-utils imagemagick
+  xvfb xauth xdotool openbox x11-utils x11-xserver-utils imagemagick
   # EPUB books made by tools no one here wrote, for the conversion tests
   pandoc live-manual-epub
 )

@@ -7,6 +7,7 @@
 #include <X11/keysym.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <xcb/xcb_keysyms.h>
 
@@ -61,6 +62,11 @@ bool X11Hotkeys::ready() {
         return false;
     m_root = FirstRoot(m_c);
     m_symbols = xcb_key_symbols_alloc(m_c);
+    const char* xkb = "XKEYBOARD";
+    Owned<xcb_query_extension_reply_t> extension(xcb_query_extension_reply(
+        m_c, xcb_query_extension(m_c, static_cast<std::uint16_t>(std::strlen(xkb)), xkb), nullptr));
+    if (extension && extension->present)
+        m_xkbEvent = extension->first_event;
     readKeyboard();
     QCoreApplication::instance()->installNativeEventFilter(this);
     m_filtering = true;
@@ -171,16 +177,30 @@ void X11Hotkeys::ungrab(const Grab& g) {
 // The keyboard's layout or modifiers changed: the same keys may now sit on
 // other keycodes, and NumLock on another modifier.
 void X11Hotkeys::keyboardChanged() {
+    m_changeQueued = false;
     if (!m_c || xcb_connection_has_error(m_c))
         return;
     for (auto& [id, g] : m_grabs) {
         ungrab(g);
         g.keycode = 0;
     }
+    // The cached keymap is stale: read it afresh.
+    xcb_key_symbols_free(m_symbols);
+    m_symbols = xcb_key_symbols_alloc(m_c);
     readKeyboard();
     for (auto& [id, g] : m_grabs)
         grab(g, true);
     xcb_flush(m_c);
+}
+
+// A burst of keymap events is answered once, after Qt has seen them too:
+// grabbing waits for the server.
+void X11Hotkeys::scheduleKeyboardChange() {
+    if (m_changeQueued || m_grabs.empty())
+        return;
+    m_changeQueued = true;
+    QMetaObject::invokeMethod(
+        this, [this] { keyboardChanged(); }, Qt::QueuedConnection);
 }
 
 bool X11Hotkeys::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
@@ -189,13 +209,17 @@ bool X11Hotkeys::nativeEventFilter(const QByteArray& eventType, void* message, q
     auto* event = static_cast<xcb_generic_event_t*>(message);
     const std::uint8_t type = event->response_type & 0x7F;
     if (type == XCB_MAPPING_NOTIFY) {
-        auto* mapping = reinterpret_cast<xcb_mapping_notify_event_t*>(event);
-        if (mapping->request != XCB_MAPPING_POINTER) {
-            xcb_refresh_keyboard_mapping(m_symbols, mapping);
-            // Grabbing waits for the server: do it once Qt has seen the event too.
-            QMetaObject::invokeMethod(
-                this, [this] { keyboardChanged(); }, Qt::QueuedConnection);
-        }
+        if (reinterpret_cast<xcb_mapping_notify_event_t*>(event)->request != XCB_MAPPING_POINTER)
+            scheduleKeyboardChange();
+        return false;
+    }
+    // XKB's new-keyboard and map notifications (its event kinds 0 and 1, kept
+    // where core events keep their detail): Qt, an XKB client, gets these
+    // instead of a core MappingNotify when the layout changes.
+    if (m_xkbEvent && type == m_xkbEvent) {
+        const std::uint8_t xkbKind = reinterpret_cast<const std::uint8_t*>(event)[1];
+        if (xkbKind == 0 || xkbKind == 1)
+            scheduleKeyboardChange();
         return false;
     }
     if (type != XCB_KEY_PRESS)

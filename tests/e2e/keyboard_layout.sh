@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# A hotkey follows its key when the keyboard layout changes: with the boss key
+# on "Q", switching to Dvorak moves q to another keycode; the new q hides and
+# shows the reader, and the key that used to be q (now "'") does nothing.
+source "$(dirname "$0")/lib.sh"
+start_x
+setxkbmap -layout us
+write_settings '[其他]' '自动更新=假' '[热键]' '字符键_Boss=81' '功能键_Boss=0'
+start_reader "$SAMPLE"
+main=$(wait_main_window)
+mapped() { xwininfo -id "$main" | grep -q IsViewable; }
+unmapped() { ! mapped; }
+
+xdotool key q
+wait_until unmapped
+xdotool key q
+wait_until mapped
+
+setxkbmap -layout us -variant dvorak
+sleep 1
+xdotool key apostrophe # where q was
+sleep 0.5
+mapped || fail "the old key of the boss key still hides the reader"
+xdotool key q
+wait_until unmapped
+xdotool key q
+wait_until mapped
+echo "keyboard layout: ok"
