@@ -84,7 +84,8 @@ public:
                                                       const std::string& filter,
                                                       const std::string& initialDirectory) = 0;
 
-    // Desktop-wide input: hotkeys, the mouse observer and the boss toggle.
+    // Desktop-wide input (the hotkeys, the mouse observer) and what the boss
+    // toggle, wheel paging and translucency ask of the main window.
     virtual GlobalInput& globalInput() = 0;
     // Whether a control is shown (its own visible property: the list surface
     // counts as shown while the hidden main window carries it).

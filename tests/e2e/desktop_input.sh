@@ -46,6 +46,9 @@ mapped() { xwininfo -id "$main" | grep -q IsViewable; }
 unmapped() { ! mapped; }
 activate() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"; }
 wait_active() { wait_until test "$(xdotool getactivewindow 2>/dev/null)" = "$1"; }
+# Whether Alt+2 is free to grab: the reader holds it exactly while it is active.
+alt2_free() { "$PROBE" free 0x32 8 2>/dev/null; }
+alt2_held() { ! alt2_free; }
 
 activate "$main"
 wait_until test "$(status)" != none
@@ -59,7 +62,7 @@ wait_status "$page1"
 # Page hotkeys while the reader is active.
 activate "$main"
 wait_active "$main"
-sleep 0.3
+wait_until alt2_held
 xdotool key alt+2
 wait_status "$page2"
 xdotool key alt+1
@@ -68,7 +71,7 @@ wait_status "$page1"
 # Another window is active: the keys are its own.
 activate "$probe"
 wait_active "$probe"
-sleep 0.5
+wait_until alt2_free
 xdotool key alt+2
 wait_until grep -q '^key 50 8$' "$WORK/probe.log"
 sleep 0.3
@@ -120,6 +123,7 @@ open_in_dialog "$WORK/book.txt"
 main=$(wait_title 'book')
 activate "$main"
 wait_active "$main"
+wait_until alt2_held
 xdotool mousemove --window "$main" 250 300
 wait_status "$page1"
 
