@@ -49,6 +49,15 @@ wait_active() { wait_until test "$(xdotool getactivewindow 2>/dev/null)" = "$1";
 # Whether Alt+2 is free to grab: the reader holds it exactly while it is active.
 alt2_free() { "$PROBE" free 0x32 8 2>/dev/null; }
 alt2_held() { ! alt2_free; }
+# The reader is the active window and holds its page keys, and still does a
+# moment later (the window manager's focus changes have settled).
+reader_ready() {
+  activate "$main"
+  wait_active "$main"
+  wait_until alt2_held
+  sleep 0.5
+  wait_until alt2_held
+}
 
 activate "$main"
 wait_until test "$(status)" != none
@@ -60,9 +69,7 @@ click_at "$main" 100 300
 wait_status "$page1"
 
 # Page hotkeys while the reader is active.
-activate "$main"
-wait_active "$main"
-wait_until alt2_held
+reader_ready
 xdotool key alt+2
 wait_status "$page2"
 xdotool key alt+1
@@ -71,6 +78,8 @@ wait_status "$page1"
 # Another window is active: the keys are its own.
 activate "$probe"
 wait_active "$probe"
+wait_until alt2_free
+sleep 0.5
 wait_until alt2_free
 xdotool key alt+2
 wait_until grep -q '^key 50 8$' "$WORK/probe.log"
@@ -121,9 +130,7 @@ open_in_dialog "$WORK/other.txt"
 main=$(wait_title 'other')
 open_in_dialog "$WORK/book.txt"
 main=$(wait_title 'book')
-activate "$main"
-wait_active "$main"
-wait_until alt2_held
+reader_ready
 xdotool mousemove --window "$main" 250 300
 wait_status "$page1"
 
