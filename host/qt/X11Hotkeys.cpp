@@ -45,7 +45,7 @@ X11Hotkeys::X11Hotkeys(Pressed pressed) : m_pressed(std::move(pressed)) {}
 X11Hotkeys::~X11Hotkeys() {
     if (m_c && !xcb_connection_has_error(m_c)) {
         for (const auto& [id, g] : m_grabs)
-            ungrab(g);
+            ungrab(g, m_numLockMask);
         xcb_flush(m_c);
     }
     if (m_filtering && QCoreApplication::instance())
@@ -89,13 +89,19 @@ void X11Hotkeys::readKeyboard() {
                 m_numLockMask = static_cast<std::uint16_t>(1u << modifier);
 }
 
-std::vector<std::uint16_t> X11Hotkeys::lockStates() const {
+std::vector<std::uint16_t> X11Hotkeys::lockStates(std::uint16_t numLockMask) {
     std::vector<std::uint16_t> states{0, XCB_MOD_MASK_LOCK};
-    if (m_numLockMask) {
-        states.push_back(m_numLockMask);
-        states.push_back(static_cast<std::uint16_t>(m_numLockMask | XCB_MOD_MASK_LOCK));
+    if (numLockMask) {
+        states.push_back(numLockMask);
+        states.push_back(static_cast<std::uint16_t>(numLockMask | XCB_MOD_MASK_LOCK));
     }
     return states;
+}
+
+xcb_keycode_t X11Hotkeys::keycodeOf(int virtualKey) const {
+    const std::uint32_t keysym = KeysymOfVirtualKey(virtualKey);
+    Owned<xcb_keycode_t> codes(keysym ? xcb_key_symbols_get_keycode(m_symbols, keysym) : nullptr);
+    return codes && codes.get()[0] != XCB_NO_SYMBOL ? codes.get()[0] : xcb_keycode_t{0};
 }
 
 int X11Hotkeys::add(int modifiers, int virtualKey) {
@@ -116,7 +122,7 @@ void X11Hotkeys::remove(int id) {
     if (it == m_grabs.end())
         return;
     if (m_c && !xcb_connection_has_error(m_c)) {
-        ungrab(it->second);
+        ungrab(it->second, m_numLockMask);
         xcb_flush(m_c);
     }
     m_grabs.erase(it);
@@ -124,15 +130,14 @@ void X11Hotkeys::remove(int id) {
 
 bool X11Hotkeys::grab(Grab& g, bool tellRefusal) {
     g.keycode = 0;
-    const std::uint32_t keysym = KeysymOfVirtualKey(g.virtualKey);
-    Owned<xcb_keycode_t> codes(keysym ? xcb_key_symbols_get_keycode(m_symbols, keysym) : nullptr);
-    if (!codes || codes.get()[0] == XCB_NO_SYMBOL) {
+    const xcb_keycode_t keycode = keycodeOf(g.virtualKey);
+    if (keycode == 0) {
         if (tellRefusal)
-            tell(keysym ? "no key of this keyboard makes it" : "the key code is unknown", g.modifiers,
-                 g.virtualKey);
+            tell(KeysymOfVirtualKey(g.virtualKey) ? "no key of this keyboard makes it"
+                                                  : "the key code is unknown",
+                 g.modifiers, g.virtualKey);
         return false;
     }
-    const xcb_keycode_t keycode = codes.get()[0];
     for (const auto& [id, other] : m_grabs)
         if (other.keycode == keycode && other.mask == g.mask) {
             if (tellRefusal)
@@ -141,7 +146,7 @@ bool X11Hotkeys::grab(Grab& g, bool tellRefusal) {
         }
 
     // Checked requests: a refusal comes back here, not as an X error Qt prints.
-    const std::vector<std::uint16_t> states = lockStates();
+    const std::vector<std::uint16_t> states = lockStates(m_numLockMask);
     std::vector<xcb_void_cookie_t> cookies;
     for (std::uint16_t lock : states)
         cookies.push_back(xcb_grab_key_checked(m_c, 0, m_root, static_cast<std::uint16_t>(g.mask | lock),
@@ -167,10 +172,10 @@ bool X11Hotkeys::grab(Grab& g, bool tellRefusal) {
     return true;
 }
 
-void X11Hotkeys::ungrab(const Grab& g) {
+void X11Hotkeys::ungrab(const Grab& g, std::uint16_t numLockMask) {
     if (g.keycode == 0)
         return;
-    for (std::uint16_t lock : lockStates())
+    for (std::uint16_t lock : lockStates(numLockMask))
         xcb_ungrab_key(m_c, g.keycode, m_root, static_cast<std::uint16_t>(g.mask | lock));
 }
 
@@ -180,16 +185,20 @@ void X11Hotkeys::keyboardChanged() {
     m_changeQueued = false;
     if (!m_c || xcb_connection_has_error(m_c))
         return;
-    for (auto& [id, g] : m_grabs) {
-        ungrab(g);
-        g.keycode = 0;
-    }
     // The cached keymap is stale: read it afresh.
     xcb_key_symbols_free(m_symbols);
     m_symbols = xcb_key_symbols_alloc(m_c);
+    const std::uint16_t oldNumLock = m_numLockMask;
     readKeyboard();
-    for (auto& [id, g] : m_grabs)
+    // Only combinations whose key moved are grabbed anew: the notifications
+    // also come when the user just switches between two keyboards, and a
+    // hotkey released meanwhile would lose the press that caused it.
+    for (auto& [id, g] : m_grabs) {
+        if (g.keycode != 0 && g.keycode == keycodeOf(g.virtualKey) && m_numLockMask == oldNumLock)
+            continue;
+        ungrab(g, oldNumLock);
         grab(g, true);
+    }
     xcb_flush(m_c);
 }
 

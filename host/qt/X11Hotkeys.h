@@ -44,8 +44,11 @@ private:
     bool ready();
     // Grabs g's combination under every lock state; all or nothing.
     bool grab(Grab& g, bool tellRefusal);
-    void ungrab(const Grab& g);
-    std::vector<std::uint16_t> lockStates() const;
+    void ungrab(const Grab& g, std::uint16_t numLockMask);
+    // The lock states a combination is grabbed under, for a NumLock modifier.
+    static std::vector<std::uint16_t> lockStates(std::uint16_t numLockMask);
+    // The keycode that makes a virtual-key code on this keyboard now; 0 for none.
+    xcb_keycode_t keycodeOf(int virtualKey) const;
     void readKeyboard();
     void keyboardChanged();
     void scheduleKeyboardChange();

@@ -6,7 +6,8 @@
 //                          program with its own global hotkey would;
 //   probe free KEYSYM MODS exits 0 when nobody holds the combination (it
 //                          grabs it and lets it go at once), 1 otherwise.
-// window and grab print "ready" once set up, then run until they are killed.
+// window and grab print "ready" once set up (window adds its window id), then
+// run until they are killed.
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
@@ -30,7 +31,7 @@ int window(xcb_connection_t* c, xcb_screen_t* screen, const char* file) {
     xcb_map_window(c, w);
     xcb_flush(c);
     xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c);
-    std::puts("ready");
+    std::printf("ready %u\n", w);
     std::fflush(stdout);
     while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {
         FILE* out = std::fopen(file, "a");

@@ -29,7 +29,8 @@ wait_until grep -q ready "$WORK/grab.out"
 "$PROBE" window "$WORK/probe.log" >"$WORK/probe.out" 2>&1 &
 pids+=($!)
 wait_until grep -q ready "$WORK/probe.out"
-probe=$(wait_window_named '^probe$')
+probe=$(awk '/^ready/ { print $2 }' "$WORK/probe.out")
+wait_until xdotool getwindowname "$probe"
 touch "$WORK/probe.log"
 
 start_reader "$WORK/book.txt"
