@@ -55,6 +55,8 @@ alt2_held() { ! alt2_free; }
 reader_ready() {
   activate "$main"
   wait_active "$main"
+  # Probing grabs the key for an instant: let the reader take it first.
+  sleep 0.3
   wait_until alt2_held
   sleep 0.5
   wait_until alt2_held

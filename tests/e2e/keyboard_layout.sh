@@ -14,6 +14,8 @@ unmapped() { ! mapped; }
 # The reader holds q (keysym 0x71, no modifier) on the key that makes q now.
 q_held() { ! "$PROBE" free 0x71 0 2>/dev/null; }
 
+# (Probing grabs the key for an instant: give the reader time to take it first.)
+sleep 0.5
 wait_until q_held
 xdotool key q
 wait_until unmapped
@@ -21,6 +23,7 @@ xdotool key q
 wait_until mapped
 
 setxkbmap -layout us -variant dvorak
+sleep 0.5
 wait_until q_held
 xdotool key apostrophe # where q was
 sleep 0.5
