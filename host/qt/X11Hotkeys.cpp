@@ -193,11 +193,13 @@ void X11Hotkeys::keyboardChanged() {
     // Only combinations whose key moved are grabbed anew: the notifications
     // also come when the user just switches between two keyboards, and a
     // hotkey released meanwhile would lose the press that caused it.
+    // One refused before is tried again quietly: it was told already.
     for (auto& [id, g] : m_grabs) {
         if (g.keycode != 0 && g.keycode == keycodeOf(g.virtualKey) && m_numLockMask == oldNumLock)
             continue;
+        const bool heldBefore = g.keycode != 0;
         ungrab(g, oldNumLock);
-        grab(g, true);
+        grab(g, heldBefore);
     }
     xcb_flush(m_c);
 }
