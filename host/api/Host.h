@@ -92,7 +92,8 @@ public:
 
     // The network, the program's own directory and starting programs, for the update check.
     virtual UpdateServices& updateServices() = 0;
-    // Desktop-wide input: hotkeys, the mouse observer and the boss toggle.
+    // Desktop-wide input (the hotkeys, the mouse observer) and what the boss
+    // toggle, wheel paging and translucency ask of the main window.
     virtual GlobalInput& globalInput() = 0;
     // Whether a control is shown (its own visible property: the list surface
     // counts as shown while the hidden main window carries it).

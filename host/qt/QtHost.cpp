@@ -10,6 +10,7 @@
 #include "host/qt/QtWindowEffects.h"
 #include "host/qt/SignalWatcher.h"
 #include "host/qt/WindowDrag.h"
+#include "host/qt/X11Activate.h"
 #include "host/text/TextOps.h"
 
 #include <QApplication>
@@ -190,11 +191,14 @@ void QtHost::setControlHeight(Control c, int pixels) {
 
 void QtHost::setControlVisible(Control c, bool visible) {
     if (c == Control::MainWindow && visible) {
-        // Visible means on the screen, above the others, where it was: a
-        // minimised reader comes back too.
+        // Visible means on the screen, above the others, where it was (a
+        // minimised reader comes back too), and active, so the wheel and the
+        // page keys work at once.
         m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
         m_window->show();
         m_window->raise();
+        if (!m_window->windowHandle() || !ActivateX11Window(*m_window->windowHandle()))
+            m_window->activateWindow();
         return;
     }
     if (QWidget* w = widgetOf(c))

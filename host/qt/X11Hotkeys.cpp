@@ -7,6 +7,7 @@
 #include <X11/keysym.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <xcb/xcb_keysyms.h>
 
@@ -44,7 +45,7 @@ X11Hotkeys::X11Hotkeys(Pressed pressed) : m_pressed(std::move(pressed)) {}
 X11Hotkeys::~X11Hotkeys() {
     if (m_c && !xcb_connection_has_error(m_c)) {
         for (const auto& [id, g] : m_grabs)
-            ungrab(g);
+            ungrab(g, m_numLockMask);
         xcb_flush(m_c);
     }
     if (m_filtering && QCoreApplication::instance())
@@ -61,6 +62,11 @@ bool X11Hotkeys::ready() {
         return false;
     m_root = FirstRoot(m_c);
     m_symbols = xcb_key_symbols_alloc(m_c);
+    const char* xkb = "XKEYBOARD";
+    Owned<xcb_query_extension_reply_t> extension(xcb_query_extension_reply(
+        m_c, xcb_query_extension(m_c, static_cast<std::uint16_t>(std::strlen(xkb)), xkb), nullptr));
+    if (extension && extension->present)
+        m_xkbEvent = extension->first_event;
     readKeyboard();
     QCoreApplication::instance()->installNativeEventFilter(this);
     m_filtering = true;
@@ -83,13 +89,19 @@ void X11Hotkeys::readKeyboard() {
                 m_numLockMask = static_cast<std::uint16_t>(1u << modifier);
 }
 
-std::vector<std::uint16_t> X11Hotkeys::lockStates() const {
+std::vector<std::uint16_t> X11Hotkeys::lockStates(std::uint16_t numLockMask) {
     std::vector<std::uint16_t> states{0, XCB_MOD_MASK_LOCK};
-    if (m_numLockMask) {
-        states.push_back(m_numLockMask);
-        states.push_back(static_cast<std::uint16_t>(m_numLockMask | XCB_MOD_MASK_LOCK));
+    if (numLockMask) {
+        states.push_back(numLockMask);
+        states.push_back(static_cast<std::uint16_t>(numLockMask | XCB_MOD_MASK_LOCK));
     }
     return states;
+}
+
+xcb_keycode_t X11Hotkeys::keycodeOf(int virtualKey) const {
+    const std::uint32_t keysym = KeysymOfVirtualKey(virtualKey);
+    Owned<xcb_keycode_t> codes(keysym ? xcb_key_symbols_get_keycode(m_symbols, keysym) : nullptr);
+    return codes && codes.get()[0] != XCB_NO_SYMBOL ? codes.get()[0] : xcb_keycode_t{0};
 }
 
 int X11Hotkeys::add(int modifiers, int virtualKey) {
@@ -110,7 +122,7 @@ void X11Hotkeys::remove(int id) {
     if (it == m_grabs.end())
         return;
     if (m_c && !xcb_connection_has_error(m_c)) {
-        ungrab(it->second);
+        ungrab(it->second, m_numLockMask);
         xcb_flush(m_c);
     }
     m_grabs.erase(it);
@@ -118,15 +130,14 @@ void X11Hotkeys::remove(int id) {
 
 bool X11Hotkeys::grab(Grab& g, bool tellRefusal) {
     g.keycode = 0;
-    const std::uint32_t keysym = KeysymOfVirtualKey(g.virtualKey);
-    Owned<xcb_keycode_t> codes(keysym ? xcb_key_symbols_get_keycode(m_symbols, keysym) : nullptr);
-    if (!codes || codes.get()[0] == XCB_NO_SYMBOL) {
+    const xcb_keycode_t keycode = keycodeOf(g.virtualKey);
+    if (keycode == 0) {
         if (tellRefusal)
-            tell(keysym ? "no key of this keyboard makes it" : "the key code is unknown", g.modifiers,
-                 g.virtualKey);
+            tell(KeysymOfVirtualKey(g.virtualKey) ? "no key of this keyboard makes it"
+                                                  : "the key code is unknown",
+                 g.modifiers, g.virtualKey);
         return false;
     }
-    const xcb_keycode_t keycode = codes.get()[0];
     for (const auto& [id, other] : m_grabs)
         if (other.keycode == keycode && other.mask == g.mask) {
             if (tellRefusal)
@@ -135,7 +146,7 @@ bool X11Hotkeys::grab(Grab& g, bool tellRefusal) {
         }
 
     // Checked requests: a refusal comes back here, not as an X error Qt prints.
-    const std::vector<std::uint16_t> states = lockStates();
+    const std::vector<std::uint16_t> states = lockStates(m_numLockMask);
     std::vector<xcb_void_cookie_t> cookies;
     for (std::uint16_t lock : states)
         cookies.push_back(xcb_grab_key_checked(m_c, 0, m_root, static_cast<std::uint16_t>(g.mask | lock),
@@ -161,26 +172,46 @@ bool X11Hotkeys::grab(Grab& g, bool tellRefusal) {
     return true;
 }
 
-void X11Hotkeys::ungrab(const Grab& g) {
+void X11Hotkeys::ungrab(const Grab& g, std::uint16_t numLockMask) {
     if (g.keycode == 0)
         return;
-    for (std::uint16_t lock : lockStates())
+    for (std::uint16_t lock : lockStates(numLockMask))
         xcb_ungrab_key(m_c, g.keycode, m_root, static_cast<std::uint16_t>(g.mask | lock));
 }
 
 // The keyboard's layout or modifiers changed: the same keys may now sit on
 // other keycodes, and NumLock on another modifier.
 void X11Hotkeys::keyboardChanged() {
+    m_changeQueued = false;
     if (!m_c || xcb_connection_has_error(m_c))
         return;
-    for (auto& [id, g] : m_grabs) {
-        ungrab(g);
-        g.keycode = 0;
-    }
+    // The cached keymap is stale: read it afresh.
+    xcb_key_symbols_free(m_symbols);
+    m_symbols = xcb_key_symbols_alloc(m_c);
+    const std::uint16_t oldNumLock = m_numLockMask;
     readKeyboard();
-    for (auto& [id, g] : m_grabs)
-        grab(g, true);
+    // Only combinations whose key moved are grabbed anew: the notifications
+    // also come when the user just switches between two keyboards, and a
+    // hotkey released meanwhile would lose the press that caused it.
+    // One refused before is tried again quietly: it was told already.
+    for (auto& [id, g] : m_grabs) {
+        if (g.keycode != 0 && g.keycode == keycodeOf(g.virtualKey) && m_numLockMask == oldNumLock)
+            continue;
+        const bool heldBefore = g.keycode != 0;
+        ungrab(g, oldNumLock);
+        grab(g, heldBefore);
+    }
     xcb_flush(m_c);
+}
+
+// A burst of keymap events is answered once, after Qt has seen them too:
+// grabbing waits for the server.
+void X11Hotkeys::scheduleKeyboardChange() {
+    if (m_changeQueued || m_grabs.empty())
+        return;
+    m_changeQueued = true;
+    QMetaObject::invokeMethod(
+        this, [this] { keyboardChanged(); }, Qt::QueuedConnection);
 }
 
 bool X11Hotkeys::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
@@ -189,13 +220,17 @@ bool X11Hotkeys::nativeEventFilter(const QByteArray& eventType, void* message, q
     auto* event = static_cast<xcb_generic_event_t*>(message);
     const std::uint8_t type = event->response_type & 0x7F;
     if (type == XCB_MAPPING_NOTIFY) {
-        auto* mapping = reinterpret_cast<xcb_mapping_notify_event_t*>(event);
-        if (mapping->request != XCB_MAPPING_POINTER) {
-            xcb_refresh_keyboard_mapping(m_symbols, mapping);
-            // Grabbing waits for the server: do it once Qt has seen the event too.
-            QMetaObject::invokeMethod(
-                this, [this] { keyboardChanged(); }, Qt::QueuedConnection);
-        }
+        if (reinterpret_cast<xcb_mapping_notify_event_t*>(event)->request != XCB_MAPPING_POINTER)
+            scheduleKeyboardChange();
+        return false;
+    }
+    // XKB's new-keyboard and map notifications (its event kinds 0 and 1, kept
+    // where core events keep their detail): Qt, an XKB client, gets these
+    // instead of a core MappingNotify when the layout changes.
+    if (m_xkbEvent && type == m_xkbEvent) {
+        const std::uint8_t xkbKind = reinterpret_cast<const std::uint8_t*>(event)[1];
+        if (xkbKind == 0 || xkbKind == 1)
+            scheduleKeyboardChange();
         return false;
     }
     if (type != XCB_KEY_PRESS)

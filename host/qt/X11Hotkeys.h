@@ -15,7 +15,8 @@ namespace tav {
 // own connection. A combination is grabbed once for each state of CapsLock
 // and NumLock, so the locks do not stop it. Presses are seen by a native event
 // filter and reported, on the GUI thread after the filter has returned, with
-// the registration's id. Off X11 every registration is refused.
+// the registration's id. When the keyboard's layout changes, every combination
+// is grabbed again on its new key. Off X11 every registration is refused.
 class X11Hotkeys final : public QObject, public QAbstractNativeEventFilter {
 public:
     using Pressed = std::function<void(int id)>;
@@ -43,16 +44,24 @@ private:
     bool ready();
     // Grabs g's combination under every lock state; all or nothing.
     bool grab(Grab& g, bool tellRefusal);
-    void ungrab(const Grab& g);
-    std::vector<std::uint16_t> lockStates() const;
+    void ungrab(const Grab& g, std::uint16_t numLockMask);
+    // The lock states a combination is grabbed under, for a NumLock modifier.
+    static std::vector<std::uint16_t> lockStates(std::uint16_t numLockMask);
+    // The keycode that makes a virtual-key code on this keyboard now; 0 for none.
+    xcb_keycode_t keycodeOf(int virtualKey) const;
     void readKeyboard();
     void keyboardChanged();
+    void scheduleKeyboardChange();
 
     Pressed m_pressed;
     xcb_connection_t* m_c = nullptr;
     xcb_window_t m_root = XCB_WINDOW_NONE;
     xcb_key_symbols_t* m_symbols = nullptr;
     std::uint16_t m_numLockMask = 0;
+    // The first event number of the XKB extension, through which Qt (an XKB
+    // client) hears of a new layout instead of a core MappingNotify; 0 without it.
+    std::uint8_t m_xkbEvent = 0;
+    bool m_changeQueued = false;
     bool m_filtering = false;
     std::map<int, Grab> m_grabs;
     int m_nextId = 33001;

@@ -136,6 +136,8 @@ TEST_F(ListFixture, ReopeningTheOpenBookTakesTheWholePercentWithoutReloading) {
     EXPECT_EQ(app.state.CurrentPage, 260); // 269 if the fraction were kept
     EXPECT_EQ(host.fakeBoxes().boxesMade(), boxes);
     EXPECT_FALSE(host.controlVisible(Control::ListSurface));
+    // Like every long operation, the jump ends by installing the mouse observer anew.
+    EXPECT_EQ(host.fakeInput().log(), (std::vector<std::string>{"unobserve", "observe"}));
 }
 
 TEST_F(ListFixture, OpensTheBookOfTheRowEvenWhenAnotherTitleContainsIt) {
@@ -208,6 +210,7 @@ TEST_F(ListFixture, ChapterJumpShowsThePageOfTheHeading) {
     reader.onListMouseMove(0, 20);
     reader.onListObjectDoubleClick(panel.HighlightObject());
     EXPECT_EQ(app.state.CurrentPage, 6);
+    EXPECT_EQ(host.fakeInput().log(), (std::vector<std::string>{"unobserve", "observe"}));
 }
 
 TEST_F(ListFixture, FoundChaptersReplaceTheRowsAtOnce) {

@@ -3,8 +3,11 @@
 //                          line for every button press ("button N") and key
 //                          press ("key KEYSYM STATE") it receives;
 //   probe grab KEYSYM MODS grabs a key combination on the root window, as a
-//                          program with its own global hotkey would.
-// Prints "ready" once set up, then runs until it is killed.
+//                          program with its own global hotkey would;
+//   probe free KEYSYM MODS exits 0 when nobody holds the combination (it
+//                          grabs it and lets it go at once), 1 otherwise.
+// window and grab print "ready" once set up (window adds its window id), then
+// run until they are killed.
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
@@ -28,7 +31,7 @@ int window(xcb_connection_t* c, xcb_screen_t* screen, const char* file) {
     xcb_map_window(c, w);
     xcb_flush(c);
     xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c);
-    std::puts("ready");
+    std::printf("ready %u\n", w);
     std::fflush(stdout);
     while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {
         FILE* out = std::fopen(file, "a");
@@ -50,20 +53,24 @@ int window(xcb_connection_t* c, xcb_screen_t* screen, const char* file) {
     return 0;
 }
 
-int grab(xcb_connection_t* c, xcb_screen_t* screen, std::uint32_t keysym, std::uint16_t mods) {
+int grab(xcb_connection_t* c, xcb_screen_t* screen, std::uint32_t keysym, std::uint16_t mods, bool hold) {
     xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c);
     xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, keysym);
-    if (!codes || codes[0] == XCB_NO_SYMBOL) {
+    const xcb_keycode_t keycode = codes ? codes[0] : XCB_NO_SYMBOL;
+    std::free(codes);
+    xcb_key_symbols_free(symbols);
+    if (keycode == XCB_NO_SYMBOL) {
         std::fprintf(stderr, "probe: no key for keysym %u\n", keysym);
         return 1;
     }
-    xcb_generic_error_t* error =
-        xcb_request_check(c, xcb_grab_key_checked(c, 1, screen->root, mods, codes[0], XCB_GRAB_MODE_ASYNC,
-                                                  XCB_GRAB_MODE_ASYNC));
-    if (error) {
+    xcb_generic_error_t* error = xcb_request_check(
+        c, xcb_grab_key_checked(c, 1, screen->root, mods, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    const bool refused = error != nullptr;
+    std::free(error);
+    if (refused && hold)
         std::fprintf(stderr, "probe: the grab was refused\n");
-        return 1;
-    }
+    if (refused || !hold)
+        return refused ? 1 : 0; // the connection's end releases the grab
     std::puts("ready");
     std::fflush(stdout);
     while (xcb_generic_event_t* e = xcb_wait_for_event(c))
@@ -82,9 +89,13 @@ int main(int argc, char** argv) {
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     if (argc == 3 && std::strcmp(argv[1], "window") == 0)
         return window(c, screen, argv[2]);
-    if (argc == 4 && std::strcmp(argv[1], "grab") == 0)
-        return grab(c, screen, static_cast<std::uint32_t>(std::stoul(argv[2], nullptr, 0)),
-                    static_cast<std::uint16_t>(std::stoul(argv[3], nullptr, 0)));
-    std::fprintf(stderr, "usage: probe window FILE | probe grab KEYSYM MODS\n");
+    const bool hold = argc == 4 && std::strcmp(argv[1], "grab") == 0;
+    if (hold || (argc == 4 && std::strcmp(argv[1], "free") == 0)) {
+        const int code = grab(c, screen, static_cast<std::uint32_t>(std::stoul(argv[2], nullptr, 0)),
+                              static_cast<std::uint16_t>(std::stoul(argv[3], nullptr, 0)), hold);
+        xcb_disconnect(c);
+        return code;
+    }
+    std::fprintf(stderr, "usage: probe window FILE | probe grab|free KEYSYM MODS\n");
     return 2;
 }

@@ -29,7 +29,8 @@ wait_until grep -q ready "$WORK/grab.out"
 "$PROBE" window "$WORK/probe.log" >"$WORK/probe.out" 2>&1 &
 pids+=($!)
 wait_until grep -q ready "$WORK/probe.out"
-probe=$(wait_window_named '^probe$')
+probe=$(awk '/^ready/ { print $2 }' "$WORK/probe.out")
+wait_until xdotool getwindowname "$probe"
 touch "$WORK/probe.log"
 
 start_reader "$WORK/book.txt"
@@ -46,6 +47,20 @@ mapped() { xwininfo -id "$main" | grep -q IsViewable; }
 unmapped() { ! mapped; }
 activate() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"; }
 wait_active() { wait_until test "$(xdotool getactivewindow 2>/dev/null)" = "$1"; }
+# Whether Alt+2 is free to grab: the reader holds it exactly while it is active.
+alt2_free() { "$PROBE" free 0x32 8 2>/dev/null; }
+alt2_held() { ! alt2_free; }
+# The reader is the active window and holds its page keys, and still does a
+# moment later (the window manager's focus changes have settled).
+reader_ready() {
+  activate "$main"
+  wait_active "$main"
+  # Probing grabs the key for an instant: let the reader take it first.
+  sleep 0.3
+  wait_until alt2_held
+  sleep 0.5
+  wait_until alt2_held
+}
 
 activate "$main"
 wait_until test "$(status)" != none
@@ -57,9 +72,7 @@ click_ink "$main" 100 300
 wait_status "$page1"
 
 # Page hotkeys while the reader is active.
-activate "$main"
-wait_active "$main"
-sleep 0.3
+reader_ready
 xdotool key alt+2
 wait_status "$page2"
 xdotool key alt+1
@@ -68,7 +81,9 @@ wait_status "$page1"
 # Another window is active: the keys are its own.
 activate "$probe"
 wait_active "$probe"
+wait_until alt2_free
 sleep 0.5
+wait_until alt2_free
 xdotool key alt+2
 wait_until grep -q '^key 50 8$' "$WORK/probe.log"
 sleep 0.3
@@ -118,8 +133,7 @@ open_in_dialog "$WORK/other.txt"
 main=$(wait_title 'other')
 open_in_dialog "$WORK/book.txt"
 main=$(wait_title 'book')
-activate "$main"
-wait_active "$main"
+reader_ready
 # Over the text: a wheel over a cut-out pixel reaches the desktop, where
 # openbox switches workspaces.
 # shellcheck disable=SC2046

@@ -185,14 +185,16 @@ TEST_F(PagesFixture, WelcomePageKeepsAConfiguredFont) {
     EXPECT_EQ(host.fakeCanvas().font().size, 14);
 }
 
-TEST_F(PagesFixture, RefreshPageRepaintsOnlyWithABook) {
+TEST_F(PagesFixture, RefreshPageRepaintsOnlyWithABookAndThenReinstallsTheMouseObserver) {
     RefreshPage(app);
     EXPECT_TRUE(host.fakeCanvas().calls().empty());
+    EXPECT_TRUE(host.fakeInput().log().empty());
     layOut({lines(1, 10)}, 5);
     app.state.CurrentPage = 2;
     RefreshPage(app);
     ASSERT_FALSE(pageTexts().empty());
     EXPECT_EQ(pageTexts().front().text, "L6");
+    EXPECT_EQ(host.fakeInput().log(), (std::vector<std::string>{"unobserve", "observe"}));
 }
 
 } // namespace tav
