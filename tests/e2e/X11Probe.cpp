@@ -20,10 +20,11 @@ int window(xcb_connection_t* c, xcb_screen_t* screen, const char* file) {
     const std::uint32_t values[] = {screen->white_pixel,
                                     XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_KEY_PRESS};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 600, 300, 400, 300, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
-                      values);
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 5, "probe");
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, 12, "probe\0Probe\0");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, 12,
+                        "probe\0Probe\0");
     xcb_map_window(c, w);
     xcb_flush(c);
     xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c);
@@ -56,8 +57,9 @@ int grab(xcb_connection_t* c, xcb_screen_t* screen, std::uint32_t keysym, std::u
         std::fprintf(stderr, "probe: no key for keysym %u\n", keysym);
         return 1;
     }
-    xcb_generic_error_t* error = xcb_request_check(
-        c, xcb_grab_key_checked(c, 1, screen->root, mods, codes[0], XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    xcb_generic_error_t* error =
+        xcb_request_check(c, xcb_grab_key_checked(c, 1, screen->root, mods, codes[0], XCB_GRAB_MODE_ASYNC,
+                                                  XCB_GRAB_MODE_ASYNC));
     if (error) {
         std::fprintf(stderr, "probe: the grab was refused\n");
         return 1;
