@@ -16,6 +16,9 @@
 #include "pages/WelcomePage.h"
 #include "window/DesktopInput.h"
 #include "window/MouseHook.h"
+#include "window/SeeThrough.h"
+#include "window/TrayIcon.h"
+#include "window/WindowStartUp.h"
 
 namespace tav {
 using namespace tav::literals;
@@ -99,7 +102,7 @@ bool RunStartUp(App& app) {
     readWindowSize(app);
     readPageLook(app);
     s.Opacity = 255;
-    host.canvas().setBackColour(s.BackColour);
+    ApplyBackground(app);
 
     ShowWelcomePage(app);
     // Sized and painted: only now does the window appear.
@@ -107,6 +110,7 @@ bool RunStartUp(App& app) {
     s.ShowTitleBar = !SettingOff(ReadSetting(app, "其他"_gbk, "标题栏"_gbk));
     s.LinesPerPage =
         ComputeLinesPerPage(host.controlHeight(Control::Canvas), s.WindowHeight, s.FontSize, s.ShowTitleBar);
+    StartTrayAndEdgeHiding(app);
 
     InstallMouseHook(app);
     if (!FileExists(SettingsPath(app)))
@@ -117,6 +121,7 @@ bool RunStartUp(App& app) {
     LoadBookmarkFile(app);
 
     s.ListShowsHistory = true;
+    s.SeeThrough = true;
     s.AutoTurnOn = false;
     AwaitFirstActivation(app);
     s.AutoOpenLast = SettingOn(ReadSetting(app, "其他"_gbk, "自动打开"_gbk));
@@ -134,6 +139,7 @@ void RunShutdown(App& app) {
         app.state.InstanceEvent = false;
     }
     StopDesktopInput(app);
+    RemoveTrayIcon(app);
     // Where the user stopped reading is the book's newest history entry.
     SavePosition(app, true);
     WriteBookmarkFile(app);

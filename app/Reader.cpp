@@ -5,8 +5,11 @@
 #include "bookmarks/History.h"
 #include "bookmarks/ListPanel.h"
 #include "pages/Navigation.h"
+#include "window/EdgeHiding.h"
 #include "window/Hotkeys.h"
 #include "window/MouseHook.h"
+#include "window/SeeThrough.h"
+#include "window/TrayIcon.h"
 
 namespace tav {
 
@@ -68,15 +71,17 @@ void Reader::onMenuItem(MenuItem item) {
     case MenuItem::JumpToRatio:
         JumpToRatio(m_app);
         break;
+    case MenuItem::SeeThrough:
+        ToggleSeeThrough(m_app);
+        break;
     case MenuItem::Quit:
         onCloseRequested();
         break;
     case MenuItem::AutoTurn:
     case MenuItem::PageAdjust:
-    case MenuItem::SeeThrough:
     case MenuItem::Settings:
-        // Automatic turning, page adjustment, see-through colours and the
-        // settings window are not part of the reader yet.
+        // Automatic turning, page adjustment and the settings window are not
+        // part of the reader yet.
         break;
     }
 }
@@ -133,6 +138,14 @@ void Reader::onMainWindowActivated() {
 void Reader::onMainWindowDeactivated() {
     if (!m_shutDown)
         OnWindowDeactivated(m_app);
+}
+
+void Reader::onEdgePollTick() {
+    EdgeHidePoll(m_app);
+}
+
+void Reader::onTrayEvent(int kind) {
+    OnTrayEvent(m_app, kind);
 }
 
 } // namespace tav

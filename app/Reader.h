@@ -26,6 +26,8 @@ public:
     void onDesktopMouse(int message, std::uint32_t mouseData) override;
     void onMainWindowActivated() override;
     void onMainWindowDeactivated() override;
+    void onEdgePollTick() override;
+    void onTrayEvent(int kind) override;
 
     // False when start-up ended the program (another reader runs).
     bool running() const { return m_running; }

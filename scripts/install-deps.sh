@@ -17,6 +17,8 @@ packages=(
   fonts-noto-cjk fonts-wqy-microhei fonts-liberation fonts-dejavu-core
   # end-to-end tests: a virtual X server, a window manager, input and screenshots
   xvfb xauth xdotool openbox x11-utils imagemagick
+  # the desktop colour behind the see-through page, a compositor, a tray host
+  x11-xserver-utils xcompmgr trayer
   # EPUB books made by tools no one here wrote, for the conversion tests
   pandoc live-manual-epub
 )

@@ -64,6 +64,12 @@ struct AppState {
     // its text is missing (a damaged or an over-large EPUB book).
     std::string BookNotice;
 
+    // Window effects. SeeThrough: the page background is BackColour, which the
+    // window keys out, so only the text shows; false: the solid dark page.
+    // EdgeHideWindows: the windows edge hiding watches (only ever the main one).
+    bool SeeThrough = false;
+    std::vector<Control> EdgeHideWindows;
+
     bool AutoTurnOn = false;
     bool AutoOpenLast = false;
 

@@ -3,6 +3,7 @@
 #include "host/api/Canvas.h"
 #include "host/api/GlobalInput.h"
 #include "host/api/ListSurface.h"
+#include "host/api/WindowEffects.h"
 
 #include <algorithm>
 
@@ -68,6 +69,18 @@ public:
     bool installMouseObserver() override { return false; }
     void removeMouseObserver() override {}
     std::string foregroundWindowClass() const override { return {}; }
+};
+
+// Window effects with no window: nothing is keyed, moved or shown.
+class NullWindowEffects final : public WindowEffects {
+public:
+    void applyColourKey(Colour, int) override {}
+    ScreenRect windowRect(Control) const override { return {}; }
+    void moveWindow(Control, int, int) override {}
+    void startEdgePoll(int) override {}
+    void stopEdgePoll() override {}
+    void showTrayIcon(const std::string&) override {}
+    void removeTrayIcon() override {}
 };
 
 } // namespace tav

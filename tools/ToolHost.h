@@ -64,7 +64,7 @@ public:
     GlobalInput& globalInput() override { return m_input; }
     bool controlVisible(Control c) const override { return m_controls.visible(c); }
     bool mainWindowActive() const override { return false; }
-    void setWindowOpacity(int) override {}
+    WindowEffects& windowEffects() override { return m_effects; }
 
     struct Message {
         std::string text;
@@ -85,6 +85,7 @@ private:
     NullCanvas m_nullCanvas;
     NullListSurface m_list;
     NullGlobalInput m_input;
+    NullWindowEffects m_effects;
     QtTextBoxes m_boxes;
     QElapsedTimer m_clock;
     HostEvents* m_sink = nullptr;

@@ -4,6 +4,7 @@
 #include "host/text/GbkLiteral.h"
 #include "pages/PagePainter.h"
 #include "window/HotkeySettings.h"
+#include "window/SeeThrough.h"
 
 namespace tav {
 using namespace tav::literals;
@@ -110,7 +111,7 @@ void ToggleMainWindow(App& app) {
 void ToggleTextTranslucent(App& app) {
     InputState& in = app.state.Input;
     app.state.Opacity = in.TextTranslucent ? kOpaqueAlpha : kTranslucentAlpha;
-    app.host.setWindowOpacity(app.state.Opacity);
+    ApplyLayered(app, app.state.Opacity);
     in.TextTranslucent = !in.TextTranslucent;
 }
 

@@ -6,6 +6,7 @@
 #include "HostTypes.h"
 #include "ListSurface.h"
 #include "TextBoxes.h"
+#include "WindowEffects.h"
 
 #include <cstdint>
 #include <optional>
@@ -95,8 +96,9 @@ public:
     virtual bool controlVisible(Control c) const = 0;
     // The main window is the desktop's active window.
     virtual bool mainWindowActive() const = 0;
-    // The alpha of the whole main window, 0..255.
-    virtual void setWindowOpacity(int alpha) = 0;
+    // Window effects: the colour key and alpha, edge hiding's moves and clock,
+    // the tray icon.
+    virtual WindowEffects& windowEffects() = 0;
 };
 
 } // namespace tav

@@ -45,6 +45,12 @@ public:
     virtual void onDesktopMouse(int /*message*/, std::uint32_t /*mouseData*/) {}
     virtual void onMainWindowActivated() {}
     virtual void onMainWindowDeactivated() {}
+
+    // Window effects: a tick of the edge-hiding clock; the tray icon was clicked
+    // (1 left button released, 2 left double click, 3 right button released or
+    // the context-menu key).
+    virtual void onEdgePollTick() {}
+    virtual void onTrayEvent(int /*kind*/) {}
 };
 
 } // namespace tav

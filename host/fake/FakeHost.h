@@ -6,6 +6,7 @@
 #include "host/fake/FakeGlobalInput.h"
 #include "host/fake/FakeListSurface.h"
 #include "host/fake/FakeTextBoxes.h"
+#include "host/fake/FakeWindowEffects.h"
 
 #include <deque>
 #include <functional>
@@ -64,7 +65,7 @@ public:
     GlobalInput& globalInput() override { return m_input; }
     bool controlVisible(Control c) const override { return m_controls.visible(c); }
     bool mainWindowActive() const override { return m_active; }
-    void setWindowOpacity(int alpha) override { m_opacities.push_back(alpha); }
+    WindowEffects& windowEffects() override { return m_effects; }
 
     // Control surface for tests.
     struct Message {
@@ -77,6 +78,7 @@ public:
     FakeCanvas& fakeCanvas() { return m_canvas; }
     FakeTextBoxes& fakeBoxes() { return m_boxes; }
     FakeListSurface& fakeList() { return m_list; }
+    FakeWindowEffects& fakeEffects() { return m_effects; }
     int drags() const { return m_drags; }
     void setMousePosition(Point p) { m_mouse = p; }
     // The popup menu's answer: the item chosen (delivered as the real menu does,
@@ -128,8 +130,6 @@ public:
     // The window manager activates the main window, or another window.
     void activateMainWindow();
     void deactivateMainWindow();
-    // Window opacities set, in order.
-    const std::vector<int>& opacities() const { return m_opacities; }
     // Always-on-top changes, in order.
     const std::vector<bool>& onTopHistory() const { return m_onTopHistory; }
 
@@ -139,6 +139,7 @@ private:
     FakeCanvas m_canvas;
     FakeTextBoxes m_boxes;
     FakeListSurface m_list;
+    FakeWindowEffects m_effects;
     int m_drags = 0;
     Point m_mouse{100, 100};
     std::optional<MenuItem> m_menuAnswer;
@@ -169,7 +170,6 @@ private:
     int m_pendingRuns = 0;
     FakeGlobalInput m_input{[this] { return m_sink; }};
     bool m_active = false;
-    std::vector<int> m_opacities;
 };
 
 } // namespace tav

@@ -1,5 +1,6 @@
 #include "host/qt/MainWindow.h"
 
+#include "host/qt/ProgramIcon.h"
 #include "host/qt/QtCanvas.h"
 #include "host/qt/QtListSurface.h"
 
@@ -24,6 +25,7 @@ QString firstLocalFile(const QMimeData* mime) {
 MainWindow::MainWindow() : m_canvas(new QtCanvas(this)), m_list(new QtListSurface(m_canvas)) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setWindowTitle(QStringLiteral("Tavrelo"));
+    setWindowIcon(ProgramIcon());
     setAcceptDrops(true);
     setGeometry(50, 50, 400, 500);
     m_canvas->setGeometry(0, 0, 400, 500);

@@ -38,10 +38,16 @@ void QtCanvas::finishPainting() {
         m_painter.end();
 }
 
+void QtCanvas::markChanged() {
+    ++m_generation;
+    update();
+    emit changed();
+}
+
 void QtCanvas::clear() {
     finishPainting();
     m_image.fill(toQColor(m_back));
-    update();
+    markChanged();
 }
 
 const QFont& QtCanvas::currentFont() {
@@ -66,14 +72,14 @@ void QtCanvas::writeText(int x, int y, const std::string& text) {
         p.drawText(QPoint(x, top + m_ascent), line);
         top += m_lineHeight;
     }
-    update();
+    markChanged();
 }
 
 void QtCanvas::drawLine(int x1, int y1, int x2, int y2) {
     QPainter& p = painter();
     p.setPen(toQColor(m_pen));
     p.drawLine(x1, y1, x2, y2);
-    update();
+    markChanged();
 }
 
 void QtCanvas::paintEvent(QPaintEvent*) {
@@ -93,6 +99,7 @@ void QtCanvas::resizeEvent(QResizeEvent*) {
     p.drawImage(0, 0, m_image);
     p.end();
     m_image = grown;
+    markChanged();
 }
 
 void QtCanvas::mousePressEvent(QMouseEvent* event) {

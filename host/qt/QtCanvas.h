@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
+#include <cstdint>
 
 namespace tav {
 
@@ -28,6 +29,9 @@ public:
     void writeText(int x, int y, const std::string& text) override;
     void drawLine(int x1, int y1, int x2, int y2) override;
 
+    // Counts the changes of what the canvas shows (drawing, clearing, a new size).
+    std::uint64_t generation() const { return m_generation; }
+
     // What has been drawn so far.
     const QImage& image() {
         finishPainting();
@@ -35,6 +39,8 @@ public:
     }
 
 signals:
+    // Something was drawn, cleared or resized.
+    void changed();
     void leftPressed(int x, int y);
     void rightPressed(int x, int y);
 
@@ -53,6 +59,7 @@ private:
     // per text costs more than drawing the text.
     QPainter& painter();
     void finishPainting();
+    void markChanged();
 
     FontDesc m_font;
     // The Qt font of m_font, made again only when the description changes:
@@ -64,6 +71,7 @@ private:
     int m_lineHeight = 0;
     QImage m_image;
     QPainter m_painter;
+    std::uint64_t m_generation = 0;
 };
 
 } // namespace tav

@@ -7,6 +7,7 @@
 #include "host/qt/QtGlobalInput.h"
 #include "host/qt/QtListSurface.h"
 #include "host/qt/QtText.h"
+#include "host/qt/QtWindowEffects.h"
 #include "host/qt/SignalWatcher.h"
 #include "host/qt/WindowDrag.h"
 #include "host/text/TextOps.h"
@@ -84,6 +85,16 @@ QtHost::QtHost(std::string runDirectory)
             m_sink->onMainWindowDeactivated();
     });
     m_input = std::make_unique<QtGlobalInput>([this] { return m_sink; });
+    m_effects = std::make_unique<QtWindowEffects>(
+        window,
+        [this] {
+            if (m_sink)
+                m_sink->onEdgePollTick();
+        },
+        [this](int kind) {
+            if (m_sink)
+                m_sink->onTrayEvent(kind);
+        });
     m_signals = new SignalWatcher(window);
     QObject::connect(m_signals, &SignalWatcher::endRequested, window, [this] {
         if (m_sink)
@@ -91,7 +102,10 @@ QtHost::QtHost(std::string runDirectory)
     });
 }
 
-QtHost::~QtHost() = default;
+QtHost::~QtHost() {
+    // The effects hold pieces of the window: they go first.
+    m_effects.reset();
+}
 
 void QtHost::loadMainWindow() {
     if (m_sink)
@@ -114,6 +128,7 @@ int QtHost::runMessageLoop() {
 void QtHost::destroyMainWindow() {
     // The window's objects go with it; the reader hears of them first.
     m_window->listSurface()->destroyObjects();
+    m_effects->shutDown();
     m_window->hide();
     endProgram(0);
 }
@@ -146,16 +161,23 @@ QWidget* QtHost::widgetOf(Control c) const {
 }
 
 int QtHost::controlWidth(Control c) const {
+    // A window tucked against a screen edge keeps its full size.
+    if (c == Control::MainWindow)
+        return m_effects->fullWindowSize().width();
     const QWidget* w = widgetOf(c);
     return w ? w->width() : m_controls.width(c);
 }
 
 int QtHost::controlHeight(Control c) const {
+    if (c == Control::MainWindow)
+        return m_effects->fullWindowSize().height();
     const QWidget* w = widgetOf(c);
     return w ? w->height() : m_controls.height(c);
 }
 
 void QtHost::setControlWidth(Control c, int pixels) {
+    if (c == Control::MainWindow)
+        m_effects->untuck();
     if (QWidget* w = widgetOf(c))
         w->resize(pixels, w->height());
     else
@@ -163,6 +185,8 @@ void QtHost::setControlWidth(Control c, int pixels) {
 }
 
 void QtHost::setControlHeight(Control c, int pixels) {
+    if (c == Control::MainWindow)
+        m_effects->untuck();
     if (QWidget* w = widgetOf(c))
         w->resize(w->width(), pixels);
     else
@@ -170,15 +194,18 @@ void QtHost::setControlHeight(Control c, int pixels) {
 }
 
 void QtHost::setControlVisible(Control c, bool visible) {
-    QWidget* w = widgetOf(c);
-    if (!w) {
-        m_controls.setVisible(c, visible);
+    if (c == Control::MainWindow && visible) {
+        // Visible means on the screen, above the others, where it was: a
+        // minimised reader comes back too.
+        m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
+        m_window->show();
+        m_window->raise();
         return;
     }
-    w->setVisible(visible);
-    // The main window comes back above the others, where it was.
-    if (visible && c == Control::MainWindow)
-        w->raise();
+    if (QWidget* w = widgetOf(c))
+        w->setVisible(visible);
+    else
+        m_controls.setVisible(c, visible);
 }
 
 bool QtHost::controlVisible(Control c) const {
@@ -188,10 +215,6 @@ bool QtHost::controlVisible(Control c) const {
 
 bool QtHost::mainWindowActive() const {
     return m_window->isActiveWindow();
-}
-
-void QtHost::setWindowOpacity(int alpha) {
-    m_window->setWindowOpacity(qBound(0, alpha, 255) / 255.0);
 }
 
 GlobalInput& QtHost::globalInput() {
@@ -239,6 +262,10 @@ LocalTime QtHost::localTime() const {
     const QDateTime now = QDateTime::currentDateTime();
     return {now.date().month(), now.date().day(), now.time().hour(), now.time().minute(),
             now.time().second()};
+}
+
+WindowEffects& QtHost::windowEffects() {
+    return *m_effects;
 }
 
 Canvas& QtHost::canvas() {

@@ -15,6 +15,7 @@ namespace tav {
 class MainWindow;
 class PopupMenu;
 class QtGlobalInput;
+class QtWindowEffects;
 class SignalWatcher;
 
 // The host of the real program: Qt widgets on X11 (or offscreen in tests).
@@ -62,9 +63,10 @@ public:
     GlobalInput& globalInput() override;
     bool controlVisible(Control c) const override;
     bool mainWindowActive() const override;
-    void setWindowOpacity(int alpha) override;
+    WindowEffects& windowEffects() override;
 
     MainWindow* mainWindow() const { return m_window.get(); }
+    QtWindowEffects& qtEffects() { return *m_effects; }
 
 private:
     void endIfEnded();
@@ -76,6 +78,7 @@ private:
     HostEvents* m_sink = nullptr;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<PopupMenu> m_menu;
+    std::unique_ptr<QtWindowEffects> m_effects;
     SignalWatcher* m_signals = nullptr;
     std::unique_ptr<QtGlobalInput> m_input;
     QtTextBoxes m_boxes;

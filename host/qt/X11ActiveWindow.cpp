@@ -41,7 +41,7 @@ xcb_window_t parentOf(xcb_connection_t* c, xcb_window_t w) {
 } // namespace
 
 std::string X11ActiveWindow::windowClass() {
-    xcb_connection_t* c = QtX11Connection();
+    xcb_connection_t* c = LiveX11Connection();
     if (!c)
         return {};
     const xcb_window_t root = FirstRoot(c);

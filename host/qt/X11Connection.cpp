@@ -4,7 +4,7 @@
 
 namespace tav {
 
-xcb_connection_t* QtX11Connection() {
+xcb_connection_t* LiveX11Connection() {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return nullptr;
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();

@@ -2,13 +2,22 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdlib>
+#include <memory>
+
 namespace tav {
 
-// Qt's own connection to the X server, or none unless the program runs on the
+// Qt's own connection to the X server, or null unless the program runs on the
 // xcb platform with a live connection (under "offscreen" there is none).
-xcb_connection_t* QtX11Connection();
+xcb_connection_t* LiveX11Connection();
 
 // The root window of the connection's first screen.
 xcb_window_t FirstRoot(xcb_connection_t* c);
+
+// Owns a reply of xcb, which is freed with free().
+struct XcbFree {
+    void operator()(void* p) const { std::free(p); }
+};
+template <typename T> using XcbReply = std::unique_ptr<T, XcbFree>;
 
 } // namespace tav

@@ -56,7 +56,7 @@ X11Hotkeys::~X11Hotkeys() {
 bool X11Hotkeys::ready() {
     if (m_c)
         return !xcb_connection_has_error(m_c);
-    m_c = QtX11Connection();
+    m_c = LiveX11Connection();
     if (!m_c)
         return false;
     m_root = FirstRoot(m_c);

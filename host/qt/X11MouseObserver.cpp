@@ -45,7 +45,7 @@ X11MouseObserver::~X11MouseObserver() {
 bool X11MouseObserver::start() {
     stop();
     // Only a program on X11 can watch the X server's mouse.
-    if (!QtX11Connection())
+    if (!LiveX11Connection())
         return false;
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) {

@@ -70,7 +70,7 @@ void sendMoveResize(xcb_connection_t* c, xcb_window_t window, xcb_window_t root,
 } // namespace
 
 std::optional<X11Pointer> QueryX11Pointer(const QWindow& window) {
-    xcb_connection_t* c = QtX11Connection();
+    xcb_connection_t* c = LiveX11Connection();
     if (!c)
         return std::nullopt;
     Reply<xcb_query_pointer_reply_t> reply(
@@ -81,7 +81,7 @@ std::optional<X11Pointer> QueryX11Pointer(const QWindow& window) {
 }
 
 std::optional<QPoint> X11WindowPlace(const QWindow& window) {
-    xcb_connection_t* c = QtX11Connection();
+    xcb_connection_t* c = LiveX11Connection();
     if (!c)
         return std::nullopt;
     const auto id = static_cast<xcb_window_t>(window.winId());
@@ -96,7 +96,7 @@ std::optional<QPoint> X11WindowPlace(const QWindow& window) {
 }
 
 bool StartX11Move(const QWindow& window, QPoint grabPoint) {
-    xcb_connection_t* c = QtX11Connection();
+    xcb_connection_t* c = LiveX11Connection();
     if (!c)
         return false;
     const auto id = static_cast<xcb_window_t>(window.winId());
@@ -111,7 +111,7 @@ bool StartX11Move(const QWindow& window, QPoint grabPoint) {
 }
 
 void CancelX11Move(const QWindow& window, QPoint at) {
-    xcb_connection_t* c = QtX11Connection();
+    xcb_connection_t* c = LiveX11Connection();
     if (!c)
         return;
     const auto id = static_cast<xcb_window_t>(window.winId());

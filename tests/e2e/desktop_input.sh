@@ -50,10 +50,10 @@ wait_active() { wait_until test "$(xdotool getactivewindow 2>/dev/null)" = "$1";
 activate "$main"
 wait_until test "$(status)" != none
 page1=$(status)
-click_at "$main" 300 300
+click_ink "$main" 300 300
 wait_until test "$(status)" != "$page1"
 page2=$(status)
-click_at "$main" 100 300
+click_ink "$main" 100 300
 wait_status "$page1"
 
 # Page hotkeys while the reader is active.
@@ -104,7 +104,7 @@ wait_until mapped
 # Open two more books through the menu's open dialog.
 open_in_dialog() {
   activate "$main"
-  click_at "$main" 200 200 3
+  click_ink "$main" 200 200 3
   sleep 0.5
   xdotool key Down Return
   local dialog
@@ -120,7 +120,10 @@ open_in_dialog "$WORK/book.txt"
 main=$(wait_title 'book')
 activate "$main"
 wait_active "$main"
-xdotool mousemove --window "$main" 250 300
+# Over the text: a wheel over a cut-out pixel reaches the desktop, where
+# openbox switches workspaces.
+# shellcheck disable=SC2046
+xdotool mousemove --window "$main" $(ink_near "$main" 250 300)
 wait_status "$page1"
 
 # One notch, one page (several observers would turn several).
@@ -128,11 +131,13 @@ xdotool click 5
 wait_status "$page2"
 sleep 0.5
 [ "$(status)" = "$page2" ] || fail "one wheel notch turned more than one page"
+# shellcheck disable=SC2046
+xdotool mousemove --window "$main" $(ink_near "$main" 250 300) # the new page's text
 xdotool click 4
 wait_status "$page1"
 
 # With the chapter list open the wheel scrolls the list, not the pages.
-click_at "$main" 10 10
+click_ink "$main" 12 12 1 16 16 # the corner mark
 sleep 0.5
 list() { import -window "$main" "$WORK/list.png" && convert "$WORK/list.png" -crop 190x400+6+20 +repage -format '%#' info:; }
 before=$(list)

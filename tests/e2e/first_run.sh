@@ -2,6 +2,10 @@
 # First start with a fresh run directory: the reset message, the borderless
 # 400 x 500 window of class Tavrelo at 50,50, and Ebook.ini with the reset values.
 source "$(dirname "$0")/lib.sh"
+desktop_at() {
+  shot "$1" "$WORK/shot.png"
+  [ "$(convert "$WORK/shot.png" -format "%[pixel:p{$2,$3}]" info:)" = "srgb(216,228,236)" ]
+}
 start_x
 start_reader
 
@@ -24,8 +28,8 @@ xprop -id "$main" _NET_FRAME_EXTENTS | grep -qE '= 0, 0, 0, 0' || fail "frame: $
 xprop -id "$main" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "not on top: $(xprop -id "$main" _NET_WM_STATE)"
 [ "$(xdotool getwindowname "$main")" = "Tavrelo" ] || fail "title: $(xdotool getwindowname "$main")"
 
-# The welcome page: the canvas shows the near-black page colour 0x40000 (red 0, green 0, blue 4).
-import -window "$main" "$WORK/shot.png"
-pixel=$(convert "$WORK/shot.png" -format '%[pixel:p{390,490}]' info:)
-case "$pixel" in srgb\(0,0,4\)) ;; *) fail "page colour at 390,490 is $pixel" ;; esac
+# The welcome page: its near-black background 0x40000 is keyed out, so the
+# desktop shows through it, and only the text is drawn.
+wait_until desktop_at "$main" 390 490
+[ "$(count_ink "$WORK/shot.png" 300 120 10 30)" -gt 300 ] || fail "no welcome text"
 echo "first run: ok"

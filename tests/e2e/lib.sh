@@ -25,21 +25,31 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Starts Xvfb on a display it picks itself, then openbox.
+# The desktop's colour: light, so that screenshots show where the page is cut out.
+DESKTOP='rgb(216,228,236)'
+
+# Starts Xvfb on a display it picks itself, gives the desktop its colour, then
+# starts openbox (unless told "bare": no window manager).
 start_x() {
   local fdfile="$WORK/display"
   exec 3>"$fdfile"
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
   pids+=($!)
   exec 3>&-
   local deadline=$((SECONDS + E2E_TIMEOUT))
   while [ ! -s "$fdfile" ] && [ $SECONDS -lt $deadline ]; do sleep 0.05; done
   [ -s "$fdfile" ] || fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$fdfile")"
+  # -noreset: without a window manager the desktop colour outlives xsetroot.
+  if [ "${1:-}" = bare ]; then xsetroot -solid '#d8e4ec'; return 0; fi
   openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
   pids+=($!)
   while [ $SECONDS -lt $deadline ]; do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    # openbox paints the root black as it starts: the colour comes after.
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && {
+      xsetroot -solid '#d8e4ec'
+      return 0
+    }
     sleep 0.05
   done
   fail "openbox did not start"
@@ -126,13 +136,18 @@ wait_title() {
   fail "no reader window titled '$title' within ${E2E_TIMEOUT}s"
 }
 
-# Takes a screenshot of a window into a file.
-shot() { import -window "$1" "$2"; }
+# Takes a screenshot of what the screen shows where a window is: its text and,
+# where its page is cut out, the desktop.
+shot() {
+  local x y w h
+  read -r x y w h <<<"$(window_geometry "$1")"
+  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$2"
+}
 
 # Counts the pixels of a region (w h x y) of a screenshot that are not the
-# colour given (default: the page colour 0x40000, red 0, green 0, blue 4).
+# colour given (default: the desktop, which shows through the page background).
 count_ink() {
-  local file=$1 w=$2 h=$3 x=$4 y=$5 colour=${6:-'rgb(0,0,4)'}
+  local file=$1 w=$2 h=$3 x=$4 y=$5 colour=${6:-$DESKTOP}
   convert "$file" -crop "${w}x${h}+${x}+${y}" +repage -alpha off \
     -fill black -opaque "$colour" -fill white +opaque black \
     -format '%[fx:round(mean*w*h)]' info:
@@ -151,6 +166,32 @@ count_colour() {
 click_at() {
   local id=$1 x=$2 y=$3 button=${4:-1}
   xdotool mousemove --window "$id" "$x" "$y" click "$button"
+}
+
+# Prints "x y" of the pixel nearest to x,y (window-relative) within a box of
+# w x h around it that is not the desktop: text or a control of the window.
+# Clicks on the see-through page reach the reader only there.
+ink_near() {
+  local id=$1 x=$2 y=$3 w=${4:-120} h=${5:-120} left top
+  left=$((x - w / 2)); top=$((y - h / 2))
+  [ $left -ge 0 ] || left=0
+  [ $top -ge 0 ] || top=0
+  shot "$id" "$WORK/ink.png"
+  convert "$WORK/ink.png" -crop "${w}x${h}+${left}+${top}" +repage -alpha off -fuzz 20% \
+    -fill white -opaque "$DESKTOP" -fill black +opaque white txt:- |
+    awk -F'[,: ]+' -v l=$left -v t=$top -v x=$x -v y=$y '
+      /#000000/ { px = $1 + l; py = $2 + t; d = (px - x) ^ 2 + (py - y) ^ 2
+                  if (best == "" || d < best) { best = d; bx = px; by = py } }
+      END { if (best != "") print bx, by }'
+}
+
+# Clicks on the text nearest to x,y (see ink_near).
+click_ink() {
+  local id=$1 x=$2 y=$3 button=${4:-1} at
+  at=$(ink_near "$id" "$x" "$y" "${5:-120}" "${6:-120}")
+  [ -n "$at" ] || fail "no text near $x,$y to click"
+  # shellcheck disable=SC2086
+  click_at "$id" $at "$button"
 }
 
 # Waits until a command succeeds.

@@ -11,8 +11,10 @@ done | iconv -f UTF-8 -t GBK >"$TAVRELO_HOME/Bookmark.lst"
 write_settings '[其他]' '自动更新=假' '自动打开=假'
 
 book="$WORK/长篇.txt"
+# A paragraph that fills whole lines, so the page has text to click on.
+body=$(printf '正文%.0s' $(seq 1 60))
 for i in $(seq 1 900); do
-  printf '第%d章 第%d回\r\n正文正文正文。\r\n' "$i" "$i"
+  printf '第%d章 第%d回\r\n%s\r\n' "$i" "$i" "$body"
 done | iconv -f UTF-8 -t GBK >"$book"
 
 # Crops the list's rows (window x 6..206, y 20..470) from a screenshot.
@@ -51,7 +53,7 @@ check_scrolling() {
 start_reader
 main=$(wait_main_window)
 sleep 0.5
-click_at "$main" 10 10
+click_ink "$main" 12 12 1 16 16 # the corner mark
 sleep 0.5
 check_scrolling history
 kill -TERM "$READER_PID"
@@ -61,9 +63,9 @@ wait_exit "$READER_PID"
 start_reader "$book"
 main=$(wait_title '长篇')
 sleep 0.5
-click_at "$main" 300 300
+click_ink "$main" 300 300
 sleep 0.3
-click_at "$main" 10 10
+click_ink "$main" 12 12 1 16 16 # the corner mark
 sleep 0.5
 check_scrolling chapters
 echo "list scroll: ok"

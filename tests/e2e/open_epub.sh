@@ -19,13 +19,13 @@ shot "$main" "$WORK/page1.png"
 leftovers=$(find "$TAVRELO_HOME" -mindepth 1 -maxdepth 1 -type d | wc -l)
 [ "$leftovers" = 0 ] || fail "the unpacked book stayed: $(ls "$TAVRELO_HOME")"
 
-click_at "$main" 10 10
+click_ink "$main" 12 12 1 16 16
 sleep 0.5
 shot "$main" "$WORK/chapters.png"
 grey=$(count_colour "$WORK/chapters.png" 190 100 6 20 'rgb(236,236,236)')
 [ "$grey" -gt 30 ] || fail "no chapter rows in the list ($grey grey pixels)"
 
-click_at "$main" 300 300 # hides the list, turns to page 2
+click_ink "$main" 300 300 # hides the list, turns to page 2
 kill -TERM "$READER_PID"
 wait_exit "$READER_PID"
 [ "$EXIT_CODE" = 0 ] || fail "SIGTERM exit code $EXIT_CODE"

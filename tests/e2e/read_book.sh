@@ -21,9 +21,9 @@ text=$(count_ink "$WORK/page1.png" 370 400 18 30)
 [ "$text" -gt 500 ] || fail "no page text drawn ($text pixels)"
 
 # Forward to page 2, back to page 1, forward again.
-click_at "$main" 300 300
-click_at "$main" 100 300
-click_at "$main" 300 300
+click_ink "$main" 300 300
+click_ink "$main" 100 300
+click_ink "$main" 300 300
 sleep 0.5
 shot "$main" "$WORK/page2.png"
 convert "$WORK/page2.png" -crop 360x14+24+6 +repage "$WORK/status2.png"
@@ -33,15 +33,15 @@ if compare -metric AE "$WORK/status1.png" "$WORK/status2.png" null: 2>/dev/null;
 fi
 
 # The corner lists the chapters once a page has been turned: grey rows.
-click_at "$main" 10 10
+click_ink "$main" 12 12 1 16 16
 sleep 0.5
 shot "$main" "$WORK/chapters.png"
 grey=$(count_colour "$WORK/chapters.png" 190 100 6 20 'rgb(236,236,236)')
 [ "$grey" -gt 30 ] || fail "no chapter rows in the list ($grey grey pixels)"
-click_at "$main" 300 300 # hides the list (page 2 is the last)
+click_ink "$main" 300 300 # hides the list (page 2 is the last)
 
 # Quit from the menu: the last item of "右键菜单".
-click_at "$main" 200 200 3
+click_ink "$main" 200 200 3
 sleep 0.5
 xdotool key Up Return
 wait_exit "$READER_PID"; code=$EXIT_CODE
@@ -59,7 +59,7 @@ compare -metric AE "$WORK/status2.png" "$WORK/status3.png" null: 2>/dev/null ||
   fail "reopened on another page"
 
 # "书签跳转.." > "历史书签.." lists the history: yellow book rows.
-click_at "$main" 200 200 3
+click_ink "$main" 200 200 3
 sleep 0.5
 xdotool key Down Down Right
 sleep 0.3

@@ -121,13 +121,17 @@ TEST_F(Hotkeys, PressesActWhileTheReaderIsActiveAndTheBossKeyAlways) {
 TEST_F(Hotkeys, TranslucencyTwiceReturnsToOpaque) {
     start();
     host.activateMainWindow();
+    const std::size_t earlier = host.fakeEffects().colourKeys().size(); // start-up's own
     input.press(kAlt, '3');
     EXPECT_EQ(app.state.Opacity, 125);
     EXPECT_TRUE(app.state.Input.TextTranslucent);
     input.press(kAlt, '3');
     EXPECT_EQ(app.state.Opacity, 255);
     EXPECT_FALSE(app.state.Input.TextTranslucent);
-    EXPECT_EQ(host.opacities(), (std::vector<int>{125, 255}));
+    const auto& keys = host.fakeEffects().colourKeys();
+    ASSERT_EQ(keys.size(), earlier + 2);
+    EXPECT_EQ(keys[earlier], (FakeWindowEffects::ColourKey{app.state.BackColour, 125}));
+    EXPECT_EQ(keys[earlier + 1], (FakeWindowEffects::ColourKey{app.state.BackColour, 255}));
 }
 
 TEST_F(Hotkeys, IdsOfNoActionAreIgnored) {
@@ -136,12 +140,13 @@ TEST_F(Hotkeys, IdsOfNoActionAreIgnored) {
     host.activateMainWindow();
     host.fakeCanvas().forget();
     const AppState before = app.state;
+    const std::size_t keys = host.fakeEffects().colourKeys().size();
     for (int unknown : {0, -1, 1, 33000, 99999})
         reader.onHotkey(unknown);
     EXPECT_EQ(app.state.CurrentPage, before.CurrentPage);
     EXPECT_EQ(app.state.HistoryRecords, before.HistoryRecords);
     EXPECT_TRUE(mainShown());
-    EXPECT_TRUE(host.opacities().empty());
+    EXPECT_EQ(host.fakeEffects().colourKeys().size(), keys);
     EXPECT_TRUE(host.fakeCanvas().calls().empty());
 }
 

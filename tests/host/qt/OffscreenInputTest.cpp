@@ -31,11 +31,6 @@ TEST(OffscreenInput, VisibilityIsEachControlsOwnAndOpacityReachesTheWindow) {
     EXPECT_FALSE(host.controlVisible(Control::ListBar));
     host.setControlVisible(Control::MainWindow, true);
     EXPECT_TRUE(host.mainWindow()->isVisible());
-
-    host.setWindowOpacity(125);
-    EXPECT_NEAR(host.mainWindow()->windowOpacity(), 125 / 255.0, 0.01);
-    host.setWindowOpacity(255);
-    EXPECT_DOUBLE_EQ(host.mainWindow()->windowOpacity(), 1.0);
 }
 
 } // namespace tav

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "host/api/WindowEffects.h"
+
+#include <string>
+#include <vector>
+
+namespace tav {
+
+// Window effects for logic tests: records the colour keys asked for, keeps the
+// main window's rectangle (moves change it; tests place it), and tells whether
+// the poll clock runs and the tray icon shows.
+class FakeWindowEffects final : public WindowEffects {
+public:
+    struct ColourKey {
+        Colour key;
+        int alpha;
+        bool operator==(const ColourKey&) const = default;
+    };
+
+    void applyColourKey(Colour key, int alpha) override { m_keys.push_back({key, alpha}); }
+    ScreenRect windowRect(Control window) const override {
+        return window == Control::MainWindow ? m_rect : ScreenRect{};
+    }
+    void moveWindow(Control window, int left, int top) override;
+    void startEdgePoll(int periodMs) override {
+        m_pollPeriod = periodMs;
+        ++m_pollStarts;
+    }
+    void stopEdgePoll() override { m_pollPeriod = 0; }
+    void showTrayIcon(const std::string& tip) override {
+        m_trayShown = true;
+        m_trayTip = tip;
+    }
+    void removeTrayIcon() override { m_trayShown = false; }
+
+    const std::vector<ColourKey>& colourKeys() const { return m_keys; }
+    void placeWindow(const ScreenRect& rect) { m_rect = rect; }
+    const std::vector<Point>& moves() const { return m_moves; }
+    // The poll clock's period, 0 while it is stopped; how often it was started.
+    int pollPeriod() const { return m_pollPeriod; }
+    int pollStarts() const { return m_pollStarts; }
+    bool trayShown() const { return m_trayShown; }
+    const std::string& trayTip() const { return m_trayTip; }
+
+private:
+    std::vector<ColourKey> m_keys;
+    ScreenRect m_rect{50, 50, 450, 550};
+    std::vector<Point> m_moves;
+    int m_pollPeriod = 0;
+    int m_pollStarts = 0;
+    bool m_trayShown = false;
+    std::string m_trayTip;
+};
+
+} // namespace tav

@@ -1,0 +1,102 @@
+#include "host/qt/ColourKeyShape.h"
+
+#include "host/qt/ColourKeyMask.h"
+#include "host/qt/MainWindow.h"
+#include "host/qt/QtCanvas.h"
+#include "host/qt/X11Shape.h"
+
+#include <QChildEvent>
+#include <QEvent>
+
+namespace tav {
+
+ColourKeyShape::ColourKeyShape(MainWindow* window) : QObject(window), m_window(window) {
+    QtCanvas* canvas = window->canvas();
+    connect(canvas, &QtCanvas::changed, this, &ColourKeyShape::schedule);
+    window->installEventFilter(this);
+    canvas->installEventFilter(this);
+    for (QObject* child : canvas->children())
+        watchChild(child);
+}
+
+void ColourKeyShape::watchChild(QObject* child) {
+    if (child->isWidgetType())
+        child->installEventFilter(this);
+}
+
+void ColourKeyShape::setKey(Colour key) {
+    if (m_active && key == m_key)
+        return;
+    m_active = true;
+    m_key = key;
+    schedule();
+}
+
+void ColourKeyShape::schedule() {
+    if (!m_active || m_pending)
+        return;
+    m_pending = true;
+    QMetaObject::invokeMethod(this, &ColourKeyShape::refreshNow, Qt::QueuedConnection);
+}
+
+void ColourKeyShape::resend() {
+    m_haveBuilt = false;
+    m_mask = QImage();
+    schedule();
+}
+
+ColourKeyShape::Inputs ColourKeyShape::currentInputs() const {
+    const QtCanvas* canvas = m_window->canvas();
+    Inputs in{canvas->generation(), canvas->pos(), m_window->size(), m_key, {}};
+    for (const QObject* child : canvas->children())
+        if (const auto* w = qobject_cast<const QWidget*>(child); w && !w->isHidden())
+            in.solid.push_back(w->geometry().translated(canvas->pos()));
+    return in;
+}
+
+void ColourKeyShape::refreshNow() {
+    m_pending = false;
+    if (!m_active)
+        return;
+    Inputs in = currentInputs();
+    if (m_haveBuilt && in == m_built)
+        return;
+    QImage mask = BuildColourKeyMask(m_window->canvas()->image(), in.offset, in.windowSize, in.key, in.solid);
+    ++m_builds;
+    m_built = std::move(in);
+    m_haveBuilt = true;
+    if (mask == m_mask)
+        return;
+    m_mask = std::move(mask);
+    ++m_sends;
+    // Without a native window yet, the mask goes out when the window is shown.
+    if (m_window->testAttribute(Qt::WA_WState_Created))
+        SetX11WindowShape(static_cast<std::uint32_t>(m_window->winId()), m_mask);
+}
+
+bool ColourKeyShape::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+        if (watched == m_window->canvas())
+            watchChild(static_cast<QChildEvent*>(event)->child());
+        schedule();
+        break;
+    case QEvent::ChildRemoved:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+        schedule();
+        break;
+    case QEvent::Show:
+        // A window shown again may have a new native window without a shape.
+        if (watched == m_window)
+            resend();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace tav

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "host/api/WindowEffects.h"
+
+#include <QPoint>
+#include <QSize>
+
+class QWidget;
+
+namespace tav {
+
+// Places the main window for edge hiding. Window managers keep part of a
+// window on the screen when a program moves it beyond the edge (openbox at
+// least a tenth of it), so a window asked to go partly beyond the left or top
+// edge of the desktop becomes the strip that would stay on the screen: the
+// window takes the size and place of that strip, and its page moves inside it
+// so the strip shows the page's last columns (or rows). The rectangle reported
+// is the one asked for, so a tucked window's left is 2 - width as a real move
+// beyond the edge would give.
+class EdgeStrip {
+public:
+    // content is the child that fills the window (the canvas).
+    EdgeStrip(QWidget* window, QWidget* content);
+
+    void moveTo(QPoint topLeft);
+    // The window's rectangle on the screen as the program placed it.
+    ScreenRect rect() const;
+    // The size of the whole window, also while only a strip of it shows.
+    QSize fullSize() const;
+    bool tucked() const { return m_cut != QPoint(); }
+    // Back to the whole window where its strip was, before it changes size.
+    void untuck();
+
+private:
+    QWidget* m_window;
+    QWidget* m_content;
+    // How much of the window lies beyond the left and top edges; zero when whole.
+    QPoint m_cut;
+    QSize m_full;
+};
+
+} // namespace tav

@@ -1,0 +1,185 @@
+#include "host/qt/ColourKeyMask.h"
+#include "host/qt/MainWindow.h"
+#include "host/qt/ProgramIcon.h"
+#include "host/qt/QtCanvas.h"
+#include "host/qt/QtHost.h"
+#include "host/qt/QtListSurface.h"
+#include "host/qt/QtWindowEffects.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSystemTrayIcon>
+#include <gtest/gtest.h>
+
+namespace tav {
+namespace {
+
+constexpr Colour kKey = 0x040000; // red 0, green 0, blue 4
+const QRgb kKeyRgb = qRgb(0, 0, 4);
+
+bool solidAt(const QImage& mask, int x, int y) {
+    return mask.pixelIndex(x, y) == 1;
+}
+
+// A 16 x 8 page of the key colour with one "text" pixel at 3,2 and one pixel
+// of a colour next to the key (blue 5) at 4,2.
+QImage smallPage() {
+    QImage page(16, 8, QImage::Format_RGB32);
+    page.fill(kKeyRgb);
+    page.setPixel(3, 2, qRgb(0, 0, 0));
+    page.setPixel(4, 2, qRgb(0, 0, 5));
+    return page;
+}
+
+} // namespace
+
+TEST(ColourKeyMask, CutsOutExactlyTheKeyColour) {
+    const QImage mask = BuildColourKeyMask(smallPage(), {0, 0}, {16, 8}, kKey, {});
+    ASSERT_EQ(mask.format(), QImage::Format_MonoLSB);
+    ASSERT_EQ(mask.size(), QSize(16, 8));
+    int solid = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x)
+            solid += solidAt(mask, x, y);
+    EXPECT_EQ(solid, 2);
+    EXPECT_TRUE(solidAt(mask, 3, 2));
+    EXPECT_TRUE(solidAt(mask, 4, 2));
+}
+
+TEST(ColourKeyMask, KeepsChildControlsAndUncoveredPartsSolidAndFollowsTheOffset) {
+    // Solid rectangles win over the key, clipped to the window.
+    QImage mask = BuildColourKeyMask(smallPage(), {0, 0}, {16, 8}, kKey, {QRect(10, 4, 20, 2)});
+    EXPECT_TRUE(solidAt(mask, 10, 4));
+    EXPECT_TRUE(solidAt(mask, 15, 5));
+    EXPECT_FALSE(solidAt(mask, 9, 4));
+    EXPECT_FALSE(solidAt(mask, 10, 6));
+
+    // A window showing the last two columns of the page (tucked left): the
+    // page sits at -14, so window column 0 is page column 14.
+    QImage page = smallPage();
+    page.setPixel(15, 7, qRgb(0, 0, 0));
+    mask = BuildColourKeyMask(page, {-14, 0}, {2, 8}, kKey, {});
+    ASSERT_EQ(mask.size(), QSize(2, 8));
+    EXPECT_TRUE(solidAt(mask, 1, 7));
+    EXPECT_FALSE(solidAt(mask, 0, 7));
+
+    // A window larger than the page: what the page does not cover stays solid.
+    mask = BuildColourKeyMask(smallPage(), {0, 0}, {20, 8}, kKey, {});
+    EXPECT_TRUE(solidAt(mask, 17, 0));
+    EXPECT_FALSE(solidAt(mask, 15, 0));
+}
+
+struct QtEffectsFixture : ::testing::Test {
+    QtHost host{"/tmp"};
+    MainWindow& window = *host.mainWindow();
+    QtWindowEffects& effects = host.qtEffects();
+    ColourKeyShape& shape = effects.shape();
+
+    void settle() { QCoreApplication::processEvents(); }
+};
+
+TEST_F(QtEffectsFixture, MaskFollowsThePageAndTheListAndIsRebuiltOnlyOnChange) {
+    QtCanvas& canvas = *window.canvas();
+    canvas.setBackColour(kKey);
+    canvas.clear();
+    effects.applyColourKey(kKey, 125);
+    EXPECT_EQ(effects.key(), kKey);
+    EXPECT_EQ(effects.alpha(), 125);
+    settle();
+    ASSERT_EQ(shape.mask().size(), QSize(400, 500));
+    EXPECT_FALSE(solidAt(shape.mask(), 200, 250));
+
+    canvas.setTextColour(0);
+    canvas.writeText(20, 20, "Tavrelo");
+    settle();
+    int solid = 0;
+    for (int y = 20; y < 40; ++y)
+        for (int x = 20; x < 80; ++x)
+            solid += solidAt(shape.mask(), x, y);
+    EXPECT_GT(solid, 20);
+
+    // Nothing changed: no new mask.
+    const int builds = shape.builds();
+    shape.schedule();
+    settle();
+    EXPECT_EQ(shape.builds(), builds);
+
+    // The list panel shows over the page: solid.
+    host.setControlVisible(Control::ListSurface, true);
+    settle();
+    EXPECT_TRUE(solidAt(shape.mask(), 100, 300));
+    host.setControlVisible(Control::ListSurface, false);
+    settle();
+    EXPECT_FALSE(solidAt(shape.mask(), 100, 300));
+}
+
+TEST_F(QtEffectsFixture, MovesBeyondTheEdgeShowTheStripAndReportTheWholeWindow) {
+    window.setGeometry(0, 100, 400, 500);
+    effects.moveWindow(Control::MainWindow, -398, 100);
+    EXPECT_EQ(window.geometry(), QRect(0, 100, 2, 500));
+    EXPECT_EQ(window.canvas()->pos(), QPoint(-398, 0));
+    EXPECT_EQ(effects.windowRect(Control::MainWindow), (ScreenRect{-398, 100, 2, 600}));
+    EXPECT_EQ(host.controlWidth(Control::MainWindow), 400);
+
+    effects.moveWindow(Control::MainWindow, 0, 100);
+    EXPECT_EQ(window.geometry(), QRect(0, 100, 400, 500));
+    EXPECT_EQ(window.canvas()->pos(), QPoint(0, 0));
+
+    effects.moveWindow(Control::MainWindow, 30, -498);
+    EXPECT_EQ(window.geometry(), QRect(30, 0, 400, 2));
+    EXPECT_EQ(window.canvas()->pos(), QPoint(0, -498));
+    EXPECT_EQ(effects.windowRect(Control::MainWindow), (ScreenRect{30, -498, 430, 2}));
+
+    // The program resizing a tucked window brings the whole window back first.
+    host.setControlHeight(Control::MainWindow, 250);
+    EXPECT_EQ(window.geometry(), QRect(30, 0, 400, 250));
+    EXPECT_EQ(window.canvas()->pos(), QPoint(0, 0));
+}
+
+TEST_F(QtEffectsFixture, PollClockAndTrayIconFollowTheRequests) {
+    effects.startEdgePoll(100);
+    EXPECT_TRUE(effects.polling());
+    EXPECT_EQ(effects.pollPeriod(), 100);
+    effects.stopEdgePoll();
+    EXPECT_FALSE(effects.polling());
+
+    effects.showTrayIcon("Tavrelo");
+    ASSERT_NE(effects.trayIcon(), nullptr);
+    EXPECT_TRUE(effects.trayIcon()->isVisible());
+    EXPECT_EQ(effects.trayIcon()->toolTip(), QStringLiteral("Tavrelo"));
+    effects.removeTrayIcon();
+    EXPECT_FALSE(effects.trayIcon()->isVisible());
+}
+
+TEST(ProgramIcon, HasTheFourSizesAndTheSvgDrawsTheSameShapes) {
+    const QIcon icon = ProgramIcon();
+    for (int size : {16, 32, 64, 256}) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(icon.pixmap(size, size).size(), QSize(size, size));
+        const QImage image = ProgramIconImage(size);
+        // Opaque in the middle, transparent in the corner.
+        EXPECT_EQ(qAlpha(image.pixel(size / 2, size / 2)), 255);
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+    }
+    const QString svg = ProgramIconSvg();
+    EXPECT_TRUE(svg.startsWith(QStringLiteral("<svg ")));
+    EXPECT_EQ(svg.count(QStringLiteral("<rect ")), 6);
+    EXPECT_EQ(svg.count(QStringLiteral("<polygon ")), 1);
+}
+
+// The desktop entry's icons in dist/icons are what the program draws
+// (tavrelo-icon writes them).
+TEST(ProgramIcon, DesktopIconsAreTheDrawnOnes) {
+    const QString root = QStringLiteral(TAVRELO_SOURCE_DIR "/dist/icons/hicolor");
+    for (int size : {16, 32, 64, 256}) {
+        SCOPED_TRACE(size);
+        const QImage file(QStringLiteral("%1/%2x%2/apps/tavrelo.png").arg(root).arg(size));
+        ASSERT_FALSE(file.isNull());
+        EXPECT_EQ(file.convertToFormat(QImage::Format_ARGB32_Premultiplied), ProgramIconImage(size));
+    }
+    QFile svg(root + QStringLiteral("/scalable/apps/tavrelo.svg"));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(svg.readAll()), ProgramIconSvg());
+}
+
+} // namespace tav

@@ -1,0 +1,95 @@
+#include "window/EdgeHiding.h"
+
+#include "host/fake/FakeHost.h"
+#include "host/files/ProfileFile.h"
+#include "host/text/GbkLiteral.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace tav {
+using namespace tav::literals;
+
+namespace {
+
+struct MoveCase {
+    const char* name;
+    ScreenRect window;
+    Point cursor;
+    std::optional<Point> to;
+};
+
+// A 400 x 500 window; tucked left it sits at 2 - 400 = -398, tucked up at -498.
+constexpr MoveCase kMoves[] = {
+    {"left edge, pointer away: tucks left", {0, 100, 400, 600}, {600, 300}, Point{-398, 100}},
+    {"partly beyond the left edge: tucks too", {-50, 100, 350, 600}, {600, 300}, Point{-398, 100}},
+    {"top edge, pointer away: tucks up", {100, 0, 500, 500}, {600, 300}, Point{100, -498}},
+    {"corner: the left edge wins", {0, 0, 400, 500}, {600, 300}, Point{-398, 0}},
+    {"pointer on column 0: waits", {0, 100, 400, 600}, {0, 300}, std::nullopt},
+    {"pointer on row 0 at the top edge: waits", {100, 0, 500, 500}, {300, 0}, std::nullopt},
+    {"pointer inside, not tucked: stays", {0, 100, 400, 600}, {200, 300}, std::nullopt},
+    {"window at 5,5: never moves", {5, 5, 405, 505}, {600, 300}, std::nullopt},
+    {"window at 5,5, pointer inside: never moves", {5, 5, 405, 505}, {200, 200}, std::nullopt},
+    {"tucked left, pointer on its columns: comes back", {-398, 100, 2, 600}, {1, 300}, Point{0, 100}},
+    {"tucked left, pointer away: stays tucked", {-398, 100, 2, 600}, {600, 300}, std::nullopt},
+    {"tucked left, pointer on its top row: outside, stays", {-398, 100, 2, 600}, {1, 100}, std::nullopt},
+    {"tucked up, pointer on its rows: comes back", {100, -498, 500, 2}, {300, 1}, Point{100, 0}},
+    {"tucked in the corner, pointer on it: comes back left first", {-398, 0, 2, 500}, {1, 200}, Point{0, 0}},
+};
+
+} // namespace
+
+TEST(EdgeHideMove, FollowsTheWindowAndThePointer) {
+    for (const MoveCase& c : kMoves) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(EdgeHideMove(c.window, c.cursor), c.to);
+    }
+}
+
+struct EdgeHidingFixture : ::testing::Test {
+    test::TempDir dir;
+    FakeHost host{dir.path()};
+    App app{host};
+    FakeWindowEffects& effects = host.fakeEffects();
+
+    std::string setting() { return ReadProfileString(dir.file("Ebook.ini"), "其他"_gbk, "贴边隐藏"_gbk); }
+};
+
+TEST_F(EdgeHidingFixture, PollTucksAWindowAtTheEdgeAndBringsItBack) {
+    StartEdgeHiding(app, Control::MainWindow);
+    EXPECT_EQ(effects.pollPeriod(), 100);
+
+    effects.placeWindow({0, 80, 400, 580});
+    host.setMousePosition({700, 300});
+    EdgeHidePoll(app);
+    EXPECT_EQ(effects.windowRect(Control::MainWindow), (ScreenRect{-398, 80, 2, 580}));
+    EdgeHidePoll(app); // tucked already: no second move
+    EXPECT_EQ(effects.moves().size(), 1u);
+
+    host.setMousePosition({1, 300});
+    EdgeHidePoll(app);
+    EXPECT_EQ(effects.windowRect(Control::MainWindow), (ScreenRect{0, 80, 400, 580}));
+}
+
+TEST_F(EdgeHidingFixture, CheckBoxStopsAndResumesThePollAndStoresTheChoice) {
+    SetEdgeHiding(app, true);
+    EXPECT_EQ(effects.pollPeriod(), 100);
+    EXPECT_EQ(setting(), "真"_gbk);
+    EXPECT_EQ(app.state.EdgeHideWindows, std::vector<Control>{Control::MainWindow});
+
+    // Off: the clock stops and a tucked window stays where it is.
+    effects.placeWindow({-398, 80, 2, 580});
+    SetEdgeHiding(app, false);
+    EXPECT_EQ(effects.pollPeriod(), 0);
+    EXPECT_TRUE(app.state.EdgeHideWindows.empty());
+    EXPECT_EQ(setting(), "假"_gbk);
+    EXPECT_TRUE(effects.moves().empty());
+
+    // On again: polling resumes at once.
+    SetEdgeHiding(app, true);
+    EXPECT_EQ(effects.pollPeriod(), 100);
+    EXPECT_EQ(effects.pollStarts(), 2);
+    EXPECT_EQ(setting(), "真"_gbk);
+}
+
+} // namespace tav

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "host/api/WindowEffects.h"
+#include "state/App.h"
+
+#include <optional>
+
+namespace tav {
+
+// Edge hiding: a window pushed against the left or top edge of the desktop
+// slides away, leaving its last two columns (or rows) on screen, and comes
+// back when the pointer touches them.
+
+// The period of the poll, in milliseconds.
+inline constexpr int kEdgePollMs = 100;
+
+// Where a window with this rectangle goes for this pointer position (screen
+// coordinates), or nothing when it stays. The left edge wins over the top.
+std::optional<Point> EdgeHideMove(const ScreenRect& window, Point cursor);
+
+// Watches the window; the poll clock starts with the first one.
+void StartEdgeHiding(App& app, Control window);
+// Stops the clock and forgets the windows; a tucked window stays tucked.
+void StopEdgeHiding(App& app);
+// One tick of the clock: moves each watched window as EdgeHideMove says.
+void EdgeHidePoll(App& app);
+
+// The check box "贴边隐藏": starts or stops edge hiding for the main window and
+// stores the choice.
+void SetEdgeHiding(App& app, bool on);
+
+} // namespace tav

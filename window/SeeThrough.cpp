@@ -1,0 +1,40 @@
+#include "window/SeeThrough.h"
+
+#include "host/text/GbkLiteral.h"
+#include "pages/PagePainter.h"
+#include "pages/WelcomePage.h"
+
+#include <cstdlib>
+
+namespace tav {
+using namespace tav::literals;
+
+void ApplyLayered(App& app, int alpha) {
+    app.host.windowEffects().applyColourKey(app.state.BackColour, alpha);
+}
+
+void ApplyBackground(App& app) {
+    app.host.canvas().setBackColour(app.state.BackColour);
+    ApplyLayered(app, app.state.Opacity);
+}
+
+Colour KeyColourFor(Colour text) {
+    const auto blue = static_cast<Colour>(std::abs(colourBlue(text) - 4));
+    return (text & 0x00FFFFu) | (blue << 16);
+}
+
+void ToggleSeeThrough(App& app) {
+    AppState& s = app.state;
+    Canvas& canvas = app.host.canvas();
+    // The key stays BackColour: the dark page simply no longer matches it.
+    canvas.setBackColour(s.SeeThrough ? kDarkPageBack : s.BackColour);
+    s.FontColour = s.SeeThrough ? kDarkPageText : 0;
+    canvas.setTextColour(s.FontColour);
+    ApplyLayered(app, s.Opacity);
+    ShowWelcomePage(app);
+    RefreshPage(app);
+    s.SeeThrough = !s.SeeThrough;
+    app.host.setMenuItemText(MenuItem::SeeThrough, s.SeeThrough ? "取消透明"_gbk : "设置透明.."_gbk);
+}
+
+} // namespace tav

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "state/App.h"
+
+namespace tav {
+
+// The start-up steps of window effects that follow the page set-up: the tray
+// icon unless "隐藏图标" is "真", then edge hiding when "贴边隐藏" is "真".
+void StartTrayAndEdgeHiding(App& app);
+
+} // namespace tav
