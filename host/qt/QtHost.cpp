@@ -139,6 +139,11 @@ void QtHost::endProgram(int exitCode) {
     m_exitCode = exitCode;
     if (m_looping)
         QApplication::exit(exitCode);
+    // A message the program ended under (a close during a load's error
+    // message) goes with it; the operation that showed it then ends the
+    // process at its next turn to serve the window.
+    if (QWidget* modal = QApplication::activeModalWidget())
+        modal->close();
 }
 
 QWidget* QtHost::widgetOf(Control c) const {

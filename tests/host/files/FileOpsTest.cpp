@@ -137,6 +137,23 @@ TEST_F(FileOpsTest, OnlyRegularFilesAreOpenedAndAFifoNeverBlocks) {
     }
 }
 
+TEST_F(FileOpsTest, ReadsAPrefixOrALargeFileABlockAtATime) {
+    std::string large(3u << 20, 'x');
+    large[large.size() - 1] = 'z';
+    WriteRaw(m_dir.file("large"), large);
+    EXPECT_EQ(ReadFileBytes(m_dir.file("large"), 3), "xxx");
+    EXPECT_EQ(ReadFileBytes(m_dir.file("large"), 0), "");
+
+    int blocks = 0;
+    std::string bytes;
+    EXPECT_EQ(ReadFileBytesInto(m_dir.file("large"), bytes, SIZE_MAX, [&] { ++blocks; }), FileRead::Done);
+    EXPECT_EQ(bytes, large);
+    EXPECT_GE(blocks, 2);
+    EXPECT_EQ(ReadFileBytesInto(m_dir.file("large"), bytes, (1u << 20) + 5, [&] { ++blocks; }),
+              FileRead::Done);
+    EXPECT_EQ(bytes, large.substr(0, (1u << 20) + 5));
+}
+
 TEST_F(FileOpsTest, TextEndsAtNulOrAtAnEndOfFileMarkThatIsACharacter) {
     struct Case {
         const char* name;
