@@ -1,0 +1,25 @@
+#include "window/Relayout.h"
+
+#include "book/Chapters.h"
+#include "book/FindPage.h"
+#include "book/LoadBook.h"
+#include "pages/PagePainter.h"
+#include "window/MouseHook.h"
+
+#include <algorithm>
+
+namespace tav {
+
+void RelayoutBook(App& app) {
+    AppState& s = app.state;
+    if (s.LoadInProgress)
+        return;
+    // Copied first: the loader clears the old book, and with it the page shown.
+    const std::string firstLine = s.PageFirstLine;
+    if (LoadBook(app, s.BookPath))
+        ShowPage(app, std::max(1, FindPageOfText(app, firstLine)));
+    DetectChapters(app);
+    ReinstallMouseHook(app);
+}
+
+} // namespace tav
