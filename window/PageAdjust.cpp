@@ -32,8 +32,8 @@ void AdjustPage(App& app) {
     host.setControlHeight(Control::ListSurface, ListHeightFor(s.WindowHeight));
     host.setControlHeight(Control::ListBar, ListHeightFor(s.WindowHeight));
     RefreshHistory(app);
-    s.LinesPerPage =
-        ComputeLinesPerPage(host.controlHeight(Control::Canvas), s.WindowHeight, s.FontSize, s.ShowTitleBar, 1.6);
+    s.LinesPerPage = ComputeLinesPerPage(host.controlHeight(Control::Canvas), s.WindowHeight, s.FontSize,
+                                         s.ShowTitleBar, 1.6);
 
     const std::string settings = host.runDirectory() + "/Ebook.ini";
     WriteProfileString(settings, "窗口"_gbk, "窗口宽度"_gbk, std::to_string(s.WindowWidth));

@@ -138,8 +138,8 @@ void OnSettingsButton(App& app) {
     s.CanvasFont.size = s.FontSize;
     s.CanvasFont.face = s.FontName;
     s.BoxCharFormat.size = s.FontSize;
-    s.LinesPerPage =
-        ComputeLinesPerPage(host.controlHeight(Control::Canvas), s.WindowHeight, s.FontSize, s.ShowTitleBar, 1.5);
+    s.LinesPerPage = ComputeLinesPerPage(host.controlHeight(Control::Canvas), s.WindowHeight, s.FontSize,
+                                         s.ShowTitleBar, 1.5);
     writeSetting(app, "字体"_gbk, "字体名称"_gbk, s.FontName);
     writeSetting(app, "字体"_gbk, "字体大小"_gbk, std::to_string(s.FontSize));
 

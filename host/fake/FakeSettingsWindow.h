@@ -23,7 +23,9 @@ public:
     void setHotkeyText(int action, const std::string& text) override;
     std::string hotkeyText(int action) const override;
     void setSizeIndex(int index) override { m_sizeIndex = index; }
-    int selectedSize() const override { return m_sizeIndex >= 0 && m_sizeIndex <= 5 ? 10 + 2 * m_sizeIndex : -1; }
+    int selectedSize() const override {
+        return m_sizeIndex >= 0 && m_sizeIndex <= 5 ? 10 + 2 * m_sizeIndex : -1;
+    }
     void setFaceIndex(int index) override { m_faceIndex = index; }
     std::string selectedFace() const override;
     void setColour(Colour c) override { m_colour = c; }

@@ -20,8 +20,7 @@ namespace {
 constexpr int kClientWidth = 221;
 constexpr int kClientHeight = 304;
 
-template <typename W>
-W* place(W* widget, const char* name, int x, int y, int width, int height) {
+template <typename W> W* place(W* widget, const char* name, int x, int y, int width, int height) {
     widget->setObjectName(QString::fromUtf8(name));
     widget->setGeometry(x, y, width, height);
     return widget;
@@ -61,8 +60,8 @@ struct HotkeyEntry {
 
 // In the order of the hotkey actions: Boss, 上一页, 下一页, 透明, 增加书签, 历史书签.
 constexpr HotkeyEntry kHotkeys[] = {
-    {"标签1", "编辑框_Boss", "Boss热键", 190},   {"标签2", "编辑框_上一页", "上一页键", 19},
-    {"标签3", "编辑框_下一页", "下一页键", 53},  {"标签4", "编辑框_透明", "字体变暗", 87},
+    {"标签1", "编辑框_Boss", "Boss热键", 190},     {"标签2", "编辑框_上一页", "上一页键", 19},
+    {"标签3", "编辑框_下一页", "下一页键", 53},    {"标签4", "编辑框_透明", "字体变暗", 87},
     {"标签8", "编辑框_增加书签", "增加书签", 121}, {"标签9", "编辑框_历史书签", "历史书签", 155},
 };
 
@@ -206,7 +205,8 @@ void QtSettingsWindow::setHotkeyText(int action, const std::string& text) {
 }
 
 std::string QtSettingsWindow::hotkeyText(int action) const {
-    return action >= 0 && action < 6 ? ToGbk(m_hotkeys[static_cast<std::size_t>(action)]->text()) : std::string();
+    return action >= 0 && action < 6 ? ToGbk(m_hotkeys[static_cast<std::size_t>(action)]->text())
+                                     : std::string();
 }
 
 void QtSettingsWindow::setSizeIndex(int index) {
