@@ -83,6 +83,9 @@ std::optional<QSize> SizeInteractively(QWidget& window) {
     QEventLoop loop;
     SizingFilter filter(window, loop);
     window.installEventFilter(&filter);
+    // Moves without a button held reach only a window that tracks the mouse.
+    const bool tracking = window.hasMouseTracking();
+    window.setMouseTracking(true);
     QCursor::setPos(window.mapToGlobal(QPoint(window.width() - 1, window.height() - 1)));
     window.grabMouse(Qt::SizeFDiagCursor);
     window.grabKeyboard();
@@ -90,6 +93,7 @@ std::optional<QSize> SizeInteractively(QWidget& window) {
     window.releaseKeyboard();
     window.releaseMouse();
     window.removeEventFilter(&filter);
+    window.setMouseTracking(tracking);
     return filter.result();
 }
 

@@ -39,8 +39,8 @@ TEST_F(Settings, TheFirstRunShowsTheResetValues) {
         EXPECT_EQ(w.colour(), 0u);
         EXPECT_TRUE(w.colourEnabled());
         EXPECT_EQ(w.buttonText(), "保存设置"_gbk);
-        for (SettingsCheck ticked : {SettingsCheck::BossMouse, SettingsCheck::ShowTitle, SettingsCheck::AutoUpdate,
-                                     SettingsCheck::EdgeHiding})
+        for (SettingsCheck ticked : {SettingsCheck::BossMouse, SettingsCheck::ShowTitle,
+                                     SettingsCheck::AutoUpdate, SettingsCheck::EdgeHiding})
             EXPECT_TRUE(w.checked(ticked)) << static_cast<int>(ticked);
         for (SettingsCheck unticked :
              {SettingsCheck::HideIcon, SettingsCheck::AutoOpen, SettingsCheck::ResetDefaults})
