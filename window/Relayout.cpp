@@ -10,14 +10,22 @@
 
 namespace tav {
 
-void RelayoutBook(App& app) {
+bool ReloadAtFirstLine(App& app) {
     AppState& s = app.state;
     if (s.LoadInProgress)
-        return;
+        return false;
     // Copied first: the loader clears the old book, and with it the page shown.
     const std::string firstLine = s.PageFirstLine;
-    if (LoadBook(app, s.BookPath))
-        ShowPage(app, std::max(1, FindPageOfText(app, firstLine)));
+    if (!LoadBook(app, s.BookPath))
+        return false;
+    ShowPage(app, std::max(1, FindPageOfText(app, firstLine)));
+    return true;
+}
+
+void RelayoutBook(App& app) {
+    if (app.state.LoadInProgress)
+        return;
+    ReloadAtFirstLine(app);
     DetectChapters(app);
     ReinstallMouseHook(app);
 }

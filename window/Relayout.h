@@ -12,4 +12,8 @@ namespace tav {
 // message and no book. Nothing happens while another load runs.
 void RelayoutBook(App& app);
 
+// The first part of it: the load and the page holding PageFirstLine painted,
+// without the chapter search. False when the load failed or was refused.
+bool ReloadAtFirstLine(App& app);
+
 } // namespace tav

@@ -104,7 +104,8 @@ TEST_F(SettingsHost, EveryControlSitsWhereTheDesignPutsIt) {
         QStringList texts;
         for (int i = 0; i < sizes->count(); ++i)
             texts << sizes->itemText(i) + QLatin1Char('=') + sizes->itemData(i).toString();
-        EXPECT_EQ(texts.join(QLatin1Char(' ')), QStringLiteral("，10=10 ，12=12 ，14=14 ，16=16 ，18=18 ，20=20"));
+        EXPECT_EQ(texts.join(QLatin1Char(' ')),
+                  QStringLiteral("，10=10 ，12=12 ，14=14 ，16=16 ，18=18 ，20=20"));
         const auto* faces = w.findChild<QComboBox*>(QStringLiteral("组合框2"));
         EXPECT_EQ(faces->itemText(2), QStringLiteral("微软雅黑"));
         EXPECT_EQ(w.findChild<QPushButton*>(QStringLiteral("按钮1"))->text(), QStringLiteral("保存设置"));
@@ -119,13 +120,13 @@ TEST_F(SettingsHost, KeysAndDoubleClicksInAHotkeyBoxAreReportedAndNeverTyped) {
         ASSERT_NE(box, nullptr);
         EXPECT_TRUE(box->isReadOnly());
         sink.events.clear();
-        QTest::keyClick(box, Qt::Key_1, Qt::AltModifier); // Alt goes down first
+        QTest::keyClick(box, Qt::Key_1, Qt::AltModifier);      // Alt goes down first
         QTest::keyPress(box, Qt::Key_Control, Qt::NoModifier); // Ctrl alone
         QTest::keyClick(box, Qt::Key_Tab);
         QTest::mouseDClick(w.findChild<QLineEdit*>(QStringLiteral("编辑框_Boss")), Qt::LeftButton);
         EXPECT_EQ(box->text(), QString());
-        EXPECT_EQ(sink.events,
-                  (std::vector<std::string>{"key 1 18 4", "key 1 49 4", "key 1 17 1", "key 1 9 0", "hotkey-double 0"}));
+        EXPECT_EQ(sink.events, (std::vector<std::string>{"key 1 18 4", "key 1 49 4", "key 1 17 1",
+                                                         "key 1 9 0", "hotkey-double 0"}));
     });
 }
 
