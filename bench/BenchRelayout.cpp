@@ -68,9 +68,30 @@ int main(int argc, char** argv) {
     tav::GbkToUtf16("\xD6\xD0"); // the decoder's tables, which the first load would otherwise pay
 
     constexpr int kWidth = 400, kHeight = 500;
-    std::vector<double> firsts, relayouts, ratios;
+    std::vector<double> firsts, firstsAtTo, relayouts, ratios, ratiosAtTo;
     int pagesBefore = 0, pagesAfter = 0;
+    // A fresh reader of the book at a font size, page 1 painted: the seconds taken.
+    const auto firstLoad = [&](int points) {
+        tav::QtCanvas canvas{nullptr};
+        canvas.resize(kWidth, kHeight);
+        tav::ToolHost host("/tmp", &canvas);
+        tav::App app{host};
+        tav::AppState& s = app.state;
+        s.WindowWidth = kWidth;
+        s.WindowHeight = kHeight;
+        s.FontSize = points;
+        s.FontName = tav::Utf8ToGbkText("宋体");
+        s.ShowTitleBar = true;
+        s.LinesPerPage = tav::ComputeLinesPerPage(kHeight, kHeight, points, true, 1.5);
+        s.BookPath = tav::Utf8ToGbkText(path);
+        tav::PrepareBookText(app);
+        const double start = now();
+        tav::LoadBook(app, s.BookPath);
+        tav::ShowPage(app, 1);
+        return now() - start;
+    };
     for (int run = 0; run < runs; ++run) {
+        const double firstAtTo = firstLoad(to);
         tav::QtCanvas canvas{nullptr};
         canvas.resize(kWidth, kHeight);
         tav::ToolHost host("/tmp", &canvas);
@@ -109,12 +130,16 @@ int main(int argc, char** argv) {
         firsts.push_back(first);
         relayouts.push_back(relayout);
         ratios.push_back(relayout / first);
-        std::printf("run %d: first load %.3f s, re-layout %.3f s (ratio %.2f)\n", run + 1, first, relayout,
-                    relayout / first);
+        firstsAtTo.push_back(firstAtTo);
+        ratiosAtTo.push_back(relayout / firstAtTo);
+        std::printf("run %d: first load %.3f s (at %d pt %.3f s), re-layout %.3f s (ratio %.2f, %.2f)\n",
+                    run + 1, first, to, firstAtTo, relayout, relayout / first, relayout / firstAtTo);
         std::fflush(stdout);
     }
     std::printf("median first load (%d pt, %d pages): %.3f s\n", from, pagesBefore, median(firsts));
     std::printf("median re-layout (%d pt, %d pages): %.3f s\n", to, pagesAfter, median(relayouts));
-    std::printf("median ratio re-layout / first load: %.2f\n", median(ratios));
+    std::printf("median first load at %d pt: %.3f s\n", to, median(firstsAtTo));
+    std::printf("median ratio re-layout / first load: %.2f; / first load at %d pt: %.2f\n", median(ratios),
+                to, median(ratiosAtTo));
     return 0;
 }
