@@ -1,6 +1,5 @@
 #include "app/Lifecycle.h"
 
-#include "app/LinesPerPage.h"
 #include "app/Settings.h"
 #include "book/Chapters.h"
 #include "book/LoadBook.h"
@@ -12,6 +11,7 @@
 #include "host/files/FileOps.h"
 #include "host/text/GbkLiteral.h"
 #include "pages/FontSize.h"
+#include "pages/LinesPerPage.h"
 #include "pages/PagePainter.h"
 #include "pages/WelcomePage.h"
 #include "update/UpdateCheck.h"

@@ -1,14 +1,18 @@
 #include "app/Reader.h"
 
 #include "app/Lifecycle.h"
+#include "app/Settings.h"
 #include "book/OpenBook.h"
 #include "bookmarks/History.h"
 #include "bookmarks/ListPanel.h"
 #include "pages/Navigation.h"
+#include "window/AutoTurn.h"
 #include "window/EdgeHiding.h"
 #include "window/Hotkeys.h"
 #include "window/MouseHook.h"
+#include "window/PageAdjust.h"
 #include "window/SeeThrough.h"
+#include "window/SettingsDialog.h"
 #include "window/TrayIcon.h"
 
 namespace tav {
@@ -78,10 +82,13 @@ void Reader::onMenuItem(MenuItem item) {
         onCloseRequested();
         break;
     case MenuItem::AutoTurn:
+        ToggleAutoTurn(m_app);
+        break;
     case MenuItem::PageAdjust:
+        AdjustPage(m_app);
+        break;
     case MenuItem::Settings:
-        // Automatic turning, page adjustment and the settings window are not
-        // part of the reader yet.
+        OpenSettings(m_app);
         break;
     }
 }
@@ -146,6 +153,45 @@ void Reader::onEdgePollTick() {
 
 void Reader::onTrayEvent(int kind) {
     OnTrayEvent(m_app, kind);
+}
+
+void Reader::onClockTick() {
+    AutoTurnTick(m_app);
+}
+
+void Reader::onSettingsCreated() {
+    OnSettingsCreated(m_app);
+}
+
+void Reader::onSettingsDestroyed() {
+    OnSettingsDestroyed(m_app);
+}
+
+void Reader::onSettingsTabChanged(int tab) {
+    OnTabChanged(m_app, tab);
+}
+
+void Reader::onSettingsButton() {
+    OnSettingsButton(m_app);
+}
+
+void Reader::onSettingsCheckBox(SettingsCheck box, bool ticked) {
+    // Resetting rewrites the whole settings file, which belongs to start-up;
+    // the window then closes without saving anything else.
+    if (box == SettingsCheck::ResetDefaults) {
+        WriteDefaultSettings(m_app);
+        m_app.host.settingsWindow().close();
+        return;
+    }
+    OnSettingsCheckBox(m_app, box, ticked);
+}
+
+void Reader::onHotkeyBoxKey(int action, int key, int modifiers) {
+    OnHotkeyBoxKey(m_app, action, key, modifiers);
+}
+
+void Reader::onHotkeyBoxDoubleClick(int action) {
+    OnHotkeyBoxDoubleClick(m_app, action);
 }
 
 } // namespace tav

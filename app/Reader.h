@@ -28,6 +28,14 @@ public:
     void onMainWindowDeactivated() override;
     void onEdgePollTick() override;
     void onTrayEvent(int kind) override;
+    void onClockTick() override;
+    void onSettingsCreated() override;
+    void onSettingsDestroyed() override;
+    void onSettingsTabChanged(int tab) override;
+    void onSettingsButton() override;
+    void onSettingsCheckBox(SettingsCheck box, bool ticked) override;
+    void onHotkeyBoxKey(int action, int key, int modifiers) override;
+    void onHotkeyBoxDoubleClick(int action) override;
 
     // False when start-up ended the program (another reader runs).
     bool running() const { return m_running; }

@@ -11,13 +11,13 @@
 // platform Qt is given (offscreen unless QT_QPA_PLATFORM says otherwise; xcb
 // includes sending the shape).
 
-#include "app/LinesPerPage.h"
 #include "book/LoadBook.h"
 #include "book/OpenBook.h"
 #include "host/qt/QtHost.h"
 #include "host/qt/QtWindowEffects.h"
 #include "host/qt/X11Connection.h"
 #include "host/qt/wrap/QtFonts.h"
+#include "pages/LinesPerPage.h"
 #include "pages/PagePainter.h"
 #include "state/App.h"
 

@@ -9,12 +9,12 @@
 // longest stretch without processing window events, the text it keeps and the
 // peak memory of the process.
 
-#include "app/LinesPerPage.h"
 #include "book/LoadBook.h"
 #include "book/OpenBook.h"
 #include "host/qt/QtCanvas.h"
 #include "host/qt/wrap/QtFonts.h"
 #include "host/text/GbkCodec.h"
+#include "pages/LinesPerPage.h"
 #include "pages/PagePainter.h"
 #include "state/App.h"
 #include "tools/ToolHost.h"

@@ -11,7 +11,6 @@
 // during a load, peak memory, ShowPage, DetectChapters and FindPageOfText of a
 // line near the end.
 
-#include "app/LinesPerPage.h"
 #include "book/Chapters.h"
 #include "book/Encoding.h"
 #include "book/FindPage.h"
@@ -20,6 +19,7 @@
 #include "host/qt/QtCanvas.h"
 #include "host/qt/wrap/QtFonts.h"
 #include "host/text/GbkCodec.h"
+#include "pages/LinesPerPage.h"
 #include "pages/PagePainter.h"
 #include "state/App.h"
 #include "tools/ToolHost.h"

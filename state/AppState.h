@@ -71,6 +71,8 @@ struct AppState {
     std::vector<Control> EdgeHideWindows;
 
     bool AutoTurnOn = false;
+    // The interval of automatic turning last entered, in seconds; kept between uses.
+    int AutoTurnSeconds = 0;
     bool AutoOpenLast = false;
 
     // The single-instance guard is held by the host; this records that we own it.

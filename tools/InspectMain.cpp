@@ -15,7 +15,6 @@
 // on success, 1 when the book cannot be loaded or the page does not exist,
 // 2 on a usage error.
 
-#include "app/LinesPerPage.h"
 #include "book/Chapters.h"
 #include "book/FindPage.h"
 #include "book/LoadBook.h"
@@ -25,6 +24,7 @@
 #include "host/text/GbkCodec.h"
 #include "host/text/TextOps.h"
 #include "pages/FontSize.h"
+#include "pages/LinesPerPage.h"
 #include "pages/PagePainter.h"
 #include "state/App.h"
 #include "tools/ToolHost.h"

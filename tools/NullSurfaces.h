@@ -3,6 +3,7 @@
 #include "host/api/Canvas.h"
 #include "host/api/GlobalInput.h"
 #include "host/api/ListSurface.h"
+#include "host/api/SettingsWindow.h"
 #include "host/api/UpdateServices.h"
 #include "host/api/WindowEffects.h"
 
@@ -92,6 +93,27 @@ public:
     void stopEdgePoll() override {}
     void showTrayIcon(const std::string&) override {}
     void removeTrayIcon() override {}
+};
+
+// A settings window that is never shown: it keeps nothing and selects nothing.
+class NullSettingsWindow final : public SettingsWindow {
+public:
+    void setAboutText(const std::string&) override {}
+    void setChecked(SettingsCheck, bool) override {}
+    bool checked(SettingsCheck) const override { return false; }
+    void setHotkeyText(int, const std::string&) override {}
+    std::string hotkeyText(int) const override { return {}; }
+    void setSizeIndex(int) override {}
+    int selectedSize() const override { return -1; }
+    void setFaceIndex(int) override {}
+    std::string selectedFace() const override { return {}; }
+    void setColour(Colour) override {}
+    Colour colour() const override { return 0; }
+    void setColourEnabled(bool) override {}
+    bool colourEnabled() const override { return false; }
+    void setButtonText(const std::string&) override {}
+    std::string buttonText() const override { return {}; }
+    void close() override {}
 };
 
 } // namespace tav

@@ -66,6 +66,12 @@ public:
     bool controlVisible(Control c) const override { return m_controls.visible(c); }
     bool mainWindowActive() const override { return false; }
     WindowEffects& windowEffects() override { return m_effects; }
+    // No clock ticks, no window to size, no settings window to show.
+    void setClockPeriod(int) override {}
+    void setWindowBorder(bool) override {}
+    void sizeWindowInteractively() override {}
+    void runSettingsWindow() override {}
+    SettingsWindow& settingsWindow() override { return m_settings; }
 
     struct Message {
         std::string text;
@@ -88,6 +94,7 @@ private:
     NullUpdateServices m_updates;
     NullGlobalInput m_input;
     NullWindowEffects m_effects;
+    NullSettingsWindow m_settings;
     QtTextBoxes m_boxes;
     QElapsedTimer m_clock;
     HostEvents* m_sink = nullptr;

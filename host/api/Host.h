@@ -5,6 +5,7 @@
 #include "HostEvents.h"
 #include "HostTypes.h"
 #include "ListSurface.h"
+#include "SettingsWindow.h"
 #include "TextBoxes.h"
 #include "UpdateServices.h"
 #include "WindowEffects.h"
@@ -103,6 +104,25 @@ public:
     // Window effects: the colour key and alpha, edge hiding's moves and clock,
     // the tray icon.
     virtual WindowEffects& windowEffects() = 0;
+
+    // The clock "时钟1": HostEvents::onClockTick every period milliseconds; a
+    // period of 0 or less stops it. Setting a period restarts the clock.
+    virtual void setClockPeriod(int milliseconds) = 0;
+
+    // Interactive sizing of the main window. With the border on, the window
+    // shows its outline; sizeWindowInteractively() lets the user drag its
+    // bottom-right corner and returns when the sizing has ended (a click or
+    // Return keeps the size, Escape restores the old one). Never smaller than
+    // 100 x 100. The canvas is not resized: the caller does that.
+    virtual void setWindowBorder(bool border) = 0;
+    virtual void sizeWindowInteractively() = 0;
+
+    // Shows the settings window "通用设置" modally over the main window; its
+    // creation event runs first, and the call returns when it is gone (closed
+    // by the program, or by the user without saving).
+    virtual void runSettingsWindow() = 0;
+    // The controls of the open settings window.
+    virtual SettingsWindow& settingsWindow() = 0;
 };
 
 } // namespace tav

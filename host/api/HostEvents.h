@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HostTypes.h"
+#include "SettingsWindow.h"
 
 #include <cstdint>
 #include <string>
@@ -51,6 +52,22 @@ public:
     // the context-menu key).
     virtual void onEdgePollTick() {}
     virtual void onTrayEvent(int /*kind*/) {}
+
+    // A tick of the clock "时钟1" (automatic page turning).
+    virtual void onClockTick() {}
+
+    // The settings window: created (before it shows), about to be destroyed, its
+    // tab changed, its button clicked, a check box clicked (ticked: the state
+    // after the click), a key pressed in a hotkey box (virtual-key code and
+    // modifier code, 1 Ctrl, 2 Shift, 4 Alt) or a double click in one (boxes by
+    // action index, as in SettingsWindow).
+    virtual void onSettingsCreated() {}
+    virtual void onSettingsDestroyed() {}
+    virtual void onSettingsTabChanged(int /*tab*/) {}
+    virtual void onSettingsButton() {}
+    virtual void onSettingsCheckBox(SettingsCheck /*box*/, bool /*ticked*/) {}
+    virtual void onHotkeyBoxKey(int /*action*/, int /*key*/, int /*modifiers*/) {}
+    virtual void onHotkeyBoxDoubleClick(int /*action*/) {}
 };
 
 } // namespace tav

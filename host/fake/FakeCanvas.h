@@ -47,6 +47,7 @@ public:
     void forget() { m_calls.clear(); }
     const FontDesc& font() const { return m_font; }
     Colour backColour() const { return m_back; }
+    Colour textColour() const { return m_text; }
 
 private:
     int m_width = 400;

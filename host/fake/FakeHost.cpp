@@ -2,6 +2,7 @@
 
 #include "host/text/TextOps.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace tav {
@@ -111,6 +112,25 @@ std::optional<std::string> FakeHost::openFileDialog(const std::string& title, co
                                                     const std::string& initialDirectory) {
     m_fileDialogs.push_back({title, initialName, filter, initialDirectory});
     return std::exchange(m_fileAnswer, std::nullopt);
+}
+
+void FakeHost::tickClock() {
+    if (m_clockPeriod > 0 && m_sink)
+        m_sink->onClockTick();
+}
+
+void FakeHost::sizeWindowInteractively() {
+    ++m_sizings;
+    m_onTopWhileSizing = m_onTop;
+    if (auto size = std::exchange(m_nextSize, std::nullopt)) {
+        // The smallest window sizing allows.
+        setControlWidth(Control::MainWindow, std::max(size->x, 100));
+        setControlHeight(Control::MainWindow, std::max(size->y, 100));
+    }
+}
+
+void FakeHost::runSettingsWindow() {
+    m_settings.run();
 }
 
 } // namespace tav

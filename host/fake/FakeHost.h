@@ -5,6 +5,7 @@
 #include "host/fake/FakeCanvas.h"
 #include "host/fake/FakeGlobalInput.h"
 #include "host/fake/FakeListSurface.h"
+#include "host/fake/FakeSettingsWindow.h"
 #include "host/fake/FakeTextBoxes.h"
 #include "host/fake/FakeUpdateServices.h"
 #include "host/fake/FakeWindowEffects.h"
@@ -68,6 +69,11 @@ public:
     bool controlVisible(Control c) const override { return m_controls.visible(c); }
     bool mainWindowActive() const override { return m_active; }
     WindowEffects& windowEffects() override { return m_effects; }
+    void setClockPeriod(int milliseconds) override { m_clockPeriod = milliseconds > 0 ? milliseconds : 0; }
+    void setWindowBorder(bool border) override { m_borders.push_back(border); }
+    void sizeWindowInteractively() override;
+    void runSettingsWindow() override;
+    SettingsWindow& settingsWindow() override { return m_settings; }
 
     // Control surface for tests.
     // The program directory is the run directory unless a test says otherwise.
@@ -134,6 +140,16 @@ public:
     // The window manager activates the main window, or another window.
     void activateMainWindow();
     void deactivateMainWindow();
+    // The clock "时钟1": its period, 0 while stopped; tick() delivers one tick.
+    int clockPeriod() const { return m_clockPeriod; }
+    void tickClock();
+    // Border changes, in order; the size the user drags the window to next (the
+    // sizing keeps the size when none is given).
+    const std::vector<bool>& borders() const { return m_borders; }
+    void sizeNextTo(int width, int height) { m_nextSize = Point{width, height}; }
+    int sizings() const { return m_sizings; }
+    bool onTopWhileSizing() const { return m_onTopWhileSizing; }
+    FakeSettingsWindow& fakeSettings() { return m_settings; }
     // Always-on-top changes, in order.
     const std::vector<bool>& onTopHistory() const { return m_onTopHistory; }
 
@@ -175,6 +191,12 @@ private:
     int m_pendingRuns = 0;
     FakeGlobalInput m_input{[this] { return m_sink; }};
     bool m_active = false;
+    int m_clockPeriod = 0;
+    std::vector<bool> m_borders;
+    std::optional<Point> m_nextSize;
+    int m_sizings = 0;
+    bool m_onTopWhileSizing = false;
+    FakeSettingsWindow m_settings{[this] { return m_sink; }};
 };
 
 } // namespace tav

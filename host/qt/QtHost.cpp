@@ -6,10 +6,12 @@
 #include "host/qt/QtCanvas.h"
 #include "host/qt/QtGlobalInput.h"
 #include "host/qt/QtListSurface.h"
+#include "host/qt/QtSettingsWindow.h"
 #include "host/qt/QtText.h"
 #include "host/qt/QtWindowEffects.h"
 #include "host/qt/SignalWatcher.h"
 #include "host/qt/WindowDrag.h"
+#include "host/qt/WindowSizing.h"
 #include "host/qt/X11Activate.h"
 #include "host/text/TextOps.h"
 
@@ -96,6 +98,11 @@ QtHost::QtHost(std::string runDirectory)
             if (m_sink)
                 m_sink->onTrayEvent(kind);
         });
+    m_turnClock = new QTimer(window);
+    QObject::connect(m_turnClock, &QTimer::timeout, window, [this] {
+        if (m_sink)
+            m_sink->onClockTick();
+    });
     m_signals = new SignalWatcher(window);
     QObject::connect(m_signals, &SignalWatcher::endRequested, window, [this] {
         if (m_sink)
@@ -104,8 +111,37 @@ QtHost::QtHost(std::string runDirectory)
 }
 
 QtHost::~QtHost() {
-    // The effects hold pieces of the window: they go first.
+    // The effects and the settings window hold pieces of the window: they go first.
+    m_settings.reset();
     m_effects.reset();
+}
+
+void QtHost::setClockPeriod(int milliseconds) {
+    if (milliseconds <= 0)
+        m_turnClock->stop();
+    else
+        m_turnClock->start(milliseconds);
+}
+
+void QtHost::sizeWindowInteractively() {
+    if (!m_border)
+        return;
+    if (const std::optional<QSize> size = SizeInteractively(*m_window)) {
+        setControlWidth(Control::MainWindow, size->width());
+        setControlHeight(Control::MainWindow, size->height());
+    }
+}
+
+void QtHost::runSettingsWindow() {
+    // A fresh window each time, as the design loads it.
+    m_settings = std::make_unique<QtSettingsWindow>(m_window.get(), [this] { return m_sink; });
+    m_settings->runModal();
+}
+
+SettingsWindow& QtHost::settingsWindow() {
+    if (!m_settings)
+        m_settings = std::make_unique<QtSettingsWindow>(m_window.get(), [this] { return m_sink; });
+    return *m_settings;
 }
 
 void QtHost::loadMainWindow() {

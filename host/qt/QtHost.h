@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <memory>
 
+class QTimer;
 class QWidget;
 
 namespace tav {
@@ -16,6 +17,7 @@ namespace tav {
 class MainWindow;
 class PopupMenu;
 class QtGlobalInput;
+class QtSettingsWindow;
 class QtWindowEffects;
 class SignalWatcher;
 
@@ -66,6 +68,11 @@ public:
     bool controlVisible(Control c) const override;
     bool mainWindowActive() const override;
     WindowEffects& windowEffects() override;
+    void setClockPeriod(int milliseconds) override;
+    void setWindowBorder(bool border) override { m_border = border; }
+    void sizeWindowInteractively() override;
+    void runSettingsWindow() override;
+    SettingsWindow& settingsWindow() override;
 
     MainWindow* mainWindow() const { return m_window.get(); }
     QtWindowEffects& qtEffects() { return *m_effects; }
@@ -90,6 +97,12 @@ private:
     // Controls without a widget of their own (the templates) keep their size here.
     ControlTable m_controls;
     bool m_onTop = true;
+    // The clock "时钟1" (a child of the main window).
+    QTimer* m_turnClock = nullptr;
+    // Sizing shows the window's outline while the border is on.
+    bool m_border = false;
+    // The settings window of the present (or last) run.
+    std::unique_ptr<QtSettingsWindow> m_settings;
     bool m_ended = false;
     bool m_looping = false;
     int m_exitCode = 0;

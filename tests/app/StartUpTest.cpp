@@ -1,5 +1,4 @@
 #include "app/Lifecycle.h"
-#include "app/LinesPerPage.h"
 #include "app/Reader.h"
 #include "app/Settings.h"
 #include "book/OpenBook.h"
@@ -8,6 +7,7 @@
 #include "host/files/FileOps.h"
 #include "host/files/ProfileFile.h"
 #include "host/text/GbkLiteral.h"
+#include "pages/LinesPerPage.h"
 #include "tests/support/TempDir.h"
 
 #include <filesystem>

@@ -1,7 +1,6 @@
 // Loading real files into the real wrapping boxes (QtTextBoxes) under Qt's
 // offscreen platform.
 
-#include "app/LinesPerPage.h"
 #include "book/FindPage.h"
 #include "book/LineBreaks.h"
 #include "book/LoadBook.h"
@@ -9,6 +8,7 @@
 #include "host/qt/wrap/QtFonts.h"
 #include "host/text/GbkLiteral.h"
 #include "host/text/TextOps.h"
+#include "pages/LinesPerPage.h"
 #include "pages/PagePainter.h"
 #include "state/App.h"
 #include "tests/support/TempDir.h"

@@ -43,6 +43,19 @@ struct RecordingSink : HostEvents {
     void onListObjectRightPress(int id) override { add("right", id); }
     void onListBarChanged(int position) override { add("bar", position); }
     void onListObjectDestroyed(int id) override { add("destroyed", id); }
+    void onClockTick() override { events.push_back("tick"); }
+    void onSettingsCreated() override { events.push_back("settings-created"); }
+    void onSettingsDestroyed() override { events.push_back("settings-destroyed"); }
+    void onSettingsTabChanged(int tab) override { add("tab", tab); }
+    void onSettingsButton() override { events.push_back("button"); }
+    void onSettingsCheckBox(SettingsCheck box, bool ticked) override {
+        add("check", static_cast<int>(box), ticked ? 1 : 0);
+    }
+    void onHotkeyBoxKey(int action, int key, int modifiers) override {
+        events.push_back("key " + std::to_string(action) + " " + std::to_string(key) + " " +
+                         std::to_string(modifiers));
+    }
+    void onHotkeyBoxDoubleClick(int action) override { add("hotkey-double", action); }
 
     void add(const char* what, int a) { events.push_back(std::string(what) + " " + std::to_string(a)); }
     void add(const char* what, int a, int b) {

@@ -1,4 +1,4 @@
-#include "app/LinesPerPage.h"
+#include "pages/LinesPerPage.h"
 
 namespace tav {
 

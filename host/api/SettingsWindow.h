@@ -1,0 +1,66 @@
+#pragma once
+
+#include "HostTypes.h"
+
+#include <string>
+
+namespace tav {
+
+// The seven switches of the settings window's "其他设置" group.
+enum class SettingsCheck {
+    BossMouse,     // "鼠标中键热键"
+    EdgeHiding,    // "贴边隐藏"
+    ResetDefaults, // "重置默认参数"
+    AutoUpdate,    // "自动升级"
+    ShowTitle,     // "显示小说标题"
+    HideIcon,      // "隐藏图标"
+    AutoOpen,      // "Auto载入文章"
+};
+
+// The tabs of "选择夹1", by index.
+namespace settingsTab {
+constexpr int kGeneral = 0; // "通用"
+constexpr int kHotkeys = 1; // "热键"
+constexpr int kAbout = 2;   // "关于"
+} // namespace settingsTab
+
+// The controls of the modal settings window "通用设置" while it is open. Texts
+// are GBK. Its events (creation, tab change, button, check boxes, hotkey boxes,
+// destruction) arrive through HostEvents.
+class SettingsWindow {
+public:
+    virtual ~SettingsWindow() = default;
+
+    virtual void setAboutText(const std::string& text) = 0;
+    virtual void setChecked(SettingsCheck box, bool ticked) = 0;
+    virtual bool checked(SettingsCheck box) const = 0;
+    // The hotkey boxes, by action index (0 Boss, 1 上一页, 2 下一页, 3 透明,
+    // 4 增加书签, 5 历史书签: the order of the hotkey actions).
+    virtual void setHotkeyText(int action, const std::string& text) = 0;
+    virtual std::string hotkeyText(int action) const = 0;
+
+    // "组合框1", the font sizes 10, 12, .. 20 at indices 0..5; -1 selects none.
+    virtual void setSizeIndex(int index) = 0;
+    // The selected size's item value, -1 when no item is selected.
+    virtual int selectedSize() const = 0;
+    // "组合框2", the faces "宋体", "Arial", "微软雅黑"; -1 selects none.
+    virtual void setFaceIndex(int index) = 0;
+    // The selected face's text, "" when none is selected.
+    virtual std::string selectedFace() const = 0;
+
+    // "颜色选择器1".
+    virtual void setColour(Colour c) = 0;
+    virtual Colour colour() const = 0;
+    virtual void setColourEnabled(bool enabled) = 0;
+    virtual bool colourEnabled() const = 0;
+
+    // "按钮1".
+    virtual void setButtonText(const std::string& text) = 0;
+    virtual std::string buttonText() const = 0;
+
+    // Destroys the window: its destruction event runs, then the modal call that
+    // showed it returns.
+    virtual void close() = 0;
+};
+
+} // namespace tav

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "host/api/HostEvents.h"
+#include "host/api/SettingsWindow.h"
+
+#include <QDialog>
+#include <array>
+#include <functional>
+#include <map>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTabBar;
+
+namespace tav {
+
+class HotkeyBox;
+
+// The settings window "通用设置": a modal dialog whose controls sit where the
+// window's design puts them (object names are the design's control names).
+// The tab control "选择夹1" is a frame holding a tab bar and three pages that
+// each cover the frame, so the group boxes are placed relative to the tab
+// control. Events go to the reader as they happen; a close by the window
+// manager or Escape closes without saving.
+class QtSettingsWindow final : public QDialog, public SettingsWindow {
+    Q_OBJECT
+public:
+    QtSettingsWindow(QWidget* parent, std::function<HostEvents*()> sink);
+
+    // Runs the window modally; the creation event runs before it shows.
+    void runModal();
+
+    void setAboutText(const std::string& text) override;
+    void setChecked(SettingsCheck box, bool ticked) override;
+    bool checked(SettingsCheck box) const override;
+    void setHotkeyText(int action, const std::string& text) override;
+    std::string hotkeyText(int action) const override;
+    void setSizeIndex(int index) override;
+    int selectedSize() const override;
+    void setFaceIndex(int index) override;
+    std::string selectedFace() const override;
+    void setColour(Colour c) override;
+    Colour colour() const override { return m_colour; }
+    void setColourEnabled(bool enabled) override;
+    bool colourEnabled() const override;
+    void setButtonText(const std::string& text) override;
+    std::string buttonText() const override;
+    void close() override;
+
+    bool isOpen() const { return m_open; }
+
+protected:
+    void done(int result) override;
+
+private:
+    HostEvents* sink() const { return m_sink(); }
+    void buildGeneralTab(QWidget* page);
+    void buildHotkeyTab(QWidget* page);
+    void showTab(int index);
+    void chooseColour();
+
+    std::function<HostEvents*()> m_sink;
+    QTabBar* m_tabs = nullptr;
+    std::array<QWidget*, 3> m_pages{};
+    QPushButton* m_button = nullptr;
+    QPushButton* m_colourButton = nullptr;
+    QComboBox* m_sizes = nullptr;
+    QComboBox* m_faces = nullptr;
+    QLabel* m_about = nullptr;
+    std::map<SettingsCheck, QCheckBox*> m_checks;
+    std::array<HotkeyBox*, 6> m_hotkeys{};
+    Colour m_colour = 0;
+    bool m_open = false;
+};
+
+} // namespace tav

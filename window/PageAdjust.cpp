@@ -1,0 +1,48 @@
+#include "window/PageAdjust.h"
+
+#include "bookmarks/History.h"
+#include "host/files/ProfileFile.h"
+#include "host/text/GbkLiteral.h"
+#include "pages/LinesPerPage.h"
+#include "pages/WelcomePage.h"
+#include "window/Relayout.h"
+
+#include <string>
+
+namespace tav {
+using namespace tav::literals;
+
+int ListHeightFor(int windowHeight) {
+    return windowHeight < 250 ? 220 : windowHeight - 50;
+}
+
+void AdjustPage(App& app) {
+    AppState& s = app.state;
+    Host& host = app.host;
+    host.setWindowBorder(true);
+    host.sizeWindowInteractively();
+    host.setWindowBorder(false);
+
+    s.WindowWidth = host.controlWidth(Control::MainWindow);
+    s.WindowHeight = host.controlHeight(Control::MainWindow);
+    host.setControlWidth(Control::Canvas, s.WindowWidth);
+    host.setControlHeight(Control::Canvas, host.controlHeight(Control::MainWindow));
+    // The boxes of the reloaded book wrap at the page's new width.
+    host.setControlWidth(Control::EditTemplate, s.WindowWidth);
+    host.setControlHeight(Control::ListSurface, ListHeightFor(s.WindowHeight));
+    host.setControlHeight(Control::ListBar, ListHeightFor(s.WindowHeight));
+    RefreshHistory(app);
+    s.LinesPerPage = ComputeLinesPerPage(host.controlHeight(Control::Canvas), s.WindowHeight, s.FontSize,
+                                         s.ShowTitleBar, 1.6);
+
+    const std::string settings = host.runDirectory() + "/Ebook.ini";
+    WriteProfileString(settings, "窗口"_gbk, "窗口宽度"_gbk, std::to_string(s.WindowWidth));
+    WriteProfileString(settings, "窗口"_gbk, "窗口高度"_gbk, std::to_string(s.WindowHeight));
+
+    if (s.CurrentPage <= 0)
+        ShowWelcomePage(app);
+    else
+        RelayoutBook(app);
+}
+
+} // namespace tav

@@ -1,0 +1,204 @@
+#include "window/SettingsDialog.h"
+
+#include "host/files/ProfileFile.h"
+#include "host/text/GbkLiteral.h"
+#include "pages/LinesPerPage.h"
+#include "pages/WelcomePage.h"
+#include "update/UpdateCheck.h"
+#include "update/UpdateFiles.h"
+#include "window/EdgeHiding.h"
+#include "window/HotkeyEditing.h"
+#include "window/HotkeyNames.h"
+#include "window/Relayout.h"
+#include "window/SeeThrough.h"
+#include "window/TrayIcon.h"
+#include "window/WindowSettings.h"
+
+#include <array>
+#include <string>
+
+namespace tav {
+using namespace tav::literals;
+
+namespace {
+
+// The version the about tab shows.
+
+constexpr int kBossMiddleButton = 519; // the middle button pressed
+
+// The faces of "组合框2", in item order.
+const std::array<std::string, 3>& faceItems() {
+    static const std::array<std::string, 3> faces{"宋体"_gbk, "Arial", "微软雅黑"_gbk};
+    return faces;
+}
+
+std::string settingsFile(App& app) {
+    return app.host.runDirectory() + "/Ebook.ini";
+}
+
+void writeSetting(App& app, const std::string& section, const std::string& key, const std::string& value) {
+    // A failed write is not reported: the live value still holds for this run.
+    WriteProfileString(settingsFile(app), section, key, value);
+}
+
+std::string switchText(bool on) {
+    return on ? "真"_gbk : "假"_gbk;
+}
+
+HotkeyAction actionAt(int index) {
+    return static_cast<HotkeyAction>(index);
+}
+
+bool validAction(int index) {
+    return index >= 0 && index < kHotkeyActionCount;
+}
+
+// The button's caption on the about tab, with its final space.
+std::string checkUpdateCaption() {
+    return "非常感谢您的建议(检查更新)! "_gbk;
+}
+
+} // namespace
+
+int FontSizeIndex(int fontSize) {
+    if (fontSize == 0)
+        return -1;
+    const int index = (fontSize - 10) / 2;
+    return index >= 0 && index <= 5 ? index : -1;
+}
+
+std::string AboutText() {
+    return std::string("\r\nTavrelo") + kProgramVersion;
+}
+
+void OpenSettings(App& app) {
+    app.host.setAlwaysOnTop(false);
+    app.host.runSettingsWindow();
+}
+
+void OnSettingsDestroyed(App& app) {
+    app.host.setAlwaysOnTop(true);
+}
+
+void OnSettingsCreated(App& app) {
+    const AppState& s = app.state;
+    SettingsWindow& w = app.host.settingsWindow();
+    w.setAboutText(AboutText());
+    w.setChecked(SettingsCheck::BossMouse, s.Input.BossMouseMessage == kBossMiddleButton);
+    w.setChecked(SettingsCheck::ShowTitle, s.ShowTitleBar);
+    w.setChecked(SettingsCheck::EdgeHiding, SwitchOn(ReadOtherSetting(app, "贴边隐藏"_gbk)));
+    // Updates are on unless switched off.
+    const std::string autoUpdate = ReadOtherSetting(app, "自动更新"_gbk);
+    w.setChecked(SettingsCheck::AutoUpdate, SwitchOn(autoUpdate) || autoUpdate.empty());
+    w.setChecked(SettingsCheck::HideIcon, SwitchOn(ReadOtherSetting(app, "隐藏图标"_gbk)));
+    for (int a = 0; a < kHotkeyActionCount; ++a) {
+        const HotkeyBinding& b = s.Input.binding(actionAt(a));
+        w.setHotkeyText(a, HotkeyText(b.modifiers, b.key));
+    }
+    w.setSizeIndex(FontSizeIndex(s.FontSize));
+    if (s.FontName.empty()) {
+        w.setFaceIndex(-1);
+    } else {
+        for (std::size_t i = 0; i < faceItems().size(); ++i)
+            if (s.FontName == faceItems()[i])
+                w.setFaceIndex(static_cast<int>(i));
+    }
+    w.setColour(s.FontColour);
+    // The dark page has fixed colours.
+    w.setColourEnabled(s.SeeThrough);
+    w.setChecked(SettingsCheck::AutoOpen, s.AutoOpenLast);
+    w.setChecked(SettingsCheck::ResetDefaults, false);
+}
+
+void OnTabChanged(App& app, int tab) {
+    std::string caption = "保存设置"_gbk;
+    if (tab == settingsTab::kAbout)
+        caption = checkUpdateCaption();
+    else if (tab == settingsTab::kHotkeys)
+        caption = "重置热键"_gbk;
+    app.host.settingsWindow().setButtonText(caption);
+}
+
+void OnSettingsButton(App& app) {
+    AppState& s = app.state;
+    Host& host = app.host;
+    SettingsWindow& w = host.settingsWindow();
+    const std::string caption = w.buttonText();
+    if (caption == checkUpdateCaption()) {
+        CheckForUpdate(app); // taking the update ends the program
+    }
+    if (caption == "重置热键"_gbk)
+        ResetHotkeys(app);
+
+    // No size or face selected (the file held one the lists cannot show)
+    // keeps the present one.
+    if (const int size = w.selectedSize(); size > 0)
+        s.FontSize = size;
+    if (const std::string face = w.selectedFace(); !face.empty())
+        s.FontName = face;
+    s.CanvasFont.size = s.FontSize;
+    s.CanvasFont.face = s.FontName;
+    s.BoxCharFormat.size = s.FontSize;
+    s.LinesPerPage = ComputeLinesPerPage(host.controlHeight(Control::Canvas), s.WindowHeight, s.FontSize,
+                                         s.ShowTitleBar, 1.5);
+    writeSetting(app, "字体"_gbk, "字体名称"_gbk, s.FontName);
+    writeSetting(app, "字体"_gbk, "字体大小"_gbk, std::to_string(s.FontSize));
+
+    if (s.SeeThrough) {
+        s.FontColour = w.colour();
+        s.BackColour = KeyColourFor(s.FontColour);
+        writeSetting(app, "字体"_gbk, "字体颜色"_gbk, std::to_string(s.FontColour));
+        writeSetting(app, "字体"_gbk, "自定义底色"_gbk, std::to_string(s.BackColour));
+        ApplyBackground(app);
+    }
+
+    w.close();
+    ShowWelcomePage(app);
+    if (s.CurrentPage > 0)
+        RelayoutBook(app);
+}
+
+void OnSettingsCheckBox(App& app, SettingsCheck box, bool ticked) {
+    AppState& s = app.state;
+    switch (box) {
+    case SettingsCheck::BossMouse:
+        s.Input.BossMouseMessage = ticked ? kBossMiddleButton : 0;
+        writeSetting(app, "热键"_gbk, "RJ_鼠标中键"_gbk, std::to_string(s.Input.BossMouseMessage));
+        break;
+    case SettingsCheck::ShowTitle:
+        // The page shows the change at its next repaint.
+        s.ShowTitleBar = ticked;
+        WriteOtherSetting(app, "标题栏"_gbk, switchText(ticked));
+        break;
+    case SettingsCheck::AutoOpen:
+        WriteOtherSetting(app, "自动打开"_gbk, switchText(ticked));
+        s.AutoOpenLast = ticked;
+        break;
+    case SettingsCheck::EdgeHiding:
+        SetEdgeHiding(app, ticked);
+        break;
+    case SettingsCheck::AutoUpdate:
+        // Read at the next start.
+        WriteOtherSetting(app, "自动更新"_gbk, switchText(ticked));
+        break;
+    case SettingsCheck::HideIcon:
+        SetTrayIconHidden(app, ticked);
+        break;
+    case SettingsCheck::ResetDefaults:
+        break;
+    }
+}
+
+void OnHotkeyBoxKey(App& app, int action, int key, int modifiers) {
+    if (validAction(action))
+        app.host.settingsWindow().setHotkeyText(action, CaptureHotkey(app, actionAt(action), key, modifiers));
+}
+
+void OnHotkeyBoxDoubleClick(App& app, int action) {
+    if (!validAction(action))
+        return;
+    ClearHotkey(app, actionAt(action));
+    app.host.settingsWindow().setHotkeyText(action, "");
+}
+
+} // namespace tav

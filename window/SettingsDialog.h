@@ -1,0 +1,37 @@
+#pragma once
+
+#include "host/api/SettingsWindow.h"
+#include "state/App.h"
+
+#include <string>
+
+namespace tav {
+
+// The settings window "通用设置": fonts and the font colour (applied by its
+// button, with the book laid out again), switches (each acting at its click),
+// the hotkeys and the about tab.
+
+// The menu item "通用设置..": the main window leaves the top while the modal
+// settings window is up; it returns there when the window is destroyed.
+void OpenSettings(App& app);
+void OnSettingsCreated(App& app);
+void OnSettingsDestroyed(App& app);
+void OnTabChanged(App& app, int tab);
+// Saves the font settings, closes the window and lays the book out again;
+// on "热键" it resets the hotkeys first, on "关于" it checks for updates first.
+void OnSettingsButton(App& app);
+// A switch clicked (ticked: its state after the click). "重置默认参数" is the
+// caller's: it rewrites the whole settings file.
+void OnSettingsCheckBox(App& app, SettingsCheck box, bool ticked);
+// A key pressed, or a double click, in the hotkey box of an action.
+void OnHotkeyBoxKey(App& app, int action, int key, int modifiers);
+void OnHotkeyBoxDoubleClick(App& app, int action);
+
+// The index of "组合框1" showing a font size: (size - 10) / 2 truncated, -1
+// when that names no item (a size of 0, below 9 or above 21).
+int FontSizeIndex(int fontSize);
+
+// The about text: a line break, the program's name and its version.
+std::string AboutText();
+
+} // namespace tav
