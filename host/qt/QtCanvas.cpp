@@ -1,6 +1,7 @@
 #include "host/qt/QtCanvas.h"
 
 #include "host/qt/QtText.h"
+#include "host/qt/StartTrace.h"
 #include "host/qt/wrap/QtFonts.h"
 #include "host/text/GbkLiteral.h"
 
@@ -86,6 +87,7 @@ void QtCanvas::paintEvent(QPaintEvent*) {
     finishPainting();
     QPainter p(this);
     p.drawImage(0, 0, m_image);
+    TraceStartPaint(m_generation);
 }
 
 void QtCanvas::resizeEvent(QResizeEvent*) {
