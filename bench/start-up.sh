@@ -8,7 +8,8 @@
 #   bench/start-up.sh [-n RUNS] [--big] [BUILD_DIR]
 #
 # Books come from tavrelo-genbook (20 MiB GBK and its UTF-8 form; with --big
-# also a 100 MiB GBK book and a 1 GiB file of NUL bytes) and are kept in
+# also a 100 MiB GBK book and a 1 GiB file of NUL bytes; TAVRELO_BENCH_CASES
+# picks cases by name) and are kept in
 # $TAVRELO_BENCH_BOOKS (default /tmp/tavrelo-bench-books). Time is taken from
 # bash's EPOCHREALTIME just before exec and from the reader's own
 # TAVRELO_TRACE_START lines (paint/idle, same clock): the page counts as shown
@@ -33,14 +34,21 @@ genbook="$build/bench/tavrelo-genbook"
 
 books=${TAVRELO_BENCH_BOOKS:-/tmp/tavrelo-bench-books}
 mkdir -p "$books"
-[ -s "$books/gbk20.txt" ] || "$genbook" -o "$books/gbk20.txt" --size 20M >/dev/null
-[ -s "$books/utf8.txt" ] || "$genbook" -o "$books/utf8.txt" --size 20M --utf8 >/dev/null
-cases=(${TAVRELO_BENCH_CASES:-none gbk20 utf8})
-if [ -n "$big" ]; then
-  [ -s "$books/gbk100.txt" ] || "$genbook" -o "$books/gbk100.txt" --size 100M >/dev/null
-  [ -e "$books/nul1g.txt" ] || truncate -s 1G "$books/nul1g.txt"
-  cases+=(gbk100 nul1g)
-fi
+cases=(none gbk20 utf8)
+[ -z "$big" ] || cases+=(gbk100 nul1g)
+# TAVRELO_BENCH_CASES picks cases by name, e.g. "gbk100 nul1g" (the start without a book always runs).
+[ -z "${TAVRELO_BENCH_CASES:-}" ] || read -r -a cases <<<"none ${TAVRELO_BENCH_CASES//none/}"
+for c in "${cases[@]}"; do
+  [ -e "$books/$c.txt" ] && continue
+  case "$c" in
+    none) ;;
+    gbk20) "$genbook" -o "$books/gbk20.txt" --size 20M >/dev/null ;;
+    utf8) "$genbook" -o "$books/utf8.txt" --size 20M --utf8 >/dev/null ;;
+    gbk100) "$genbook" -o "$books/gbk100.txt" --size 100M >/dev/null ;;
+    nul1g) truncate -s 1G "$books/nul1g.txt" ;;
+    *) echo "unknown case $c" >&2; exit 2 ;;
+  esac
+done
 
 work=$(mktemp -d /tmp/tavrelo-start-XXXXXX)
 pids=()
