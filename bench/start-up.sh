@@ -75,9 +75,20 @@ openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 200); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
 
+# TAVRELO_BENCH_BASE=OTHER_BUILD_DIR runs every case with that build's reader
+# too, interleaved ("base-" cases), for a before-and-after in one run.
+if [ -n "${TAVRELO_BENCH_BASE:-}" ]; then
+  for c in "${cases[@]}"; do cases+=("base-$c"); done
+fi
+
 # One start: prints "SECONDS VMHWM_KB".
 one_run() {
-  local book=$1 home="$work/home-$RANDOM$RANDOM" trace="$work/trace"
+  local book=$1 bin=$bin
+  if [[ $book == base-* ]]; then
+    book=${book#base-}
+    bin="$TAVRELO_BENCH_BASE/Tavrelo"
+  fi
+  local home="$work/home-$RANDOM$RANDOM" trace="$work/trace"
   mkdir -p "$home"
   : >"$trace"
   local args=()
@@ -127,10 +138,14 @@ for ((i = 1; i <= runs; i++)); do
 done
 
 floor=$(median <"$work/none.times")
+basefloor=$floor
+[ -z "${TAVRELO_BENCH_BASE:-}" ] || basefloor=$(median <"$work/base-none.times")
 printf '%-8s %12s %12s %14s\n' case "first page" "book adds" "peak (VmHWM)"
 for c in "${cases[@]}"; do
   t=$(median <"$work/$c.times")
   m=$(median <"$work/$c.mem")
-  if [ "$c" = none ]; then adds=floor; else adds=$(awk -v a="$t" -v b="$floor" 'BEGIN { printf "%.3f s", a - b }'); fi
+  f=$floor
+  [[ $c != base-* ]] || f=$basefloor
+  if [ "$c" = none ] || [ "$c" = base-none ]; then adds=floor; else adds=$(awk -v a="$t" -v b="$f" 'BEGIN { printf "%.3f s", a - b }'); fi
   printf '%-8s %10.3f s %12s %11.1f MB\n' "$c" "$t" "$adds" "$(awk -v m="$m" 'BEGIN { print m * 1024 / 1e6 }')"
 done
