@@ -1,5 +1,5 @@
-#include "host/files/FileOps.h"
 #include "host/files/TextPieces.h"
+#include "host/files/FileOps.h"
 
 #include "tests/host/files/ScratchDir.h"
 
@@ -32,14 +32,18 @@ TEST_F(TextPieces, JoinToTheWholeTextAndEndAtLineFeeds) {
         lines,
         lines + "\n",
         lines + "\0after the NUL\n"s,
-        lines + "\n\x1A" "after the end mark\n",
-        "\x81\x1A" "kept: the 0x1A is a second byte\n" + lines,
+        lines + "\n\x1A"
+                "after the end mark\n",
+        "\x81\x1A"
+        "kept: the 0x1A is a second byte\n" +
+            lines,
         "\n\n\n",
         std::string(100, 'x') + "\n" + std::string(3, 'y'),
     };
     for (const std::string& bytes : cases) {
         const std::string path = write(bytes);
-        for (const std::size_t pieceBytes : {std::size_t{1}, std::size_t{4}, std::size_t{7}, std::size_t{4096}}) {
+        for (const std::size_t pieceBytes :
+             {std::size_t{1}, std::size_t{4}, std::size_t{7}, std::size_t{4096}}) {
             SCOPED_TRACE(testing::PrintToString(bytes) + " in pieces of " + std::to_string(pieceBytes));
             TextPieceReader reader(path, pieceBytes);
             std::string joined;
