@@ -4,10 +4,12 @@
 #include "book/LoadGuard.h"
 #include "book/RegexMatches.h"
 #include "bookmarks/ListPanel.h"
-#include "host/files/FileOps.h"
+#include "host/files/TextPieces.h"
 #include "host/text/GbkLiteral.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace tav {
 using namespace tav::literals;
@@ -29,40 +31,71 @@ const std::string& HeadingExpression() {
 
 namespace {
 
-void findHeadings(App& app) {
-    AppState& s = app.state;
-    LoadGuard guard(s);
+// The headings of one piece of the book, read as GBK or as UTF-8. False when
+// the expression is too complex for the text: the search ends there.
+bool searchPiece(App& app, const std::string& gbk, std::vector<std::string>& headings,
+                 std::int64_t& lastEvents) {
     Host& host = app.host;
-    s.ChapterTitles.clear();
-
-    std::string text = ReadFileText(s.BookPath);
-    if (IsUtf8Text(text))
-        text = Utf8ToGbk(text);
-
-    std::int64_t lastEvents = host.uptimeMs();
-    // An expression too complex for the text ends the search; the headings
-    // found until then are kept.
-    ForEachMatch(text, HeadingExpression(), [&](std::string_view heading) {
+    return ForEachMatch(gbk, HeadingExpression(), [&](std::string_view heading) {
         if (!heading.empty())
-            s.ChapterTitles.emplace_back(heading);
+            headings.emplace_back(heading);
         if (host.uptimeMs() - lastEvents >= kEventIntervalMs) {
             host.processPendingEvents();
             lastEvents = host.uptimeMs();
         }
     });
+}
+
+void findHeadings(App& app, std::size_t pieceBytes) {
+    AppState& s = app.state;
+    LoadGuard guard(s);
+    Host& host = app.host;
+    s.ChapterTitles.clear();
+    // The page the caller has just drawn is shown before the search starts.
+    host.processPendingEvents();
+
+    // The book is searched a piece at a time, never held whole next to its
+    // boxes. A heading never crosses a line, and the pieces end at line ends,
+    // so the pieces' headings are the whole text's. Whether the book is UTF-8
+    // is known only at its first character beyond ASCII and two-byte
+    // sequences: until then, the pieces' headings are kept both ways.
+    TextPieceReader reader(s.BookPath, pieceBytes);
+    std::vector<std::string> asGbk;
+    std::vector<std::string> asUtf8;
+    Utf8Verdict verdict = Utf8Verdict::Undecided;
+    bool atStart = true;
+    bool complete = true;
+    std::int64_t lastEvents = host.uptimeMs();
+    std::string piece;
+    while (complete && reader.next(piece)) {
+        if (verdict == Utf8Verdict::Undecided) {
+            verdict = SniffUtf8(piece, atStart);
+            if (verdict == Utf8Verdict::Yes)
+                asGbk = std::move(asUtf8);
+            atStart = false;
+        }
+        if (verdict != Utf8Verdict::No)
+            complete =
+                searchPiece(app, Utf8ToGbk(piece), verdict == Utf8Verdict::Yes ? asGbk : asUtf8, lastEvents);
+        if (verdict != Utf8Verdict::Yes && complete)
+            complete = searchPiece(app, piece, asGbk, lastEvents);
+    }
+    // A file that cannot be read has no headings.
+    if (!reader.failed())
+        s.ChapterTitles = std::move(asGbk);
     if (s.ChapterTitles.empty())
         s.ChapterTitles.push_back("未搜索到小说章节..."_gbk);
 }
 
 } // namespace
 
-void DetectChapters(App& app) {
+void DetectChapters(App& app, std::size_t pieceBytes) {
     AppState& s = app.state;
     if (s.LoadInProgress)
         return;
     // An EPUB book's titles came from its navigation file.
     if (!s.BookIsEpub)
-        findHeadings(app);
+        findHeadings(app, pieceBytes);
     FillFromTexts(app, s.ChapterTitles);
 }
 

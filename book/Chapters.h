@@ -2,6 +2,7 @@
 
 #include "state/App.h"
 
+#include <cstddef>
 #include <string>
 
 namespace tav {
@@ -14,7 +15,8 @@ namespace tav {
 // books keep the titles their conversion gave. Then the list panel shows the
 // titles (FillFromTexts). Window events are processed now and then while it
 // searches; it does nothing while a load runs.
-void DetectChapters(App& app);
+// The book is read pieceBytes at a time (at least a line, ending at a line end).
+void DetectChapters(App& app, std::size_t pieceBytes = 1u << 20);
 
 // The heading expression, GBK: "第", one to six numerals (Chinese or ASCII
 // digits), a unit word such as 章 or 回, one separator byte, the rest of the

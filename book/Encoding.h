@@ -16,6 +16,13 @@ namespace tav {
 //   IsUtf8Text("\xB5\xDA") == false       // 第 in GBK: B5 cannot start a character
 bool IsUtf8Text(std::string_view bytes);
 
+// IsUtf8Text for a text read in pieces, each starting on a character: the
+// verdict of one piece (the first when atStart, which alone may begin with the
+// byte-order mark), Undecided when it holds only ASCII and two-byte sequences,
+// so the next piece decides; a whole text left undecided counts as GBK.
+enum class Utf8Verdict { Yes, No, Undecided };
+Utf8Verdict SniffUtf8(std::string_view bytes, bool atStart);
+
 // UTF-8 bytes as GBK text, ending at the first NUL. What GBK cannot hold and
 // invalid UTF-8 become "?", one per character; nothing is stripped, so a
 // byte-order mark (U+FEFF, which GBK lacks) comes out as a leading "?".

@@ -1,6 +1,7 @@
 #include "host/qt/QtCanvas.h"
 
 #include "host/qt/QtText.h"
+#include "host/qt/StartTrace.h"
 #include "host/qt/wrap/QtFonts.h"
 #include "host/text/GbkLiteral.h"
 
@@ -94,6 +95,7 @@ void QtCanvas::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     if (!m_keyTransparent) {
         p.drawImage(0, 0, m_image);
+        TraceStartPaint(m_generation);
         return;
     }
     // The key colour becomes alpha 0, everything else stays opaque; the pixels
@@ -108,6 +110,7 @@ void QtCanvas::paintEvent(QPaintEvent* event) {
     }
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.drawImage(area.topLeft(), shown);
+    TraceStartPaint(m_generation);
 }
 
 void QtCanvas::resizeEvent(QResizeEvent*) {

@@ -10,6 +10,7 @@
 #include "host/qt/QtText.h"
 #include "host/qt/QtWindowEffects.h"
 #include "host/qt/SignalWatcher.h"
+#include "host/qt/StartTrace.h"
 #include "host/qt/WindowDrag.h"
 #include "host/qt/WindowSizing.h"
 #include "host/qt/X11Activate.h"
@@ -157,6 +158,8 @@ int QtHost::runMessageLoop() {
     if (m_ended)
         return m_exitCode;
     m_looping = true;
+    if (StartTraceOn())
+        QTimer::singleShot(0, m_window.get(), [this] { TraceStartIdle(m_window->canvas()->generation()); });
     const int code = QApplication::exec();
     m_looping = false;
     return m_ended ? m_exitCode : code;

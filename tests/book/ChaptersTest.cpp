@@ -1,5 +1,7 @@
 #include "book/Chapters.h"
+#include "book/Encoding.h"
 #include "book/RegexMatches.h"
+#include "host/files/FileOps.h"
 
 #include "tests/book/BookFixture.h"
 
@@ -75,6 +77,55 @@ TEST_F(Chapters, FindsHeadingsAsTheExpressionReadsThem) {
             expected.push_back("未搜索到小说章节..."_gbk);
         EXPECT_EQ(app.state.ChapterTitles, expected);
         EXPECT_FALSE(app.state.LoadInProgress);
+    }
+}
+
+// The headings of the whole text, read at once and searched in one go.
+std::vector<std::string> wholeTextHeadings(const std::string& path) {
+    std::string text = ReadFileText(path);
+    if (IsUtf8Text(text))
+        text = Utf8ToGbk(text);
+    std::vector<std::string> found;
+    ForEachMatch(text, HeadingExpression(), [&](std::string_view m) { found.emplace_back(m); });
+    if (found.empty())
+        found.push_back("未搜索到小说章节..."_gbk);
+    return found;
+}
+
+// The book is searched in pieces that end at line ends; whatever the piece
+// size, the headings are those of the whole text.
+TEST_F(Chapters, PiecewiseSearchFindsWhatTheWholeTextSearchFinds) {
+    const std::string ascii(40, 'a');
+    const std::string gbkBook =
+        Utf8ToGbkText("序\n第一章 甲\n正文正文\n他说第二章：乙\r\n第三回 丙丁戊己庚\n尾");
+    const struct {
+        const char* what;
+        std::string bytes;
+    } books[] = {
+        {"GBK headings, one straddling every small piece size", gbkBook},
+        {"UTF-8 decided in the first piece", "第一章 开始\n正文\n第二章 继续\n"},
+        {"UTF-8 decided after many ASCII lines",
+         ascii + "\n" + ascii + "\n第一章 开始\n" + ascii + "\n第二章 继续"},
+        {"two-byte UTF-8 sequences, then a GBK verdict",
+         "caf\xC3\xA9\n" + ascii + "\n" + Utf8ToGbkText("第一章 开始\n第二章 继续\n")},
+        {"two-byte UTF-8 sequences, then a UTF-8 verdict", "caf\xC3\xA9\n" + ascii + "\n第一章 开始\n"},
+        {"the text ends at a NUL", gbkBook + std::string("\0", 1) + Utf8ToGbkText("第九章 不在\n")},
+        {"the text ends at a 0x1A of its own", gbkBook + "\n\x1A" + Utf8ToGbkText("第九章 不在\n")},
+        {"a 0x1A after a lead byte is a character's second byte",
+         gbkBook + "\n\x81\x1A" + Utf8ToGbkText("第九章 在\n")},
+        {"a line far longer than a piece", std::string(300, 'x') + Utf8ToGbkText("第一章 长") +
+                                               std::string(300, 'y') + "\n" + Utf8ToGbkText("第二章 短\n")},
+        {"a byte-order mark", "\xEF\xBB\xBF" + ascii + "\n第一章 开始\n"},
+    };
+    for (const auto& b : books) {
+        app.state.BookPath = book("book.txt", b.bytes);
+        const std::vector<std::string> expected = wholeTextHeadings(app.state.BookPath);
+        for (const std::size_t pieceBytes :
+             {std::size_t{1}, std::size_t{5}, std::size_t{13}, std::size_t{64}, std::size_t{1} << 20}) {
+            SCOPED_TRACE(std::string(b.what) + ", pieces of " + std::to_string(pieceBytes));
+            DetectChapters(app, pieceBytes);
+            EXPECT_EQ(app.state.ChapterTitles, expected);
+        }
     }
 }
 

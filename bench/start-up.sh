@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# Start-up benchmark: from exec of the real reader to its first page painted,
+# under a private Xvfb with openbox, with no book (the welcome page) and with a
+# book given on the command line, runs interleaved, medians printed, with each
+# run's peak memory (VmHWM) once the start-up work, chapter search included,
+# is done.
+#
+#   bench/start-up.sh [-n RUNS] [--big] [BUILD_DIR]
+#
+# Books come from tavrelo-genbook (20 MiB GBK and its UTF-8 form; with --big
+# also a 100 MiB GBK book and a 1 GiB file of NUL bytes; TAVRELO_BENCH_CASES
+# picks cases by name) and are kept in
+# $TAVRELO_BENCH_BOOKS (default /tmp/tavrelo-bench-books). Time is taken from
+# bash's EPOCHREALTIME just before exec and from the reader's own
+# TAVRELO_TRACE_START lines (paint/idle, same clock): the page counts as shown
+# at the first paint of what the page widget holds when the reader goes idle.
+set -euo pipefail
+
+runs=5
+big=
+build=
+while [ $# -gt 0 ]; do
+  case "$1" in
+    -n) runs=$2; shift 2 ;;
+    --big) big=1; shift ;;
+    *) build=$1; shift ;;
+  esac
+done
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${build:-$root/build/release}
+bin="$build/Tavrelo"
+genbook="$build/bench/tavrelo-genbook"
+[ -x "$bin" ] && [ -x "$genbook" ] || { echo "build Tavrelo and tavrelo-genbook in $build first" >&2; exit 2; }
+
+books=${TAVRELO_BENCH_BOOKS:-/tmp/tavrelo-bench-books}
+mkdir -p "$books"
+cases=(none gbk20 utf8)
+[ -z "$big" ] || cases+=(gbk100 nul1g)
+# TAVRELO_BENCH_CASES picks cases by name, e.g. "gbk100 nul1g" (the start without a book always runs).
+[ -z "${TAVRELO_BENCH_CASES:-}" ] || read -r -a cases <<<"none ${TAVRELO_BENCH_CASES//none/}"
+for c in "${cases[@]}"; do
+  [ -e "$books/$c.txt" ] && continue
+  case "$c" in
+    none) ;;
+    gbk20) "$genbook" -o "$books/gbk20.txt" --size 20M >/dev/null ;;
+    utf8) "$genbook" -o "$books/utf8.txt" --size 20M --utf8 >/dev/null ;;
+    gbk100) "$genbook" -o "$books/gbk100.txt" --size 100M >/dev/null ;;
+    nul1g) truncate -s 1G "$books/nul1g.txt" ;;
+    *) echo "unknown case $c" >&2; exit 2 ;;
+  esac
+done
+
+work=$(mktemp -d /tmp/tavrelo-start-XXXXXX)
+pids=()
+cleanup() {
+  local p
+  for p in "${pids[@]}"; do kill -TERM "$p" 2>/dev/null || true; done
+  sleep 0.2
+  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+unset WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+exec 3>&-
+for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$work/display")"
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 200); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+
+# TAVRELO_BENCH_BASE=OTHER_BUILD_DIR runs every case with that build's reader
+# too, interleaved ("base-" cases), for a before-and-after in one run.
+if [ -n "${TAVRELO_BENCH_BASE:-}" ]; then
+  for c in "${cases[@]}"; do cases+=("base-$c"); done
+fi
+
+# One start: prints "SECONDS VMHWM_KB".
+one_run() {
+  local book=$1 bin=$bin
+  if [[ $book == base-* ]]; then
+    book=${book#base-}
+    bin="$TAVRELO_BENCH_BASE/Tavrelo"
+  fi
+  local home="$work/home-$RANDOM$RANDOM" trace="$work/trace"
+  mkdir -p "$home"
+  : >"$trace"
+  local args=()
+  [ "$book" = none ] || args=("$books/$book.txt")
+  (
+    printf 'exec %s 0\n' "$EPOCHREALTIME" >&2
+    exec env TAVRELO_HOME="$home" TAVRELO_TRACE_START=1 ${TAVRELO_BENCH_WRAP:-} "$bin" "${args[@]}"
+  ) 2>"$trace" >/dev/null &
+  local pid=$! idle= paint= deadline=$((SECONDS + 120))
+  while [ $SECONDS -lt $deadline ]; do
+    idle=$(awk '$1 == "idle" { print $3; exit }' "$trace")
+    if [ -n "$idle" ]; then
+      paint=$(awk -v g="$idle" '$1 == "paint" && $3 == g { print $2; exit }' "$trace")
+      [ -n "$paint" ] && break
+    else
+      # A book that cannot be loaded says so in a message box: answer it.
+      local box
+      box=$(xdotool search --pid "$pid" --name '^Error$' 2>/dev/null | head -n1 || true)
+      [ -n "$box" ] && xdotool key --window "$box" Return 2>/dev/null || true
+    fi
+    sleep 0.02
+  done
+  local hwm
+  hwm=$(awk '/^VmHWM/ { print $2 }' "/proc/$pid/status" 2>/dev/null || echo 0)
+  kill -TERM "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  rm -rf "$home"
+  # TAVRELO_BENCH_TRACE=1 shows every run's trace, times from exec.
+  [ -z "${TAVRELO_BENCH_TRACE:-}" ] ||
+    awk 'NR == 1 { t = $2 } { printf "  %s %.3f %s\n", $1, $2 - t, $3 }' "$trace" | grep -v QStandard >&2
+  [ -n "$paint" ] || { echo "no page painted for $book" >&2; return 1; }
+  local start
+  start=$(awk '$1 == "exec" { print $2; exit }' "$trace")
+  awk -v a="$start" -v b="$paint" -v m="$hwm" 'BEGIN { printf "%.3f %d\n", b - a, m }'
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+for c in "${cases[@]}"; do : >"$work/$c.times"; : >"$work/$c.mem"; done
+for ((i = 1; i <= runs; i++)); do
+  for c in "${cases[@]}"; do
+    read -r t m < <(one_run "$c")
+    echo "$t" >>"$work/$c.times"
+    echo "$m" >>"$work/$c.mem"
+    echo "run $i $c: ${t} s, VmHWM $((m / 1000)) MB" >&2
+  done
+done
+
+floor=$(median <"$work/none.times")
+basefloor=$floor
+[ -z "${TAVRELO_BENCH_BASE:-}" ] || basefloor=$(median <"$work/base-none.times")
+printf '%-8s %12s %12s %14s\n' case "first page" "book adds" "peak (VmHWM)"
+for c in "${cases[@]}"; do
+  t=$(median <"$work/$c.times")
+  m=$(median <"$work/$c.mem")
+  f=$floor
+  [[ $c != base-* ]] || f=$basefloor
+  if [ "$c" = none ] || [ "$c" = base-none ]; then adds=floor; else adds=$(awk -v a="$t" -v b="$f" 'BEGIN { printf "%.3f s", a - b }'); fi
+  printf '%-8s %10.3f s %12s %11.1f MB\n' "$c" "$t" "$adds" "$(awk -v m="$m" 'BEGIN { print m * 1024 / 1e6 }')"
+done
