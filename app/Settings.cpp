@@ -7,10 +7,6 @@
 namespace tav {
 using namespace tav::literals;
 
-std::string SettingsPath(App& app) {
-    return app.host.runDirectory() + "/Ebook.ini";
-}
-
 std::string ReadSetting(App& app, const std::string& section, const std::string& key) {
     return ReadProfileString(SettingsPath(app), section, key);
 }

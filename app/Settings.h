@@ -1,13 +1,13 @@
 #pragma once
 
 #include "state/App.h"
+#include "state/SettingsFile.h"
 
 #include <string>
 
 namespace tav {
 
-// "Ebook.ini" in the run directory. Section and key names and values are GBK.
-std::string SettingsPath(App& app);
+// Section and key names and values are GBK; the file is SettingsPath(app).
 
 // The value, or "" when the key, the section or the file is missing.
 std::string ReadSetting(App& app, const std::string& section, const std::string& key);

@@ -4,6 +4,7 @@
 #include "host/files/FileOps.h"
 #include "host/files/ProfileFile.h"
 #include "host/text/GbkLiteral.h"
+#include "state/SettingsFile.h"
 #include "update/UpdateFiles.h"
 
 namespace tav {
@@ -16,7 +17,7 @@ constexpr int kVersionTimeoutMs = 3000;
 constexpr std::size_t kVersionMaxBytes = 4096;
 
 std::string setting(App& app, const std::string& key) {
-    return ReadProfileString(app.host.runDirectory() + "/Ebook.ini", "其他"_gbk, key);
+    return ReadProfileString(SettingsPath(app), "其他"_gbk, key);
 }
 
 std::string serverAddress(App& app) {

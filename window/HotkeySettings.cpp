@@ -3,17 +3,10 @@
 #include "host/files/ProfileFile.h"
 #include "host/text/GbkLiteral.h"
 #include "host/text/TextOps.h"
+#include "state/SettingsFile.h"
 
 namespace tav {
 using namespace tav::literals;
-
-namespace {
-
-std::string settingsFile(App& app) {
-    return app.host.runDirectory() + "/Ebook.ini";
-}
-
-} // namespace
 
 std::string HotkeySettingName(HotkeyAction action) {
     switch (action) {
@@ -42,12 +35,12 @@ std::string HotkeyModifierEntry(HotkeyAction action) {
 }
 
 int ReadHotkeySetting(App& app, const std::string& entry) {
-    return LeadingInt(ReadProfileString(settingsFile(app), "热键"_gbk, entry));
+    return LeadingInt(ReadProfileString(SettingsPath(app), "热键"_gbk, entry));
 }
 
 void WriteHotkeySetting(App& app, const std::string& entry, int value) {
     // A failed write is not reported: the live binding still holds for this run.
-    WriteProfileString(settingsFile(app), "热键"_gbk, entry, std::to_string(value));
+    WriteProfileString(SettingsPath(app), "热键"_gbk, entry, std::to_string(value));
 }
 
 } // namespace tav

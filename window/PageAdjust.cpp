@@ -5,6 +5,7 @@
 #include "host/text/GbkLiteral.h"
 #include "pages/LinesPerPage.h"
 #include "pages/WelcomePage.h"
+#include "state/SettingsFile.h"
 #include "window/Relayout.h"
 
 #include <string>
@@ -35,7 +36,7 @@ void AdjustPage(App& app) {
     s.LinesPerPage = ComputeLinesPerPage(host.controlHeight(Control::Canvas), s.WindowHeight, s.FontSize,
                                          s.ShowTitleBar, 1.6);
 
-    const std::string settings = host.runDirectory() + "/Ebook.ini";
+    const std::string settings = SettingsPath(app);
     WriteProfileString(settings, "窗口"_gbk, "窗口宽度"_gbk, std::to_string(s.WindowWidth));
     WriteProfileString(settings, "窗口"_gbk, "窗口高度"_gbk, std::to_string(s.WindowHeight));
 

@@ -4,6 +4,7 @@
 #include "host/text/GbkLiteral.h"
 #include "pages/LinesPerPage.h"
 #include "pages/WelcomePage.h"
+#include "state/SettingsFile.h"
 #include "update/UpdateCheck.h"
 #include "update/UpdateFiles.h"
 #include "window/EdgeHiding.h"
@@ -32,13 +33,9 @@ const std::array<std::string, 3>& faceItems() {
     return faces;
 }
 
-std::string settingsFile(App& app) {
-    return app.host.runDirectory() + "/Ebook.ini";
-}
-
 void writeSetting(App& app, const std::string& section, const std::string& key, const std::string& value) {
     // A failed write is not reported: the live value still holds for this run.
-    WriteProfileString(settingsFile(app), section, key, value);
+    WriteProfileString(SettingsPath(app), section, key, value);
 }
 
 std::string switchText(bool on) {
