@@ -16,19 +16,14 @@ namespace {
 constexpr std::uint32_t kMoveResizeMove = 8;
 constexpr std::uint32_t kMoveResizeCancel = 11;
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
-
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+    XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
         c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
 xcb_window_t rootOf(xcb_connection_t* c, xcb_window_t window) {
-    Reply<xcb_query_tree_reply_t> reply(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+    XcbReply<xcb_query_tree_reply_t> reply(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
     return reply ? reply->root : xcb_window_t{XCB_WINDOW_NONE};
 }
 
@@ -37,7 +32,7 @@ bool managerMovesWindows(xcb_connection_t* c, xcb_window_t root, xcb_atom_t move
     const xcb_atom_t supported = atom(c, "_NET_SUPPORTED");
     if (supported == XCB_ATOM_NONE || moveResize == XCB_ATOM_NONE)
         return false;
-    Reply<xcb_get_property_reply_t> reply(
+    XcbReply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(c, xcb_get_property(c, 0, root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr));
     if (!reply || reply->type != XCB_ATOM_ATOM || reply->format != 32)
         return false;
@@ -73,7 +68,7 @@ std::optional<X11Pointer> QueryX11Pointer(const QWindow& window) {
     xcb_connection_t* c = LiveX11Connection();
     if (!c)
         return std::nullopt;
-    Reply<xcb_query_pointer_reply_t> reply(
+    XcbReply<xcb_query_pointer_reply_t> reply(
         xcb_query_pointer_reply(c, xcb_query_pointer(c, static_cast<xcb_window_t>(window.winId())), nullptr));
     if (!reply)
         return std::nullopt;
@@ -88,7 +83,7 @@ std::optional<QPoint> X11WindowPlace(const QWindow& window) {
     const xcb_window_t root = rootOf(c, id);
     if (root == XCB_WINDOW_NONE)
         return std::nullopt;
-    Reply<xcb_translate_coordinates_reply_t> reply(
+    XcbReply<xcb_translate_coordinates_reply_t> reply(
         xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, root, 0, 0), nullptr));
     if (!reply)
         return std::nullopt;
