@@ -4,6 +4,7 @@
 #include "host/common/ControlTable.h"
 #include "host/qt/InstanceGuard.h"
 #include "host/qt/QtUpdateServices.h"
+#include "host/qt/wrap/AdvanceCache.h"
 #include "host/qt/wrap/QtTextBoxes.h"
 
 #include <QElapsedTimer>
@@ -90,7 +91,7 @@ private:
     std::unique_ptr<QtWindowEffects> m_effects;
     SignalWatcher* m_signals = nullptr;
     std::unique_ptr<QtGlobalInput> m_input;
-    QtTextBoxes m_boxes;
+    QtTextBoxes m_boxes{1, DefaultAdvanceCacheDirectory()};
     InstanceGuard m_guard;
     QtUpdateServices m_updates;
     QElapsedTimer m_clock;

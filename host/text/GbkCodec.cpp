@@ -163,30 +163,26 @@ std::u16string GbkToUtf16(std::string_view gbk) {
     static const GbkTable table;
     if (!table.complete)
         return IconvGbkToUtf16(gbk);
-    // Decode into a buffer kept for the thread, then copy out exactly what the
-    // text needs: a book's text then takes no more memory than it must. Every
-    // unit takes at least one byte, so the buffer needs a unit per byte; it is
-    // kept for texts up to a book chunk (1 MiB).
-    constexpr std::size_t kKeptBuffer = 1u << 20;
-    thread_local std::vector<char16_t> kept;
-    std::vector<char16_t> own;
-    std::vector<char16_t>& buffer = gbk.size() <= kKeptBuffer ? kept : own;
-    if (buffer.size() < gbk.size())
-        buffer.resize(gbk.size());
+    // Every unit is a byte alone or a lead byte with the byte after it: count
+    // them first, so the text is decoded straight into storage of its size.
     const auto* in = reinterpret_cast<const unsigned char*>(gbk.data());
     const std::size_t n = gbk.size();
-    std::size_t k = 0;
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < n; ++units)
+        i += in[i] >= 0x81 && in[i] <= 0xFE && i + 1 < n ? 2 : 1;
+    std::u16string text(units, u'\0');
+    char16_t* out = text.data();
     for (std::size_t i = 0; i < n;) {
         const unsigned b = in[i];
         if (b >= 0x81 && b <= 0xFE && i + 1 < n) {
-            buffer[k++] = table.pairs[(b - 0x81) * 256 + in[i + 1]];
+            *out++ = table.pairs[(b - 0x81) * 256 + in[i + 1]];
             i += 2;
         } else {
-            buffer[k++] = table.single[b];
+            *out++ = table.single[b];
             ++i;
         }
     }
-    return std::u16string(buffer.data(), k);
+    return text;
 }
 
 std::string Utf16ToGbk(std::u16string_view utf16) {

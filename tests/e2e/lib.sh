@@ -9,6 +9,7 @@ pids=()
 WORK=$(mktemp -d /tmp/tavrelo-e2e-XXXXXX)
 export TAVRELO_HOME="$WORK/home"
 mkdir -p "$TAVRELO_HOME"
+export XDG_CACHE_HOME="$WORK/cache"
 export XDG_RUNTIME_DIR="$WORK/runtime"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY

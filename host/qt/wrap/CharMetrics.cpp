@@ -31,10 +31,14 @@ bool isLayoutNeutral(QChar c) {
     default:
         break;
     }
-    // Other scripts become text items of their own, and the layout measures
-    // the start of an item differently.
+    // Other scripts become text items of their own, and the layout may measure
+    // the start of an item differently; ASCII letters, which web novels carry
+    // now and then, are measured the same (the comparisons with QTextLayout
+    // hold), and keep such paragraphs out of the full layout, which would load
+    // every glyph in them again.
     const QChar::Script script = c.script();
-    return script == QChar::Script_Common || script == QChar::Script_Han;
+    return script == QChar::Script_Common || script == QChar::Script_Han ||
+           (c.unicode() < 0x80 && script == QChar::Script_Latin);
 }
 
 constexpr char16_t kIdeograph = 0x4E00;
@@ -86,8 +90,31 @@ const CharMetrics::Entry& CharMetrics::measure(char16_t c, Measurer& measurer) {
     if (!m_known[c].load(std::memory_order_relaxed)) {
         m_entries[c] = e;
         m_known[c].store(true, std::memory_order_release);
+        m_knownCount.fetch_add(1, std::memory_order_acq_rel);
     }
     return m_entries[c];
+}
+
+void CharMetrics::adopt(const std::vector<Known>& known) {
+    std::lock_guard lock(m_publishing);
+    for (const Known& k : known) {
+        if (k.entry.kind == Unknown || m_known[k.c].load(std::memory_order_relaxed))
+            continue;
+        m_entries[k.c] = k.entry;
+        m_known[k.c].store(true, std::memory_order_release);
+        m_knownCount.fetch_add(1, std::memory_order_acq_rel);
+    }
+}
+
+std::vector<CharMetrics::Known> CharMetrics::known() const {
+    std::lock_guard lock(m_publishing);
+    std::vector<Known> all;
+    all.reserve(m_knownCount.load(std::memory_order_relaxed));
+    for (int c = 0; c < 65536; ++c) {
+        if (m_known[c].load(std::memory_order_acquire))
+            all.push_back({static_cast<char16_t>(c), m_entries[c]});
+    }
+    return all;
 }
 
 bool CharMetrics::measureOwnGlyph(char16_t c, Measurer& measurer, Entry& e) {

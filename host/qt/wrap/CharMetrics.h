@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace tav {
 
@@ -17,7 +18,7 @@ namespace tav {
 // UTF-16 unit and kept.
 //
 // A character is Plain or Space only when laying it out needs nothing but its
-// own advance: it is of the Han or Common script, and no mark, control,
+// own advance: it is of the Han or Common script or an ASCII letter, and no mark, control,
 // format, private or unassigned character. Everything else is Other, and text
 // holding it is left to the full text layout.
 //
@@ -74,6 +75,19 @@ public:
         return measure(c, measurer);
     }
 
+    // A character's measures, as stored between runs (AdvanceCache).
+    struct Known {
+        char16_t c = 0;
+        Entry entry;
+    };
+    // Takes measures made earlier for characters not measured yet. Call it
+    // before any other thread uses the table.
+    void adopt(const std::vector<Known>& known);
+    // Every character measured or adopted so far, in code order.
+    std::vector<Known> known() const;
+    // How many characters are measured or adopted; it only grows.
+    std::size_t knownCount() const { return m_knownCount.load(std::memory_order_acquire); }
+
     // The most negative right bearing of the font, as a positive number.
     std::int32_t maxNegativeRightBearing() const { return m_maxNegativeRightBearing; }
     // True when the measures hold only within a paragraph holding a Han character.
@@ -86,7 +100,8 @@ private:
 
     std::unique_ptr<Entry[]> m_entries;
     std::unique_ptr<std::atomic<bool>[]> m_known; // m_entries[c] is written and final
-    std::mutex m_publishing;
+    std::atomic<std::size_t> m_knownCount{0};
+    mutable std::mutex m_publishing;
     std::once_flag m_prepared;
     std::int32_t m_maxNegativeRightBearing = 0;
     bool m_hanContext = false;

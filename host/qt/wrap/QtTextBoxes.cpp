@@ -1,5 +1,6 @@
 #include "QtTextBoxes.h"
 
+#include "AdvanceCache.h"
 #include "CharMetrics.h"
 #include "LineBreaker.h"
 #include "QtFonts.h"
@@ -13,6 +14,18 @@ namespace {
 // A box as the template "edit_copy" makes it: 宋体 (GBK) at 9 points.
 const std::string kTemplateFace = "\xCB\xCE\xCC\xE5";
 constexpr int kTemplatePoints = 9;
+
+// Measured afresh when a font's stored measures are read: Chinese and Latin
+// glyphs, punctuation and a space, whose advances change with the hinting.
+constexpr char16_t kProbes[] = {u'中', u'。', u'，', u'“', u'a', u'W', u'i', u'1', u' '};
+
+// Measures are stored a while after a layout, once a book's loading is over.
+constexpr int kSaveDelayMs = 2000;
+
+bool sameEntry(const CharMetrics::Entry& a, const CharMetrics::Entry& b) {
+    return a.advance == b.advance && a.negativeRightBearing == b.negativeRightBearing && a.kind == b.kind &&
+           a.han == b.han && a.breakAfterIdeograph == b.breakAfterIdeograph;
+}
 
 // A text ends at its first NUL byte.
 std::string_view untilNul(const std::string& text) {
@@ -49,17 +62,22 @@ struct QtTextBoxes::Job {
     bool isDone() const { return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
 };
 
-QtTextBoxes::QtTextBoxes(int workerThreads) : m_workers(std::max(0, workerThreads)) {
+QtTextBoxes::QtTextBoxes(int workerThreads, std::string cacheDirectory)
+    : m_workers(std::max(0, workerThreads)), m_cacheDirectory(std::move(cacheDirectory)) {
     if (m_workers > 0) {
         m_pool.setMaxThreadCount(m_workers);
         m_pool.setExpiryTimeout(-1); // keep the threads and their font caches
     }
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(kSaveDelayMs);
+    QObject::connect(&m_saveTimer, &QTimer::timeout, [this] { saveMeasures(); });
 }
 
 QtTextBoxes::~QtTextBoxes() {
     for (auto& box : m_boxes)
         cancelLayout(*box);
     m_pool.waitForDone();
+    saveMeasures();
 }
 
 QtTextBoxes::Box* QtTextBoxes::find(BoxId id) {
@@ -184,6 +202,8 @@ void QtTextBoxes::settle(Box& box) {
         job->done.wait();
     }
     box.job.reset();
+    if (!m_saveTimer.isActive() && hasUnsavedMeasures())
+        m_saveTimer.start();
 }
 
 void QtTextBoxes::cancelLayout(Box& box) {
@@ -264,12 +284,61 @@ std::shared_ptr<CharMetrics> QtTextBoxes::metricsFor(const std::string& face, in
         font = std::move(*known);
         m_fonts.erase(known);
     } else {
-        font = {face, points, std::make_shared<CharMetrics>()};
-        if (m_fonts.size() >= kKeptFonts)
+        font = {face, points, std::make_shared<CharMetrics>(), {}, 0};
+        readMeasures(font);
+        if (m_fonts.size() >= kKeptFonts) {
+            saveMeasures();
             m_fonts.erase(m_fonts.begin());
+        }
     }
     m_fonts.push_back(std::move(font));
     return m_fonts.back().metrics;
+}
+
+void QtTextBoxes::readMeasures(FontMetrics& font) {
+    if (m_cacheDirectory.empty())
+        return;
+    const QFont qfont = MakeFont(font.face, font.points);
+    font.cacheKey = AdvanceCacheKey(qfont);
+    // The probes are measured in any case, so that every file holds them.
+    CharMetrics::Measurer measurer(qfont);
+    CharMetrics& metrics = *font.metrics;
+    metrics.prepare(measurer);
+    for (const char16_t c : kProbes)
+        metrics.at(c, measurer);
+
+    const std::vector<CharMetrics::Known> stored =
+        ReadAdvanceCache(AdvanceCachePath(m_cacheDirectory, font.cacheKey), font.cacheKey);
+    const bool holds =
+        !stored.empty() && std::all_of(std::begin(kProbes), std::end(kProbes), [&](char16_t c) {
+            const auto at = std::lower_bound(stored.begin(), stored.end(), c,
+                                             [](const CharMetrics::Known& k, char16_t v) { return k.c < v; });
+            return at != stored.end() && at->c == c && sameEntry(at->entry, metrics.at(c, measurer));
+        });
+    if (holds)
+        metrics.adopt(stored);
+    // A file that does not hold, or none, is written anew after the next layout.
+    font.saved = holds ? metrics.knownCount() : 0;
+}
+
+bool QtTextBoxes::hasUnsavedMeasures() const {
+    return std::any_of(m_fonts.begin(), m_fonts.end(), [](const FontMetrics& font) {
+        return !font.cacheKey.empty() && font.metrics->knownCount() != font.saved;
+    });
+}
+
+void QtTextBoxes::saveMeasures() {
+    m_saveTimer.stop();
+    for (FontMetrics& font : m_fonts) {
+        if (font.cacheKey.empty())
+            continue;
+        const std::size_t known = font.metrics->knownCount();
+        if (known == font.saved)
+            continue;
+        WriteAdvanceCache(AdvanceCachePath(m_cacheDirectory, font.cacheKey), font.cacheKey,
+                          font.metrics->known());
+        font.saved = known; // a failed write is not tried again until more is measured
+    }
 }
 
 } // namespace tav

@@ -3,6 +3,7 @@
 #include "host/api/TextBoxes.h"
 
 #include <QThreadPool>
+#include <QTimer>
 
 #include <atomic>
 #include <cstdint>
@@ -36,9 +37,15 @@ class CharMetrics;
 // loads its own copy of the font's glyphs) and pay off only on an idle second
 // processor, so there are none unless asked for. Must be destroyed while the
 // QGuiApplication exists.
+//
+// Given a cache directory, each font's measured characters are read from it
+// when the font is first used (AdvanceCache), provided a few characters
+// measured afresh agree with the stored ones (the font may render otherwise
+// now, say with other hinting settings), and written back a while after a
+// layout measured new ones, and when the boxes go.
 class QtTextBoxes : public TextBoxes {
 public:
-    explicit QtTextBoxes(int workerThreads = 0);
+    explicit QtTextBoxes(int workerThreads = 0, std::string cacheDirectory = {});
     ~QtTextBoxes() override;
     QtTextBoxes(const QtTextBoxes&) = delete;
     QtTextBoxes& operator=(const QtTextBoxes&) = delete;
@@ -57,6 +64,10 @@ public:
     // The line starts of a box, for checks and benchmarks; empty for an unknown box.
     std::vector<std::int32_t> lineStarts(BoxId box);
 
+    // Writes the measures of every font that measured new characters since it
+    // was read or last written; without a cache directory, nothing.
+    void saveMeasures();
+
     // Every line is at most this many characters long as lineText returns it.
     static constexpr int kMaxLineChars = 8187;
     // The wrap width is the box width less the box's inner margins.
@@ -69,6 +80,8 @@ private:
         std::string face;
         int points = 0;
         std::shared_ptr<CharMetrics> metrics;
+        std::string cacheKey;  // empty without a cache directory
+        std::size_t saved = 0; // characters known when last read or written
     };
 
     Box* find(BoxId id);
@@ -81,12 +94,17 @@ private:
     void run(Job& job);
     static void layout(Box& box, CharMetrics& metrics, const std::atomic<bool>& cancel);
     std::shared_ptr<CharMetrics> metricsFor(const std::string& face, int points);
+    // Fills a new font's table from the cache when the cache still holds.
+    void readMeasures(FontMetrics& font);
+    bool hasUnsavedMeasures() const;
 
     std::vector<std::unique_ptr<Box>> m_boxes;
     std::deque<std::shared_ptr<Job>> m_queue; // in the order queued; the caller's thread only
     std::vector<FontMetrics> m_fonts;         // measured fonts, the one used last at the back
     int m_workers;
     QThreadPool m_pool;
+    std::string m_cacheDirectory;
+    QTimer m_saveTimer;
 };
 
 } // namespace tav
