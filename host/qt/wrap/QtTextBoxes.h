@@ -34,8 +34,10 @@ class CharMetrics;
 // queued layouts, and a query of a box not laid out yet runs its layout itself,
 // or, when a worker has it, runs other queued layouts meanwhile; the lines are
 // the same whichever thread lays a box out. Workers cost memory (each thread
-// loads its own copy of the font's glyphs) and pay off only on an idle second
-// processor, so there are none unless asked for. Must be destroyed while the
+// loads its own copy of the glyphs it measures, or which QTextLayout lays out)
+// and pay off only on an idle second processor, so there are none unless
+// asked for; the reader asks for one, as with the measures read from the
+// cache few glyphs are loaded at all. Must be destroyed while the
 // QGuiApplication exists.
 //
 // Given a cache directory, each font's measured characters are read from it
