@@ -14,6 +14,12 @@
 # bash's EPOCHREALTIME just before exec and from the reader's own
 # TAVRELO_TRACE_START lines (paint/idle, same clock): the page counts as shown
 # at the first paint of what the page widget holds when the reader goes idle.
+#
+# The reader keeps the glyph measures of its fonts in a cache directory
+# (XDG_CACHE_HOME, here the run's own): every case runs once unrecorded
+# first, so the figures are those of a reader that has laid out a book in its
+# font before; the "-cold" case empties the cache before each of its runs (a
+# first start ever, or one in a new font or size).
 set -euo pipefail
 
 runs=5
@@ -34,11 +40,12 @@ genbook="$build/bench/tavrelo-genbook"
 
 books=${TAVRELO_BENCH_BOOKS:-/tmp/tavrelo-bench-books}
 mkdir -p "$books"
-cases=(none gbk20 utf8)
+cases=(none gbk20 utf8 gbk20-cold)
 [ -z "$big" ] || cases+=(gbk100 nul1g)
 # TAVRELO_BENCH_CASES picks cases by name, e.g. "gbk100 nul1g" (the start without a book always runs).
 [ -z "${TAVRELO_BENCH_CASES:-}" ] || read -r -a cases <<<"none ${TAVRELO_BENCH_CASES//none/}"
 for c in "${cases[@]}"; do
+  c=${c%-cold}
   [ -e "$books/$c.txt" ] && continue
   case "$c" in
     none) ;;
@@ -61,6 +68,7 @@ cleanup() {
 }
 trap cleanup EXIT
 export XDG_RUNTIME_DIR="$work/runtime"
+export XDG_CACHE_HOME="$work/cache"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
@@ -90,7 +98,14 @@ one_run() {
   fi
   local home="$work/home-$RANDOM$RANDOM" trace="$work/trace"
   mkdir -p "$home"
+  # Every run but the first starts with the settings the first one wrote: a
+  # returning reader, whom no first-start message stops.
+  [ ! -e "$work/Ebook.ini" ] || cp "$work/Ebook.ini" "$home/"
   : >"$trace"
+  if [[ $book == *-cold ]]; then
+    book=${book%-cold}
+    rm -rf "$XDG_CACHE_HOME"
+  fi
   local args=()
   [ "$book" = none ] || args=("$books/$book.txt")
   (
@@ -104,9 +119,10 @@ one_run() {
       paint=$(awk -v g="$idle" '$1 == "paint" && $3 == g { print $2; exit }' "$trace")
       [ -n "$paint" ] && break
     else
-      # A book that cannot be loaded says so in a message box: answer it.
+      # A book that cannot be loaded says so in a message box, and the very
+      # first start says it wrote the default settings: answer them.
       local box
-      box=$(xdotool search --pid "$pid" --name '^Error$' 2>/dev/null | head -n1 || true)
+      box=$(xdotool search --all --pid "$pid" --name '^(Error|信息：)$' 2>/dev/null | head -n1 || true)
       [ -n "$box" ] && xdotool key --window "$box" Return 2>/dev/null || true
     fi
     sleep 0.02
@@ -115,6 +131,7 @@ one_run() {
   hwm=$(awk '/^VmHWM/ { print $2 }' "/proc/$pid/status" 2>/dev/null || echo 0)
   kill -TERM "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
+  [ -e "$work/Ebook.ini" ] || cp "$home/Ebook.ini" "$work/" 2>/dev/null || true
   rm -rf "$home"
   # TAVRELO_BENCH_TRACE=1 shows every run's trace, times from exec.
   [ -z "${TAVRELO_BENCH_TRACE:-}" ] ||
@@ -128,6 +145,7 @@ one_run() {
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 for c in "${cases[@]}"; do : >"$work/$c.times"; : >"$work/$c.mem"; done
+for c in "${cases[@]}"; do one_run "$c" >/dev/null; done # warm-up: disk cache and measures
 for ((i = 1; i <= runs; i++)); do
   for c in "${cases[@]}"; do
     read -r t m < <(one_run "$c")
