@@ -225,7 +225,9 @@ void QtTextBoxes::queueLayout(Box& box) {
     }
     auto job = std::make_shared<Job>(box, metricsFor(box.face, box.points));
     box.job = job;
-    if (m_workers == 0)
+    // A font measured afresh is measured on one thread only: a worker would
+    // load every glyph a second time.
+    if (m_workers == 0 || !m_fonts.back().measured)
         return; // the first query lays it out
     while (!m_queue.empty() && m_queue.front()->claimed)
         m_queue.pop_front();
@@ -284,7 +286,7 @@ std::shared_ptr<CharMetrics> QtTextBoxes::metricsFor(const std::string& face, in
         font = std::move(*known);
         m_fonts.erase(known);
     } else {
-        font = {face, points, std::make_shared<CharMetrics>(), {}, 0};
+        font = {face, points, std::make_shared<CharMetrics>(), {}, 0, true};
         readMeasures(font);
         if (m_fonts.size() >= kKeptFonts) {
             saveMeasures();
@@ -319,6 +321,7 @@ void QtTextBoxes::readMeasures(FontMetrics& font) {
         metrics.adopt(stored);
     // A file that does not hold, or none, is written anew after the next layout.
     font.saved = holds ? metrics.knownCount() : 0;
+    font.measured = holds;
 }
 
 bool QtTextBoxes::hasUnsavedMeasures() const {
@@ -338,6 +341,7 @@ void QtTextBoxes::saveMeasures() {
         WriteAdvanceCache(AdvanceCachePath(m_cacheDirectory, font.cacheKey), font.cacheKey,
                           font.metrics->known());
         font.saved = known; // a failed write is not tried again until more is measured
+        font.measured = true;
     }
 }
 

@@ -84,6 +84,7 @@ private:
         std::shared_ptr<CharMetrics> metrics;
         std::string cacheKey;  // empty without a cache directory
         std::size_t saved = 0; // characters known when last read or written
+        bool measured = true;  // the characters come measured (from the cache, or stored since)
     };
 
     Box* find(BoxId id);
