@@ -15,8 +15,9 @@ namespace tav {
 // books keep the titles their conversion gave. Then the list panel shows the
 // titles (FillFromTexts). Window events are processed now and then while it
 // searches; it does nothing while a load runs.
-// The book is read pieceBytes at a time (at least a line, ending at a line end).
-void DetectChapters(App& app, std::size_t pieceBytes = 1u << 20);
+// The book is read pieceBytes at a time (at least a line, ending at a line end):
+// small pieces, as the search runs with the whole book laid out in memory.
+void DetectChapters(App& app, std::size_t pieceBytes = 256u << 10);
 
 // The heading expression, GBK: "第", one to six numerals (Chinese or ASCII
 // digits), a unit word such as 章 or 回, one separator byte, the rest of the
