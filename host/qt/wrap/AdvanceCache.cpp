@@ -9,11 +9,13 @@
 #include <QRawFont>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <zlib.h>
 
 namespace tav {
@@ -96,7 +98,10 @@ std::vector<CharMetrics::Known> ReadAdvanceCache(const std::string& path, const 
     if (!take(in, count) || count > 65536 || in.size() != count * kRecordBytes)
         return {};
 
+    // Characters come in ascending order, each once, as WriteAdvanceCache
+    // writes them.
     std::vector<CharMetrics::Known> known(count);
+    int previous = -1;
     for (CharMetrics::Known& k : known) {
         std::uint16_t c = 0;
         std::int32_t advance = 0;
@@ -107,8 +112,10 @@ std::vector<CharMetrics::Known> ReadAdvanceCache(const std::string& path, const 
         take(in, bearing);
         take(in, kind);
         take(in, flags);
-        if (kind < CharMetrics::Plain || kind > CharMetrics::Other || flags > 3)
+        if (static_cast<int>(c) <= previous || bearing < 0 || kind < CharMetrics::Plain ||
+            kind > CharMetrics::Other || flags > 3)
             return {};
+        previous = c;
         k.c = static_cast<char16_t>(c);
         k.entry.advance = advance;
         k.entry.negativeRightBearing = bearing;
@@ -121,7 +128,9 @@ std::vector<CharMetrics::Known> ReadAdvanceCache(const std::string& path, const 
 
 bool WriteAdvanceCache(const std::string& path, const std::string& key,
                        const std::vector<CharMetrics::Known>& known) {
-    if (key.size() > kMaxKeyBytes || known.size() > 65536)
+    const auto ascending = [](const CharMetrics::Known& a, const CharMetrics::Known& b) { return a.c < b.c; };
+    if (key.size() > kMaxKeyBytes || known.size() > 65536 ||
+        std::adjacent_find(known.begin(), known.end(), std::not_fn(ascending)) != known.end())
         return false;
     std::string file(kMagic);
     file.reserve(kMagic.size() + 8 + key.size() + known.size() * kRecordBytes + 4);

@@ -33,7 +33,8 @@ std::string AdvanceCachePath(const std::string& dir, const std::string& key);
 // damaged, truncated, or written for another key.
 std::vector<CharMetrics::Known> ReadAdvanceCache(const std::string& path, const std::string& key);
 
-// Replaces the file at path with the measures for key, creating its directory
+// Replaces the file at path with the measures for key (in ascending order of
+// their characters, as CharMetrics::known gives them), creating its directory
 // (mode 0700) when needed; false on failure.
 bool WriteAdvanceCache(const std::string& path, const std::string& key,
                        const std::vector<CharMetrics::Known>& known);
