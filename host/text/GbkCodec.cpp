@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <iconv.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace tav {
@@ -157,6 +160,21 @@ struct GbkTable {
     }
 };
 
+// A book's text is decoded into fresh memory, and on virtual machines every
+// page's first touch is a costly fault of its own: asking the kernel for all
+// the pages of a large buffer at once costs half as much. Kernels before 5.14
+// do not know the request; the pages then come one by one, as before.
+void PrefaultForWriting(void* data, std::size_t bytes) {
+    constexpr std::size_t kWorthIt = 256u << 10;
+    if (bytes < kWorthIt)
+        return;
+    const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(page - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+}
+
 } // namespace
 
 std::u16string GbkToUtf16(std::string_view gbk) {
@@ -170,7 +188,10 @@ std::u16string GbkToUtf16(std::string_view gbk) {
     std::size_t units = 0;
     for (std::size_t i = 0; i < n; ++units)
         i += in[i] >= 0x81 && in[i] <= 0xFE && i + 1 < n ? 2 : 1;
-    std::u16string text(units, u'\0');
+    std::u16string text;
+    text.reserve(units);
+    PrefaultForWriting(text.data(), units * sizeof(char16_t));
+    text.resize(units);
     char16_t* out = text.data();
     for (std::size_t i = 0; i < n;) {
         const unsigned b = in[i];
