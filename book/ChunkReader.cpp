@@ -104,7 +104,10 @@ bool ChunkReader::next(std::string& chunk) {
         m_normalizer.finish(m_pending);
         m_position = m_length;
         chunk.swap(m_pending);
-        m_pending.clear();
+        // The last chunk: the reading buffers go now, as the book is about to
+        // be whole in memory.
+        std::string().swap(m_pending);
+        std::string().swap(m_piece);
         return true;
     }
     if (!m_cutsAsUtf8)

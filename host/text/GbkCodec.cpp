@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <iconv.h>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <vector>
 
 namespace tav {
@@ -160,39 +157,34 @@ struct GbkTable {
     }
 };
 
-// A book's text is decoded into fresh memory, and on virtual machines every
-// page's first touch is a costly fault of its own: asking the kernel for all
-// the pages of a large buffer at once costs half as much. Kernels before 5.14
-// do not know the request; the pages then come one by one, as before.
-void PrefaultForWriting(void* data, std::size_t bytes) {
-    constexpr std::size_t kWorthIt = 256u << 10;
-    if (bytes < kWorthIt)
-        return;
-    const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
-    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(page - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+const GbkTable& gbkTable() {
+    static const GbkTable table;
+    return table;
 }
 
 } // namespace
 
-std::u16string GbkToUtf16(std::string_view gbk) {
-    static const GbkTable table;
-    if (!table.complete)
-        return IconvGbkToUtf16(gbk);
-    // Every unit is a byte alone or a lead byte with the byte after it: count
-    // them first, so the text is decoded straight into storage of its size.
+std::size_t GbkToUtf16Length(std::string_view gbk) {
+    if (!gbkTable().complete)
+        return IconvGbkToUtf16(gbk).size();
+    // Every unit is a byte alone or a lead byte with the byte after it.
     const auto* in = reinterpret_cast<const unsigned char*>(gbk.data());
     const std::size_t n = gbk.size();
     std::size_t units = 0;
     for (std::size_t i = 0; i < n; ++units)
         i += in[i] >= 0x81 && in[i] <= 0xFE && i + 1 < n ? 2 : 1;
-    std::u16string text;
-    text.reserve(units);
-    PrefaultForWriting(text.data(), units * sizeof(char16_t));
-    text.resize(units);
-    char16_t* out = text.data();
+    return units;
+}
+
+void GbkToUtf16Into(std::string_view gbk, char16_t* out) {
+    const GbkTable& table = gbkTable();
+    if (!table.complete) {
+        const std::u16string text = IconvGbkToUtf16(gbk);
+        std::copy(text.begin(), text.end(), out);
+        return;
+    }
+    const auto* in = reinterpret_cast<const unsigned char*>(gbk.data());
+    const std::size_t n = gbk.size();
     for (std::size_t i = 0; i < n;) {
         const unsigned b = in[i];
         if (b >= 0x81 && b <= 0xFE && i + 1 < n) {
@@ -203,6 +195,11 @@ std::u16string GbkToUtf16(std::string_view gbk) {
             ++i;
         }
     }
+}
+
+std::u16string GbkToUtf16(std::string_view gbk) {
+    std::u16string text(GbkToUtf16Length(gbk), u'\0');
+    GbkToUtf16Into(gbk, text.data());
     return text;
 }
 

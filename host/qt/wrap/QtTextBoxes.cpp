@@ -40,7 +40,7 @@ struct QtTextBoxes::Box {
     int points = kTemplatePoints;
     Colour colour = kAutomaticColour;
     bool visible = false;
-    std::u16string text;
+    TextArena::Text text;
     std::vector<std::int32_t> lines{0};
     std::shared_ptr<Job> job; // the layout that will make `lines` current
 
@@ -123,7 +123,13 @@ void QtTextBoxes::setText(BoxId id, const std::string& text) {
     if (!box)
         return;
     cancelLayout(*box);
-    box->text = GbkToUtf16(untilNul(text));
+    const std::string_view gbk = untilNul(text);
+    try {
+        box->text = m_texts.allocate(GbkToUtf16Length(gbk));
+        GbkToUtf16Into(gbk, box->text.data());
+    } catch (const std::bad_alloc&) {
+        box->text = {}; // out of memory: the box stays empty rather than fail
+    }
     queueLayout(*box);
 }
 
@@ -147,7 +153,7 @@ std::string QtTextBoxes::lineText(BoxId id, int k) {
     const std::size_t end =
         next < box->lines.size() ? std::min(size, static_cast<std::size_t>(box->lines[next])) : size;
     const std::size_t start = std::min(end, static_cast<std::size_t>(box->lines[next - 1]));
-    std::u16string_view line = std::u16string_view(box->text).substr(start, end - start);
+    std::u16string_view line = box->text.view().substr(start, end - start);
     // The paragraph break after a paragraph's last line is no part of it.
     if (!line.empty() && line.back() == u'\n')
         line.remove_suffix(1);
@@ -164,7 +170,7 @@ int QtTextBoxes::findText(BoxId id, const std::string& text) {
     const std::u16string needle = GbkToUtf16(untilNul(text));
     if (needle.empty())
         return -1;
-    const std::size_t at = std::u16string_view(box->text).find(needle);
+    const std::size_t at = box->text.view().find(needle);
     return at == std::u16string_view::npos ? -1 : static_cast<int>(at);
 }
 
@@ -262,7 +268,7 @@ void QtTextBoxes::layout(Box& box, CharMetrics& metrics, const std::atomic<bool>
         const QFont font = MakeFont(box.face, box.points);
         lines.reserve(box.text.size() / 16 + 1);
         LineBreaker breaker(metrics, font, box.wrapWidth());
-        done = breaker.breakText(box.text, lines, &cancel);
+        done = breaker.breakText(box.text.view(), lines, &cancel);
     } catch (...) {
         // Out of memory: the box keeps its text on one line rather than fail.
         lines.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TextArena.h"
 #include "host/api/TextBoxes.h"
 
 #include <QThreadPool>
@@ -101,6 +102,7 @@ private:
     void readMeasures(FontMetrics& font);
     bool hasUnsavedMeasures() const;
 
+    TextArena m_texts; // outlives the boxes, whose texts it holds
     std::vector<std::unique_ptr<Box>> m_boxes;
     std::deque<std::shared_ptr<Job>> m_queue; // in the order queued; the caller's thread only
     std::vector<FontMetrics> m_fonts;         // measured fonts, the one used last at the back
