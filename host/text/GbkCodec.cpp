@@ -176,15 +176,16 @@ std::size_t GbkToUtf16Length(std::string_view gbk) {
     return units;
 }
 
-void GbkToUtf16Into(std::string_view gbk, char16_t* out) {
+std::size_t GbkToUtf16Into(std::string_view gbk, char16_t* out) {
     const GbkTable& table = gbkTable();
     if (!table.complete) {
         const std::u16string text = IconvGbkToUtf16(gbk);
         std::copy(text.begin(), text.end(), out);
-        return;
+        return text.size();
     }
     const auto* in = reinterpret_cast<const unsigned char*>(gbk.data());
     const std::size_t n = gbk.size();
+    char16_t* const start = out;
     for (std::size_t i = 0; i < n;) {
         const unsigned b = in[i];
         if (b >= 0x81 && b <= 0xFE && i + 1 < n) {
@@ -195,12 +196,22 @@ void GbkToUtf16Into(std::string_view gbk, char16_t* out) {
             ++i;
         }
     }
+    return static_cast<std::size_t>(out - start);
 }
 
 std::u16string GbkToUtf16(std::string_view gbk) {
-    std::u16string text(GbkToUtf16Length(gbk), u'\0');
-    GbkToUtf16Into(gbk, text.data());
-    return text;
+    if (!gbkTable().complete)
+        return IconvGbkToUtf16(gbk);
+    // Decode into a buffer kept for the thread, then copy out exactly what the
+    // text needs. Every unit takes at least one byte, so the buffer needs a
+    // unit per byte; it is kept for texts up to a book chunk (1 MiB).
+    constexpr std::size_t kKeptBuffer = 1u << 20;
+    thread_local std::vector<char16_t> kept;
+    std::vector<char16_t> own;
+    std::vector<char16_t>& buffer = gbk.size() <= kKeptBuffer ? kept : own;
+    if (buffer.size() < gbk.size())
+        buffer.resize(gbk.size());
+    return std::u16string(buffer.data(), GbkToUtf16Into(gbk, buffer.data()));
 }
 
 std::string Utf16ToGbk(std::u16string_view utf16) {

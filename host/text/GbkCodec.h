@@ -17,9 +17,9 @@ std::string GbkToUtf8(std::string_view gbk);
 std::u16string GbkToUtf16(std::string_view gbk);
 // GbkToUtf16 in two steps, for callers that keep the text in storage of
 // their own: its length in UTF-16 units, then the decoding into out, which
-// holds that many.
+// holds that many (the count returned).
 std::size_t GbkToUtf16Length(std::string_view gbk);
-void GbkToUtf16Into(std::string_view gbk, char16_t* out);
+std::size_t GbkToUtf16Into(std::string_view gbk, char16_t* out);
 std::string Utf16ToGbk(std::u16string_view utf16);
 
 } // namespace tav
