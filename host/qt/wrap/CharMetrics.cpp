@@ -45,9 +45,19 @@ constexpr char16_t kIdeograph = 0x4E00;
 
 } // namespace
 
-CharMetrics::CharMetrics() : m_entries(new Entry[65536]), m_known(new std::atomic<bool>[65536]) {
-    for (int c = 0; c < 65536; ++c)
-        m_known[c].store(false, std::memory_order_relaxed);
+CharMetrics::CharMetrics() : m_pages(new std::atomic<Page*>[256]) {
+    for (int p = 0; p < 256; ++p)
+        m_pages[p].store(nullptr, std::memory_order_relaxed);
+}
+
+CharMetrics::Page& CharMetrics::pageOf(char16_t c) {
+    Page* page = m_pages[c >> 8].load(std::memory_order_relaxed);
+    if (!page) {
+        m_ownedPages.push_back(std::make_unique<Page>());
+        page = m_ownedPages.back().get();
+        m_pages[c >> 8].store(page, std::memory_order_release);
+    }
+    return *page;
 }
 
 void CharMetrics::prepare(Measurer& measurer) {
@@ -87,21 +97,25 @@ const CharMetrics::Entry& CharMetrics::measure(char16_t c, Measurer& measurer) {
         e.kind = space ? Space : Plain;
     }
     std::lock_guard lock(m_publishing);
-    if (!m_known[c].load(std::memory_order_relaxed)) {
-        m_entries[c] = e;
-        m_known[c].store(true, std::memory_order_release);
+    Page& page = pageOf(c);
+    if (!page.known[c & 0xFF].load(std::memory_order_relaxed)) {
+        page.entries[c & 0xFF] = e;
+        page.known[c & 0xFF].store(true, std::memory_order_release);
         m_knownCount.fetch_add(1, std::memory_order_acq_rel);
     }
-    return m_entries[c];
+    return page.entries[c & 0xFF];
 }
 
 void CharMetrics::adopt(const std::vector<Known>& known) {
     std::lock_guard lock(m_publishing);
     for (const Known& k : known) {
-        if (k.entry.kind == Unknown || m_known[k.c].load(std::memory_order_relaxed))
+        if (k.entry.kind == Unknown)
             continue;
-        m_entries[k.c] = k.entry;
-        m_known[k.c].store(true, std::memory_order_release);
+        Page& page = pageOf(k.c);
+        if (page.known[k.c & 0xFF].load(std::memory_order_relaxed))
+            continue;
+        page.entries[k.c & 0xFF] = k.entry;
+        page.known[k.c & 0xFF].store(true, std::memory_order_release);
         m_knownCount.fetch_add(1, std::memory_order_acq_rel);
     }
 }
@@ -111,8 +125,9 @@ std::vector<CharMetrics::Known> CharMetrics::known() const {
     std::vector<Known> all;
     all.reserve(m_knownCount.load(std::memory_order_relaxed));
     for (int c = 0; c < 65536; ++c) {
-        if (m_known[c].load(std::memory_order_acquire))
-            all.push_back({static_cast<char16_t>(c), m_entries[c]});
+        const Page* page = m_pages[c >> 8].load(std::memory_order_acquire);
+        if (page && page->known[c & 0xFF].load(std::memory_order_acquire))
+            all.push_back({static_cast<char16_t>(c), page->entries[c & 0xFF]});
     }
     return all;
 }

@@ -42,8 +42,8 @@ public:
         std::int32_t advance = 0;              // valid for Plain and Space
         std::int16_t negativeRightBearing = 0; // how far the glyph reaches past its advance
         Kind kind = Unknown;
-        bool han = false;                 // of the Han script
-        bool breakAfterIdeograph = false; // a line may break between a CJK ideograph and it
+        bool han : 1 = false;                 // of the Han script
+        bool breakAfterIdeograph : 1 = false; // a line may break between a CJK ideograph and it
     };
 
     // One thread's means of measuring: the font (same face, size and options
@@ -70,8 +70,9 @@ public:
     void prepare(Measurer& measurer);
 
     const Entry& at(char16_t c, Measurer& measurer) {
-        if (m_known[c].load(std::memory_order_acquire))
-            return m_entries[c];
+        const Page* page = m_pages[c >> 8].load(std::memory_order_acquire);
+        if (page && page->known[c & 0xFF].load(std::memory_order_acquire))
+            return page->entries[c & 0xFF];
         return measure(c, measurer);
     }
 
@@ -98,8 +99,16 @@ private:
     bool measureOwnGlyph(char16_t c, Measurer& measurer, Entry& e);
     bool measureAfterIdeograph(char16_t c, bool space, Measurer& measurer, Entry& e);
 
-    std::unique_ptr<Entry[]> m_entries;
-    std::unique_ptr<std::atomic<bool>[]> m_known; // m_entries[c] is written and final
+    // The table in pages of 256 characters, made when a character of theirs
+    // is first measured: a Chinese book uses a third of them.
+    struct Page {
+        Entry entries[256];
+        std::atomic<bool> known[256] = {}; // entries[i] is written and final
+    };
+    // The page of c, made if need be; call with m_publishing held.
+    Page& pageOf(char16_t c);
+    std::unique_ptr<std::atomic<Page*>[]> m_pages;
+    std::vector<std::unique_ptr<Page>> m_ownedPages;
     std::atomic<std::size_t> m_knownCount{0};
     mutable std::mutex m_publishing;
     std::once_flag m_prepared;
