@@ -68,7 +68,6 @@ cleanup() {
 }
 trap cleanup EXIT
 export XDG_RUNTIME_DIR="$work/runtime"
-export XDG_CACHE_HOME="$work/cache"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
@@ -91,10 +90,11 @@ fi
 
 # One start: prints "SECONDS VMHWM_KB".
 one_run() {
-  local book=$1 bin=$bin
+  local book=$1 bin=$bin cache="$work/cache"
   if [[ $book == base-* ]]; then
     book=${book#base-}
     bin="$TAVRELO_BENCH_BASE/Tavrelo"
+    cache="$work/cache-base" # each reader empties only its own in the cold case
   fi
   local home="$work/home-$RANDOM$RANDOM" trace="$work/trace"
   mkdir -p "$home"
@@ -104,13 +104,13 @@ one_run() {
   : >"$trace"
   if [[ $book == *-cold ]]; then
     book=${book%-cold}
-    rm -rf "$XDG_CACHE_HOME"
+    rm -rf "$cache"
   fi
   local args=()
   [ "$book" = none ] || args=("$books/$book.txt")
   (
     printf 'exec %s 0\n' "$EPOCHREALTIME" >&2
-    exec env TAVRELO_HOME="$home" TAVRELO_TRACE_START=1 ${TAVRELO_BENCH_WRAP:-} "$bin" "${args[@]}"
+    exec env TAVRELO_HOME="$home" XDG_CACHE_HOME="$cache" TAVRELO_TRACE_START=1 ${TAVRELO_BENCH_WRAP:-} "$bin" "${args[@]}"
   ) 2>"$trace" >/dev/null &
   local pid=$! idle= paint= deadline=$((SECONDS + 120))
   while [ $SECONDS -lt $deadline ]; do
