@@ -18,9 +18,9 @@ namespace tav {
 // UTF-16 unit and kept.
 //
 // A character is Plain or Space only when laying it out needs nothing but its
-// own advance: it is of the Han or Common script or an ASCII letter, and no mark, control,
-// format, private or unassigned character. Everything else is Other, and text
-// holding it is left to the full text layout.
+// own advance: it is of the Han or Common script or an ASCII letter, and no
+// mark, control, format, private or unassigned character. Everything else is
+// Other, and text holding it is left to the full text layout.
 //
 // When the font has the Chinese characters (the CJK faces), every Plain
 // character has its glyph in the font itself and is measured with
