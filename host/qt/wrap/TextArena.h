@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace tav {
 
@@ -21,6 +22,20 @@ public:
     class Text {
     public:
         Text() = default;
+        Text(Text&& other) noexcept
+            : m_storage(std::move(other.m_storage)), m_data(std::exchange(other.m_data, nullptr)),
+              m_size(std::exchange(other.m_size, 0)) {}
+        Text& operator=(Text&& other) noexcept {
+            if (this == &other)
+                return *this;
+            m_storage = std::move(other.m_storage);
+            m_data = std::exchange(other.m_data, nullptr);
+            m_size = std::exchange(other.m_size, 0);
+            return *this;
+        }
+        Text(const Text&) = delete;
+        Text& operator=(const Text&) = delete;
+
         std::u16string_view view() const { return {m_data, m_size}; }
         char16_t* data() { return m_data; }
         std::size_t size() const { return m_size; }
