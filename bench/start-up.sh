@@ -158,12 +158,12 @@ done
 floor=$(median <"$work/none.times")
 basefloor=$floor
 [ -z "${TAVRELO_BENCH_BASE:-}" ] || basefloor=$(median <"$work/base-none.times")
-printf '%-8s %12s %12s %14s\n' case "first page" "book adds" "peak (VmHWM)"
+printf '%-16s %12s %12s %14s\n' case "first page" "book adds" "peak (VmHWM)"
 for c in "${cases[@]}"; do
   t=$(median <"$work/$c.times")
   m=$(median <"$work/$c.mem")
   f=$floor
   [[ $c != base-* ]] || f=$basefloor
   if [ "$c" = none ] || [ "$c" = base-none ]; then adds=floor; else adds=$(awk -v a="$t" -v b="$f" 'BEGIN { printf "%.3f s", a - b }'); fi
-  printf '%-8s %10.3f s %12s %11.1f MB\n' "$c" "$t" "$adds" "$(awk -v m="$m" 'BEGIN { print m * 1024 / 1e6 }')"
+  printf '%-16s %10.3f s %12s %11.1f MB\n' "$c" "$t" "$adds" "$(awk -v m="$m" 'BEGIN { print m * 1024 / 1e6 }')"
 done

@@ -52,21 +52,30 @@ std::string hex(std::uint32_t value) {
     return text;
 }
 
+// The font found for a writing system: its names and size, and checksums of
+// its own tables ("head" carries the whole file's checksum and its date).
+std::string describeFound(const QFont& font, QFontDatabase::WritingSystem system) {
+    const QRawFont raw = QRawFont::fromFont(font, system);
+    if (!raw.isValid())
+        return " none";
+    std::string text = " " + raw.familyName().toStdString() + " / " + raw.styleName().toStdString() + " / " +
+                       std::to_string(raw.pixelSize());
+    for (const char* tag : {"head", "hhea", "maxp", "OS/2", "name"}) {
+        const QByteArray table = raw.fontTable(tag);
+        text += std::string("\n  ") + tag + " " + std::to_string(table.size()) + " " +
+                hex(crcOf(std::string_view(table.constData(), static_cast<std::size_t>(table.size()))));
+    }
+    return text;
+}
+
 } // namespace
 
 std::string AdvanceCacheKey(const QFont& font) {
-    std::string key = "qt " + std::string(qVersion()) + "\nfont " + font.key().toStdString();
-    const QRawFont raw = QRawFont::fromFont(font, QFontDatabase::Any);
-    if (raw.isValid()) {
-        key += "\nfound " + raw.familyName().toStdString() + " / " + raw.styleName().toStdString() + " / " +
-               std::to_string(raw.pixelSize());
-        // "head" carries the whole file's checksum and its modification date.
-        for (const char* tag : {"head", "hhea", "maxp", "OS/2", "name"}) {
-            const QByteArray table = raw.fontTable(tag);
-            key += std::string("\n") + tag + " " + std::to_string(table.size()) + " " +
-                   hex(crcOf(std::string_view(table.constData(), static_cast<std::size_t>(table.size()))));
-        }
-    }
+    // Chinese text is measured with the font chosen for it, which for a Latin
+    // face is a fallback that installing or removing fonts can change.
+    const std::string key = "qt " + std::string(qVersion()) + "\nfont " + font.key().toStdString() +
+                            "\nfound" + describeFound(font, QFontDatabase::Any) + "\nfor Chinese" +
+                            describeFound(font, QFontDatabase::SimplifiedChinese);
     return key.substr(0, kMaxKeyBytes);
 }
 

@@ -19,7 +19,7 @@ constexpr int kTemplatePoints = 9;
 // glyphs, punctuation and a space, whose advances change with the hinting.
 constexpr char16_t kProbes[] = {u'中', u'。', u'，', u'“', u'a', u'W', u'i', u'1', u' '};
 
-// Measures are stored a while after a layout, once a book's loading is over.
+// Measures are stored this long after the last layout that measured new ones.
 constexpr int kSaveDelayMs = 2000;
 
 bool sameEntry(const CharMetrics::Entry& a, const CharMetrics::Entry& b) {
@@ -124,6 +124,7 @@ void QtTextBoxes::setText(BoxId id, const std::string& text) {
         return;
     cancelLayout(*box);
     const std::string_view gbk = untilNul(text);
+    box->text = {}; // first, so that its block can go back when it was the last
     try {
         box->text = m_texts.allocate(GbkToUtf16Length(gbk));
         GbkToUtf16Into(gbk, box->text.data());
@@ -208,7 +209,8 @@ void QtTextBoxes::settle(Box& box) {
         job->done.wait();
     }
     box.job.reset();
-    if (!m_saveTimer.isActive() && hasUnsavedMeasures())
+    // Restarted by every layout, so the measures are stored once a load is over.
+    if (hasUnsavedMeasures())
         m_saveTimer.start();
 }
 

@@ -46,6 +46,11 @@ struct TextArena::Block {
 };
 
 TextArena::Text TextArena::allocate(std::size_t units) {
+    // A block whose texts are all gone goes back to the system.
+    if (m_current && m_current.use_count() == 1) {
+        m_current.reset();
+        m_used = 0;
+    }
     Text text;
     if (units == 0)
         return text;
@@ -57,12 +62,6 @@ TextArena::Text TextArena::allocate(std::size_t units) {
         text.m_data = heap.get();
         text.m_storage = std::move(heap);
     } else {
-        // A block whose texts are all gone is started over, its pages given
-        // back (they read as zero when touched again).
-        if (m_current && m_current.use_count() == 1 && m_used > 0) {
-            ::madvise(m_current->base, m_current->size, MADV_DONTNEED);
-            m_used = 0;
-        }
         if (!m_current || m_current->size - m_used < bytes) {
             m_current = std::make_shared<Block>(bytes > kBlockBytes ? bytes : kBlockBytes);
             m_used = 0;

@@ -13,7 +13,7 @@ namespace tav {
 // one after the other into blocks that the kernel may back with 2 MiB pages
 // (transparent huge pages, where enabled for madvise): a touch where there
 // were 512. Small texts live on the ordinary heap. A block is returned to the
-// system when its last text goes.
+// system when its last text has gone, at the next allocation (of any size).
 //
 // Lives on one thread; the texts it gives may be read on any.
 class TextArena {

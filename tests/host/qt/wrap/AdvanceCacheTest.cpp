@@ -100,7 +100,7 @@ TEST_F(AdvanceCacheTest, DamagedFilesAreIgnoredAndRewritten) {
     lineCount(true);
     const std::string path = pathFor("宋体"_gbk, 10);
     const std::string whole = readAll(path);
-    // 国 (U+56FD) made 256 times wider in place, the checksum left as it was.
+    // 国 (U+56FD) made 4 pixels wider in place, the checksum left as it was.
     std::string widened = whole;
     const std::size_t guo = widened.find("\xFD\x56", widened.size() - 4 - 10 * 16);
     ASSERT_NE(guo, std::string::npos);

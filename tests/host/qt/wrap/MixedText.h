@@ -42,7 +42,8 @@ inline std::string MixedText(std::uint64_t seed, int paragraphs) {
         "————————————————————————————————",
         "1234567890123456789012345678901234567890",
         "　　　　　　　　　　　　　　　　　　　　　　　　　　　　　　　"};
-    // Other scripts, tabs and the like, which the full layout takes.
+    // Latin words (ASCII letters take the fast line breaking too), other
+    // scripts, tabs and the like, which the full layout takes.
     static constexpr std::string_view kForeign[] = {
         "hello",  "world",  "well-known", "http://example.com/path?q=1",
         "ＡＢＣ", "１２３", "ひらがな",   "カタカナ",

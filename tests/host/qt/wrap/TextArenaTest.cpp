@@ -1,6 +1,7 @@
 // Storage of the boxes' texts: every text its own zeroed units, whatever
 // size, and memory given back once texts go.
 #include "host/qt/wrap/TextArena.h"
+#include "host/qt/wrap/QtTextBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ TEST(TextArena, TextsOfEverySizeAreZeroedAndApart) {
     }
 }
 
-TEST(TextArena, TextsReadZeroAgainAfterTheirBlockIsStartedOver) {
+TEST(TextArena, AClosedBooksBlockGoesBackToTheSystem) {
     tav::TextArena arena;
     std::vector<tav::TextArena::Text> book;
     for (int i = 0; i < 8; ++i) {
@@ -51,12 +52,26 @@ TEST(TextArena, TextsReadZeroAgainAfterTheirBlockIsStartedOver) {
         fill(book.back(), u'x');
     }
     const long loaded = residentAnonKiB();
-    book.clear(); // the book closes
+    book.clear(); // the book closes; the next one is small
+    tav::TextArena::Text small = arena.allocate(10);
+    EXPECT_LT(residentAnonKiB(), loaded - 6 * 1024);
     tav::TextArena::Text next = arena.allocate(540000);
     const std::u16string_view view = next.view();
     EXPECT_TRUE(std::all_of(view.begin(), view.end(), [](char16_t c) { return c == 0; }));
-    // The closed book's 8 MiB are given back.
-    EXPECT_LT(residentAnonKiB(), loaded - 6 * 1024);
+}
+
+TEST(TextArena, EmptiedBoxesGiveTheirTextsBack) {
+    tav::QtTextBoxes boxes;
+    std::vector<tav::BoxId> ids;
+    const std::string chunk(1u << 20, 'a'); // 2 MiB of UTF-16 each
+    for (int i = 0; i < 8; ++i) {
+        ids.push_back(boxes.copyTemplate());
+        boxes.setText(ids.back(), chunk);
+    }
+    const long loaded = residentAnonKiB();
+    for (const tav::BoxId id : ids)
+        boxes.setText(id, {});
+    EXPECT_LT(residentAnonKiB(), loaded - 12 * 1024);
 }
 
 } // namespace
