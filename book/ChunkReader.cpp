@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -41,9 +42,28 @@ std::size_t lastCharBoundary(std::string_view text, bool utf8) {
     return n - (start - 1) < length ? start - 1 : n;
 }
 
+// Removes the NUL bytes, moving the runs between them: a file padded with
+// NULs (or made of nothing else) skips them eight at a time.
 void dropNuls(std::string& bytes) {
-    if (std::memchr(bytes.data(), '\0', bytes.size()))
-        bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
+    char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    char* out = static_cast<char*>(std::memchr(begin, '\0', bytes.size()));
+    if (out == nullptr)
+        return;
+    const char* in = out;
+    while (in < end) {
+        std::uint64_t word;
+        while (end - in >= 8 && (std::memcpy(&word, in, 8), word == 0))
+            in += 8;
+        while (in < end && *in == '\0')
+            ++in;
+        const void* nul = std::memchr(in, '\0', static_cast<std::size_t>(end - in));
+        const char* runEnd = nul ? static_cast<const char*>(nul) : end;
+        std::memmove(out, in, static_cast<std::size_t>(runEnd - in));
+        out += runEnd - in;
+        in = runEnd;
+    }
+    bytes.resize(static_cast<std::size_t>(out - begin));
 }
 
 } // namespace

@@ -35,6 +35,10 @@ const ChunkCase kChunkCases[] = {
      5,
      {kZhongUtf8, kZhongUtf8, kZhongUtf8, kZhongUtf8}},
     {"NUL bytes are dropped and cut nothing short", "a\0b\r\nc\0"s, 100, {"ab\r\nc"}},
+    {"runs of NULs, short and long, anywhere",
+     "\0\0\0ab"s + std::string(21, '\0') + "c\0d"s + std::string(9, '\0') + "ef\0\0"s,
+     100,
+     {"abcdef"}},
     {"an empty file has no chunk", "", 10, {}},
 };
 
