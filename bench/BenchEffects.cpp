@@ -11,6 +11,7 @@
 // platform Qt is given (offscreen unless QT_QPA_PLATFORM says otherwise; xcb
 // includes sending the shape).
 
+#include "bench/Median.h"
 #include "book/LoadBook.h"
 #include "book/OpenBook.h"
 #include "host/qt/QtHost.h"
@@ -36,14 +37,6 @@ double seconds(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 bool measure(const char* book, int width, int height, int samples) {
@@ -107,10 +100,10 @@ bool measure(const char* book, int width, int height, int samples) {
         tav::ShowPage(app, other);
         maskOnly.push_back(seconds(refresh));
     }
-    const double a = median(plain), b = median(keyed);
+    const double a = tav::bench::Median(plain), b = tav::bench::Median(keyed);
     std::printf("%4d x %-4d  ShowPage %6.2f ms   ShowPage + mask %6.2f ms   ratio %.2f   mask alone %5.2f ms"
                 "   (%zu turns)\n",
-                width, height, a * 1e3, b * 1e3, b / a, median(maskOnly) * 1e3, keyed.size());
+                width, height, a * 1e3, b * 1e3, b / a, tav::bench::Median(maskOnly) * 1e3, keyed.size());
     return true;
 }
 

@@ -13,6 +13,8 @@
 // and the reader's CPU use during 10 s of continuous mouse movement against
 // 10 s of rest.
 
+#include "bench/Median.h"
+
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -39,13 +41,6 @@ using Clock = std::chrono::steady_clock;
 
 double msSince(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
-
-double median(std::vector<double> v) {
-    if (v.empty())
-        return NAN;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 struct Bench {
@@ -219,15 +214,15 @@ int main(int argc, char** argv) {
     const double rest = cpuOver(false);
     const double moving = cpuOver(true);
 
-    const double f = median(floor);
+    const double f = tav::bench::Median(floor);
     std::printf("events per figure: %d\n", events);
     std::printf("server round trip (floor): %.3f ms\n", f);
     std::printf("boss key -> window unmapped/mapped: median %.2f ms (%.0fx floor), target <= 30 ms\n",
-                median(boss), median(boss) / f);
+                tav::bench::Median(boss), tav::bench::Median(boss) / f);
     std::printf("wheel notch -> next page painted:   median %.2f ms (%.0fx floor), target <= 15 ms\n",
-                median(wheel), median(wheel) / f);
+                tav::bench::Median(wheel), tav::bench::Median(wheel) / f);
     std::printf("Alt+2 -> next page painted:         median %.2f ms (%.0fx floor), target <= 15 ms\n",
-                median(hotkey), median(hotkey) / f);
+                tav::bench::Median(hotkey), tav::bench::Median(hotkey) / f);
     std::printf(
         "reader CPU, 10 s at rest: %.2f %%; 10 s of mouse movement: %.2f %% (extra %.2f %%, target <= "
         "0.5 %%)\n",

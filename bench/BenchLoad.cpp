@@ -11,6 +11,7 @@
 // during a load, peak memory, ShowPage, DetectChapters and FindPageOfText of a
 // line near the end.
 
+#include "bench/Median.h"
 #include "book/Chapters.h"
 #include "book/Encoding.h"
 #include "book/FindPage.h"
@@ -55,14 +56,6 @@ double seconds(const std::function<void()>& work) {
     const double start = now();
     work();
     return now() - start;
-}
-
-double median(std::vector<double> values) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 long statusKiB(const char* key) {
@@ -225,19 +218,19 @@ int main(int argc, char** argv) {
         finds.push_back(seconds([&] { foundPage = tav::FindPageOfText(app, line); }));
     }
 
-    const double floor = median(floors), load = median(loads);
+    const double floor = tav::bench::Median(floors), load = tav::bench::Median(loads);
     std::printf("chunks %zu, display lines %d, pages %d, chapter titles %d\n", chunks, lines, pages, titles);
     std::printf("floor: read + decode to UTF-16        %8.3f s   (%zu units)\n", floor, units);
     std::printf("LoadBook + page 1 painted             %8.3f s   ratio to floor %.2f (median of the runs' "
                 "ratios %.2f)\n",
-                load, load / floor, median(ratios));
-    std::printf("longest stretch without events        %8.1f ms\n", median(gaps) * 1e3);
-    std::printf("ShowPage                              %8.2f ms (median of %zu)\n", median(showPages) * 1e3,
-                showPages.size());
-    std::printf("  of which ComposePage                %8.2f ms\n", median(composes) * 1e3);
-    std::printf("DetectChapters                        %8.3f s\n", median(chapters));
+                load, load / floor, tav::bench::Median(ratios));
+    std::printf("longest stretch without events        %8.1f ms\n", tav::bench::Median(gaps) * 1e3);
+    std::printf("ShowPage                              %8.2f ms (median of %zu)\n",
+                tav::bench::Median(showPages) * 1e3, showPages.size());
+    std::printf("  of which ComposePage                %8.2f ms\n", tav::bench::Median(composes) * 1e3);
+    std::printf("DetectChapters                        %8.3f s\n", tav::bench::Median(chapters));
     std::printf("FindPageOfText, line of page %d       %8.2f ms -> page %d\n", expectedPage,
-                median(finds) * 1e3, foundPage);
+                tav::bench::Median(finds) * 1e3, foundPage);
     std::printf("peak memory, first load               %8.1f MB (%.1f MB before it; budget 2.5 x file + 60 "
                 "MB = %.1f MB)\n",
                 peakLoad * 1024.0 / 1e6, baseline * 1024.0 / 1e6, 2.5 * fileBytes / 1e6 + 60);

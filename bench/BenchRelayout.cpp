@@ -8,6 +8,7 @@
 //
 // Prints medians over the runs and the median of the per-run ratios.
 
+#include "bench/Median.h"
 #include "book/LoadBook.h"
 #include "book/OpenBook.h"
 #include "host/qt/QtCanvas.h"
@@ -35,11 +36,27 @@ double now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+constexpr int kWidth = 400, kHeight = 500;
+
+// A reader of the book on the real boxes and canvas, the page pitch as start-up
+// (1.6) or the settings window (1.5) sets it, the book not loaded yet.
+struct BenchReader {
+    BenchReader(const std::string& path, int points, double pitch) {
+        canvas.resize(kWidth, kHeight);
+        tav::AppState& s = app.state;
+        s.WindowWidth = kWidth;
+        s.WindowHeight = kHeight;
+        s.FontSize = points;
+        s.FontName = tav::Utf8ToGbkText("宋体");
+        s.ShowTitleBar = true;
+        s.LinesPerPage = tav::ComputeLinesPerPage(kHeight, kHeight, points, true, pitch);
+        s.BookPath = tav::Utf8ToGbkText(path);
+        tav::PrepareBookText(app);
+    }
+    tav::QtCanvas canvas{nullptr};
+    tav::ToolHost host{"/tmp", &canvas};
+    tav::App app{host};
+};
 
 } // namespace
 
@@ -67,44 +84,21 @@ int main(int argc, char** argv) {
     tav::InstallFontSubstitutions();
     tav::GbkToUtf16("\xD6\xD0"); // the decoder's tables, which the first load would otherwise pay
 
-    constexpr int kWidth = 400, kHeight = 500;
     std::vector<double> firsts, firstsAtTo, relayouts, ratios, ratiosAtTo;
     int pagesBefore = 0, pagesAfter = 0;
     // A fresh reader of the book at a font size, page 1 painted: the seconds taken.
     const auto firstLoad = [&](int points) {
-        tav::QtCanvas canvas{nullptr};
-        canvas.resize(kWidth, kHeight);
-        tav::ToolHost host("/tmp", &canvas);
-        tav::App app{host};
-        tav::AppState& s = app.state;
-        s.WindowWidth = kWidth;
-        s.WindowHeight = kHeight;
-        s.FontSize = points;
-        s.FontName = tav::Utf8ToGbkText("宋体");
-        s.ShowTitleBar = true;
-        s.LinesPerPage = tav::ComputeLinesPerPage(kHeight, kHeight, points, true, 1.5);
-        s.BookPath = tav::Utf8ToGbkText(path);
-        tav::PrepareBookText(app);
+        BenchReader reader(path, points, 1.5);
         const double start = now();
-        tav::LoadBook(app, s.BookPath);
-        tav::ShowPage(app, 1);
+        tav::LoadBook(reader.app, reader.app.state.BookPath);
+        tav::ShowPage(reader.app, 1);
         return now() - start;
     };
     for (int run = 0; run < runs; ++run) {
         const double firstAtTo = firstLoad(to);
-        tav::QtCanvas canvas{nullptr};
-        canvas.resize(kWidth, kHeight);
-        tav::ToolHost host("/tmp", &canvas);
-        tav::App app{host};
+        BenchReader reader(path, from, 1.6);
+        tav::App& app = reader.app;
         tav::AppState& s = app.state;
-        s.WindowWidth = kWidth;
-        s.WindowHeight = kHeight;
-        s.FontSize = from;
-        s.FontName = tav::Utf8ToGbkText("宋体");
-        s.ShowTitleBar = true;
-        s.LinesPerPage = tav::ComputeLinesPerPage(kHeight, kHeight, from, true);
-        s.BookPath = tav::Utf8ToGbkText(path);
-        tav::PrepareBookText(app);
 
         double start = now();
         if (!tav::LoadBook(app, s.BookPath) || !tav::ShowPage(app, 1)) {
@@ -136,10 +130,12 @@ int main(int argc, char** argv) {
                     run + 1, first, to, firstAtTo, relayout, relayout / first, relayout / firstAtTo);
         std::fflush(stdout);
     }
-    std::printf("median first load (%d pt, %d pages): %.3f s\n", from, pagesBefore, median(firsts));
-    std::printf("median re-layout (%d pt, %d pages): %.3f s\n", to, pagesAfter, median(relayouts));
-    std::printf("median first load at %d pt: %.3f s\n", to, median(firstsAtTo));
-    std::printf("median ratio re-layout / first load: %.2f; / first load at %d pt: %.2f\n", median(ratios),
-                to, median(ratiosAtTo));
+    std::printf("median first load (%d pt, %d pages): %.3f s\n", from, pagesBefore,
+                tav::bench::Median(firsts));
+    std::printf("median re-layout (%d pt, %d pages): %.3f s\n", to, pagesAfter,
+                tav::bench::Median(relayouts));
+    std::printf("median first load at %d pt: %.3f s\n", to, tav::bench::Median(firstsAtTo));
+    std::printf("median ratio re-layout / first load: %.2f; / first load at %d pt: %.2f\n",
+                tav::bench::Median(ratios), to, tav::bench::Median(ratiosAtTo));
     return 0;
 }

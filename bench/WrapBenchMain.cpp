@@ -9,6 +9,7 @@
 // setCharFormat, setVisible, setText (UTF-8 chunks converted to GBK first),
 // then lineCount of every box.
 
+#include "bench/Median.h"
 #include "host/qt/wrap/CharMetrics.h"
 #include "host/qt/wrap/LineBreaker.h"
 #include "host/qt/wrap/QtFonts.h"
@@ -121,12 +122,6 @@ long peakRssKiB() {
         if (line.rfind("VmHWM:", 0) == 0)
             return std::atol(line.c_str() + 6);
     return -1;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // Wall-clock seconds of work; cpu gets the processor seconds of all threads,
@@ -282,17 +277,17 @@ int main(int argc, char** argv) {
                 load(o, boxes, utf8);
             }));
     }
-    const double floor = median(floorTimes);
-    const double loadTime = median(loadTimes);
+    const double floor = tav::bench::Median(floorTimes);
+    const double loadTime = tav::bench::Median(loadTimes);
     std::printf("boxes %zu, display lines %ld\n", boxCount, lines);
     std::printf("floor: read, decode to UTF-16, keep %8.3f s\n", floor);
-    std::printf("  (the same, decoding with iconv    %8.3f s)\n", median(iconvTimes));
+    std::printf("  (the same, decoding with iconv    %8.3f s)\n", tav::bench::Median(iconvTimes));
     std::printf(
         "load into boxes, %d worker thread%s  %8.3f s   ratio to floor %.2f   (processor time %.3f s)\n",
-        o.threads, o.threads == 1 ? " " : "s", loadTime, loadTime / floor, median(loadCpu));
+        o.threads, o.threads == 1 ? " " : "s", loadTime, loadTime / floor, tav::bench::Median(loadCpu));
     if (!callerTimes.empty())
-        std::printf("load on the calling thread alone   %8.3f s   ratio to floor %.2f\n", median(callerTimes),
-                    median(callerTimes) / floor);
+        std::printf("load on the calling thread alone   %8.3f s   ratio to floor %.2f\n",
+                    tav::bench::Median(callerTimes), tav::bench::Median(callerTimes) / floor);
     const long peak = peakRssKiB();
     std::printf("peak RSS %.1f MB, of which %.1f MB before loading (budget 2.5 x file + 60 MB = %.1f MB)\n",
                 peak * 1024.0 / 1e6, baseline * 1024.0 / 1e6, 2.5 * fileBytes / 1e6 + 60);

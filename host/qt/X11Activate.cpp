@@ -10,15 +10,9 @@
 namespace tav {
 namespace {
 
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 1, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
-
 // A window manager runs when the root names its check window.
 bool managerRuns(xcb_connection_t* c, xcb_window_t root) {
-    const xcb_atom_t check = atom(c, "_NET_SUPPORTING_WM_CHECK");
+    const xcb_atom_t check = X11InternAtom(c, "_NET_SUPPORTING_WM_CHECK", true);
     if (check == XCB_ATOM_NONE)
         return false;
     XcbReply<xcb_get_property_reply_t> reply(
@@ -34,7 +28,7 @@ bool ActivateX11Window(const QWindow& window) {
         return false;
     const auto id = static_cast<xcb_window_t>(window.winId());
     const xcb_window_t root = FirstRoot(c);
-    const xcb_atom_t active = atom(c, "_NET_ACTIVE_WINDOW");
+    const xcb_atom_t active = X11InternAtom(c, "_NET_ACTIVE_WINDOW", true);
     if (active != XCB_ATOM_NONE && managerRuns(c, root)) {
         xcb_client_message_event_t event;
         std::memset(&event, 0, sizeof event);

@@ -2,7 +2,6 @@
 
 #include "host/qt/X11Connection.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -10,16 +9,11 @@
 namespace tav {
 namespace {
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T> using Owned = std::unique_ptr<T, FreeDeleter>;
-
 // How far up from the focus window a class is looked for.
 constexpr int kMaxAncestors = 16;
 
 std::optional<std::string> classOf(xcb_connection_t* c, xcb_window_t w) {
-    Owned<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+    XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         c, xcb_get_property(c, 0, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 128), nullptr));
     if (!reply || reply->type != XCB_ATOM_STRING || reply->format != 8)
         return std::nullopt;
@@ -34,7 +28,7 @@ std::optional<std::string> classOf(xcb_connection_t* c, xcb_window_t w) {
 }
 
 xcb_window_t parentOf(xcb_connection_t* c, xcb_window_t w) {
-    Owned<xcb_query_tree_reply_t> reply(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr));
+    XcbReply<xcb_query_tree_reply_t> reply(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr));
     return reply ? reply->parent : xcb_window_t{XCB_WINDOW_NONE};
 }
 
@@ -45,14 +39,9 @@ std::string X11ActiveWindow::windowClass() {
     if (!c)
         return {};
     const xcb_window_t root = FirstRoot(c);
-    if (m_netActiveWindow == XCB_ATOM_NONE) {
-        const char* name = "_NET_ACTIVE_WINDOW";
-        Owned<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
-            c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
-        if (atom)
-            m_netActiveWindow = atom->atom;
-    }
-    Owned<xcb_get_property_reply_t> active(xcb_get_property_reply(
+    if (m_netActiveWindow == XCB_ATOM_NONE)
+        m_netActiveWindow = X11InternAtom(c, "_NET_ACTIVE_WINDOW", false);
+    XcbReply<xcb_get_property_reply_t> active(xcb_get_property_reply(
         c, xcb_get_property(c, 0, root, m_netActiveWindow, XCB_ATOM_WINDOW, 0, 1), nullptr));
     if (active && active->type == XCB_ATOM_WINDOW && xcb_get_property_value_length(active.get()) >= 4) {
         xcb_window_t w;
@@ -63,7 +52,8 @@ std::string X11ActiveWindow::windowClass() {
     }
 
     // No window manager tells: the focus window, or the first ancestor with a class.
-    Owned<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    XcbReply<xcb_get_input_focus_reply_t> focus(
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     xcb_window_t w = focus ? focus->focus : xcb_window_t{XCB_WINDOW_NONE};
     for (int depth = 0; depth < kMaxAncestors; ++depth) {
         if (w == XCB_WINDOW_NONE || w == XCB_INPUT_FOCUS_POINTER_ROOT || w == root)

@@ -2,6 +2,9 @@
 
 #include <QGuiApplication>
 
+#include <cstdint>
+#include <cstring>
+
 namespace tav {
 
 xcb_connection_t* LiveX11Connection() {
@@ -15,6 +18,13 @@ xcb_connection_t* LiveX11Connection() {
 xcb_window_t FirstRoot(xcb_connection_t* c) {
     const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
     return screens.rem > 0 ? screens.data->root : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+xcb_atom_t X11InternAtom(xcb_connection_t* c, const char* name, bool onlyIfExists) {
+    XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, onlyIfExists ? 1 : 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+        nullptr));
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
 bool X11RoundTrip() {

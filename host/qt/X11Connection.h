@@ -17,6 +17,10 @@ xcb_window_t FirstRoot(xcb_connection_t* c);
 // Waits until the X server has handled every request sent so far; false off X11.
 bool X11RoundTrip();
 
+// The atom of name; with onlyIfExists, XCB_ATOM_NONE when nobody made it yet
+// (and on any error).
+xcb_atom_t X11InternAtom(xcb_connection_t* c, const char* name, bool onlyIfExists);
+
 // Owns a reply of xcb, which is freed with free().
 struct XcbFree {
     void operator()(void* p) const { std::free(p); }

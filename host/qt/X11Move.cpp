@@ -16,12 +16,6 @@ namespace {
 constexpr std::uint32_t kMoveResizeMove = 8;
 constexpr std::uint32_t kMoveResizeCancel = 11;
 
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
-
 xcb_window_t rootOf(xcb_connection_t* c, xcb_window_t window) {
     XcbReply<xcb_query_tree_reply_t> reply(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
     return reply ? reply->root : xcb_window_t{XCB_WINDOW_NONE};
@@ -29,7 +23,7 @@ xcb_window_t rootOf(xcb_connection_t* c, xcb_window_t window) {
 
 // Whether the running window manager lists _NET_WM_MOVERESIZE among what it supports.
 bool managerMovesWindows(xcb_connection_t* c, xcb_window_t root, xcb_atom_t moveResize) {
-    const xcb_atom_t supported = atom(c, "_NET_SUPPORTED");
+    const xcb_atom_t supported = X11InternAtom(c, "_NET_SUPPORTED", false);
     if (supported == XCB_ATOM_NONE || moveResize == XCB_ATOM_NONE)
         return false;
     XcbReply<xcb_get_property_reply_t> reply(
@@ -96,7 +90,7 @@ bool StartX11Move(const QWindow& window, QPoint grabPoint) {
         return false;
     const auto id = static_cast<xcb_window_t>(window.winId());
     const xcb_window_t root = rootOf(c, id);
-    const xcb_atom_t moveResize = atom(c, "_NET_WM_MOVERESIZE");
+    const xcb_atom_t moveResize = X11InternAtom(c, "_NET_WM_MOVERESIZE", false);
     if (root == XCB_WINDOW_NONE || !managerMovesWindows(c, root, moveResize))
         return false;
     // The window manager cannot take the pointer while the press still holds it for us.
@@ -111,7 +105,7 @@ void CancelX11Move(const QWindow& window, QPoint at) {
         return;
     const auto id = static_cast<xcb_window_t>(window.winId());
     const xcb_window_t root = rootOf(c, id);
-    const xcb_atom_t moveResize = atom(c, "_NET_WM_MOVERESIZE");
+    const xcb_atom_t moveResize = X11InternAtom(c, "_NET_WM_MOVERESIZE", false);
     if (root != XCB_WINDOW_NONE && moveResize != XCB_ATOM_NONE)
         sendMoveResize(c, id, root, moveResize, at, kMoveResizeCancel);
 }

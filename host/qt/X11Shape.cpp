@@ -74,13 +74,11 @@ bool X11CompositorRunning() {
     xcb_connection_t* c = LiveX11Connection();
     if (!c)
         return false;
-    const char* name = "_NET_WM_CM_S0";
-    XcbReply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 1, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
-    if (!atom || atom->atom == XCB_ATOM_NONE)
+    const xcb_atom_t selection = X11InternAtom(c, "_NET_WM_CM_S0", true);
+    if (selection == XCB_ATOM_NONE)
         return false;
     XcbReply<xcb_get_selection_owner_reply_t> owner(
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr));
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
     return owner && owner->owner != XCB_WINDOW_NONE;
 }
 
