@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Checks that every include of the program runs down the layers written in
+# docs/ARCHITECTURE.md:
+#
+#   main/ -> app/ -> reader/ -> window/ update/ bookmarks/ book/ pages/ -> state/ -> host/
+#
+# A room includes only rooms of a lower rank (and itself). The parts are ranked
+# among themselves, lowest first: pages, book, bookmarks, update, window. host/
+# includes only host/; the logic never includes the Qt host or the fake one.
+# Prints each offending file and include, and fails when there is one.
+# Usage: check-layers.sh [source root]   (default: the repository of this script)
+set -euo pipefail
+
+root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
+cd "$root"
+
+# The rank of the room a path (of a file or an include) lies in; empty for
+# paths outside the layered rooms (tests, tools, bench, system headers).
+rank() {
+    case $1 in
+    host/api/* | host/text/* | host/files/* | host/common/*) echo 0 ;;
+    host/*) echo 100 ;; # the hosts: only host/ may include them
+    state/*) echo 1 ;;
+    pages/*) echo 2 ;;
+    book/*) echo 3 ;;
+    bookmarks/*) echo 4 ;;
+    update/*) echo 5 ;;
+    window/*) echo 6 ;;
+    reader/*) echo 7 ;;
+    app/*) echo 8 ;;
+    main/*) echo 9 ;;
+    esac
+}
+
+# The room of a path: its first folder, or its first two under host/.
+room() {
+    case $1 in
+    host/*) echo "$1" | cut -d/ -f1-2 ;;
+    *) echo "${1%%/*}" ;;
+    esac
+}
+
+failures=0
+while IFS= read -r file; do
+    from=$(rank "$file")
+    [ -n "$from" ] || continue
+    while IFS= read -r include; do
+        to=$(rank "$include")
+        [ -n "$to" ] || continue
+        [ "$(room "$include")" = "$(room "$file")" ] && continue
+        bad=
+        case $file in
+        host/*) [[ $include == host/* ]] || bad=1 ;;
+        main/*) ;; # the composition root may include any room, the Qt host too
+        *) [ "$to" -lt "$from" ] || bad=1 ;;
+        esac
+        if [ -n "$bad" ]; then
+            echo "$file: includes \"$include\" against the layers"
+            failures=$((failures + 1))
+        fi
+    done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+done < <(find host state pages book bookmarks update window reader app main \
+    \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
+
+if [ "$failures" -gt 0 ]; then
+    echo "$failures include(s) against the layers"
+    exit 1
+fi
+echo "layers: every include runs down"
