@@ -1,6 +1,6 @@
 #include "app/Lifecycle.h"
 
-#include "app/Settings.h"
+#include "state/Settings.h"
 #include "book/Chapters.h"
 #include "book/LoadBook.h"
 #include "book/OpenBook.h"

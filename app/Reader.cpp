@@ -1,7 +1,7 @@
 #include "app/Reader.h"
 
 #include "app/Lifecycle.h"
-#include "app/Settings.h"
+#include "state/Settings.h"
 #include "book/OpenBook.h"
 #include "bookmarks/History.h"
 #include "bookmarks/ListPanel.h"

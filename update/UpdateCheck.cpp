@@ -2,9 +2,8 @@
 
 #include "bookmarks/History.h"
 #include "host/files/FileOps.h"
-#include "host/files/ProfileFile.h"
 #include "host/text/GbkLiteral.h"
-#include "state/SettingsFile.h"
+#include "state/Settings.h"
 #include "update/UpdateFiles.h"
 
 namespace tav {
@@ -17,7 +16,7 @@ constexpr int kVersionTimeoutMs = 3000;
 constexpr std::size_t kVersionMaxBytes = 4096;
 
 std::string setting(App& app, const std::string& key) {
-    return ReadProfileString(SettingsPath(app), "其他"_gbk, key);
+    return ReadSetting(app, "其他"_gbk, key);
 }
 
 std::string serverAddress(App& app) {

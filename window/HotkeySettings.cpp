@@ -1,9 +1,7 @@
 #include "window/HotkeySettings.h"
 
-#include "host/files/ProfileFile.h"
 #include "host/text/GbkLiteral.h"
-#include "host/text/TextOps.h"
-#include "state/SettingsFile.h"
+#include "state/Settings.h"
 
 namespace tav {
 using namespace tav::literals;
@@ -35,12 +33,11 @@ std::string HotkeyModifierEntry(HotkeyAction action) {
 }
 
 int ReadHotkeySetting(App& app, const std::string& entry) {
-    return LeadingInt(ReadProfileString(SettingsPath(app), "热键"_gbk, entry));
+    return ReadSettingNumber(app, "热键"_gbk, entry);
 }
 
 void WriteHotkeySetting(App& app, const std::string& entry, int value) {
-    // A failed write is not reported: the live binding still holds for this run.
-    WriteProfileString(SettingsPath(app), "热键"_gbk, entry, std::to_string(value));
+    WriteSetting(app, "热键"_gbk, entry, std::to_string(value));
 }
 
 } // namespace tav

@@ -1,11 +1,10 @@
 #include "window/PageAdjust.h"
 
 #include "bookmarks/History.h"
-#include "host/files/ProfileFile.h"
 #include "host/text/GbkLiteral.h"
 #include "pages/LinesPerPage.h"
 #include "pages/WelcomePage.h"
-#include "state/SettingsFile.h"
+#include "state/Settings.h"
 #include "window/Relayout.h"
 
 #include <string>
@@ -36,9 +35,8 @@ void AdjustPage(App& app) {
     s.LinesPerPage = ComputeLinesPerPage(host.controlHeight(Control::Canvas), s.WindowHeight, s.FontSize,
                                          s.ShowTitleBar, 1.6);
 
-    const std::string settings = SettingsPath(app);
-    WriteProfileString(settings, "窗口"_gbk, "窗口宽度"_gbk, std::to_string(s.WindowWidth));
-    WriteProfileString(settings, "窗口"_gbk, "窗口高度"_gbk, std::to_string(s.WindowHeight));
+    WriteSetting(app, "窗口"_gbk, "窗口宽度"_gbk, std::to_string(s.WindowWidth));
+    WriteSetting(app, "窗口"_gbk, "窗口高度"_gbk, std::to_string(s.WindowHeight));
 
     if (s.CurrentPage <= 0)
         ShowWelcomePage(app);

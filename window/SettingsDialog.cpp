@@ -1,10 +1,9 @@
 #include "window/SettingsDialog.h"
 
-#include "host/files/ProfileFile.h"
 #include "host/text/GbkLiteral.h"
 #include "pages/LinesPerPage.h"
 #include "pages/WelcomePage.h"
-#include "state/SettingsFile.h"
+#include "state/Settings.h"
 #include "update/UpdateCheck.h"
 #include "update/UpdateFiles.h"
 #include "window/EdgeHiding.h"
@@ -31,11 +30,6 @@ constexpr int kBossMiddleButton = 519; // the middle button pressed
 const std::array<std::string, 3>& faceItems() {
     static const std::array<std::string, 3> faces{"宋体"_gbk, "Arial", "微软雅黑"_gbk};
     return faces;
-}
-
-void writeSetting(App& app, const std::string& section, const std::string& key, const std::string& value) {
-    // A failed write is not reported: the live value still holds for this run.
-    WriteProfileString(SettingsPath(app), section, key, value);
 }
 
 std::string switchText(bool on) {
@@ -138,14 +132,14 @@ void OnSettingsButton(App& app) {
     s.BoxCharFormat.size = s.FontSize;
     s.LinesPerPage = ComputeLinesPerPage(host.controlHeight(Control::Canvas), s.WindowHeight, s.FontSize,
                                          s.ShowTitleBar, 1.5);
-    writeSetting(app, "字体"_gbk, "字体名称"_gbk, s.FontName);
-    writeSetting(app, "字体"_gbk, "字体大小"_gbk, std::to_string(s.FontSize));
+    WriteSetting(app, "字体"_gbk, "字体名称"_gbk, s.FontName);
+    WriteSetting(app, "字体"_gbk, "字体大小"_gbk, std::to_string(s.FontSize));
 
     if (s.SeeThrough) {
         s.FontColour = w.colour();
         s.BackColour = KeyColourFor(s.FontColour);
-        writeSetting(app, "字体"_gbk, "字体颜色"_gbk, std::to_string(s.FontColour));
-        writeSetting(app, "字体"_gbk, "自定义底色"_gbk, std::to_string(s.BackColour));
+        WriteSetting(app, "字体"_gbk, "字体颜色"_gbk, std::to_string(s.FontColour));
+        WriteSetting(app, "字体"_gbk, "自定义底色"_gbk, std::to_string(s.BackColour));
         ApplyBackground(app);
     }
 
@@ -160,7 +154,7 @@ void OnSettingsCheckBox(App& app, SettingsCheck box, bool ticked) {
     switch (box) {
     case SettingsCheck::BossMouse:
         s.Input.BossMouseMessage = ticked ? kBossMiddleButton : 0;
-        writeSetting(app, "热键"_gbk, "RJ_鼠标中键"_gbk, std::to_string(s.Input.BossMouseMessage));
+        WriteSetting(app, "热键"_gbk, "RJ_鼠标中键"_gbk, std::to_string(s.Input.BossMouseMessage));
         break;
     case SettingsCheck::ShowTitle:
         // The page shows the change at its next repaint.

@@ -1,6 +1,6 @@
 #include "app/Lifecycle.h"
 #include "app/Reader.h"
-#include "app/Settings.h"
+#include "state/Settings.h"
 #include "book/OpenBook.h"
 #include "book/epub/UnpackDirectory.h"
 #include "host/fake/FakeHost.h"

@@ -1,4 +1,4 @@
-#include "app/Settings.h"
+#include "state/Settings.h"
 
 #include "host/files/ProfileFile.h"
 #include "host/text/GbkLiteral.h"
