@@ -1,11 +1,13 @@
 #include "app/Reader.h"
 
 #include "app/Lifecycle.h"
-#include "state/Settings.h"
-#include "book/OpenBook.h"
 #include "bookmarks/History.h"
 #include "bookmarks/ListPanel.h"
-#include "pages/Navigation.h"
+#include "reader/ListActions.h"
+#include "reader/Navigation.h"
+#include "reader/OpenBook.h"
+#include "reader/Relayout.h"
+#include "state/Settings.h"
 #include "window/AutoTurn.h"
 #include "window/EdgeHiding.h"
 #include "window/Hotkeys.h"
@@ -105,9 +107,9 @@ void Reader::onListWheel(int distance) {
 
 void Reader::onListObjectDoubleClick(int) {
     if (m_app.state.ListShowsHistory)
-        ListPanelOf(m_app).OpenHistoryEntry(m_app);
+        OpenHistoryEntry(m_app);
     else
-        ListPanelOf(m_app).JumpToChapter(m_app);
+        JumpToChapter(m_app);
 }
 
 void Reader::onListObjectRightPress(int) {

@@ -13,7 +13,7 @@
 
 #include "bench/Median.h"
 #include "book/LoadBook.h"
-#include "book/OpenBook.h"
+#include "book/PrepareBookText.h"
 #include "host/qt/QtHost.h"
 #include "host/qt/QtWindowEffects.h"
 #include "host/qt/X11Connection.h"

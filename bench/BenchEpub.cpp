@@ -10,7 +10,7 @@
 // peak memory of the process.
 
 #include "book/LoadBook.h"
-#include "book/OpenBook.h"
+#include "book/PrepareBookText.h"
 #include "host/qt/QtCanvas.h"
 #include "host/qt/wrap/QtFonts.h"
 #include "host/text/GbkCodec.h"

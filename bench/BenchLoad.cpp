@@ -12,16 +12,16 @@
 // line near the end.
 
 #include "bench/Median.h"
-#include "book/Chapters.h"
 #include "book/Encoding.h"
 #include "book/FindPage.h"
 #include "book/LoadBook.h"
-#include "book/OpenBook.h"
+#include "book/PrepareBookText.h"
 #include "host/qt/QtCanvas.h"
 #include "host/qt/wrap/QtFonts.h"
 #include "host/text/GbkCodec.h"
 #include "pages/LinesPerPage.h"
 #include "pages/PagePainter.h"
+#include "reader/ChapterList.h"
 #include "state/App.h"
 #include "tools/ToolHost.h"
 

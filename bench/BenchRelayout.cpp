@@ -10,15 +10,15 @@
 
 #include "bench/Median.h"
 #include "book/LoadBook.h"
-#include "book/OpenBook.h"
+#include "book/PrepareBookText.h"
 #include "host/qt/QtCanvas.h"
 #include "host/qt/wrap/QtFonts.h"
 #include "host/text/GbkCodec.h"
 #include "pages/LinesPerPage.h"
 #include "pages/PagePainter.h"
+#include "reader/Relayout.h"
 #include "state/App.h"
 #include "tools/ToolHost.h"
-#include "window/Relayout.h"
 
 #include <QApplication>
 

@@ -3,7 +3,6 @@
 #include "book/Encoding.h"
 #include "book/LoadGuard.h"
 #include "book/RegexMatches.h"
-#include "bookmarks/ListPanel.h"
 #include "host/files/TextPieces.h"
 #include "host/text/GbkLiteral.h"
 
@@ -89,14 +88,14 @@ void findHeadings(App& app, std::size_t pieceBytes) {
 
 } // namespace
 
-void DetectChapters(App& app, std::size_t pieceBytes) {
+bool FindChapterTitles(App& app, std::size_t pieceBytes) {
     AppState& s = app.state;
     if (s.LoadInProgress)
-        return;
+        return false;
     // An EPUB book's titles came from its navigation file.
     if (!s.BookIsEpub)
         findHeadings(app, pieceBytes);
-    FillFromTexts(app, s.ChapterTitles);
+    return true;
 }
 
 } // namespace tav

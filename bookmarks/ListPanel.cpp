@@ -1,15 +1,9 @@
 #include "bookmarks/ListPanel.h"
 
-#include "book/Chapters.h"
-#include "book/FindPage.h"
-#include "book/LoadBook.h"
-#include "book/OpenBook.h"
 #include "bookmarks/History.h"
 #include "host/text/GbkLiteral.h"
 #include "host/text/TextOps.h"
-#include "pages/PagePainter.h"
 #include "state/App.h"
-#include "window/MouseHook.h"
 
 namespace tav {
 using namespace tav::literals;
@@ -156,10 +150,7 @@ const ListItem* ListPanel::selectedTop() const {
                                                              : nullptr;
 }
 
-void ListPanel::OpenHistoryEntry(App& app) {
-    AppState& s = app.state;
-    if (s.LoadInProgress)
-        return;
+std::optional<HistoryPick> ListPanel::ToggleHistoryEntry(App& app) {
     const auto [a, b, c] = m_selection;
     if (a > 0 && a <= static_cast<int>(m_entries.size())) {
         ListItem& top = m_entries[static_cast<std::size_t>(a - 1)];
@@ -174,41 +165,21 @@ void ListPanel::OpenHistoryEntry(App& app) {
         LayoutTree(app);
     }
     const ListItem* top = selectedTop();
-    if (b != 0 && top && b <= static_cast<int>(top->children.size())) {
-        HideList(app);
-        // The book is the one whose record made this row; the row's own text
-        // could be part of another book's title.
-        const ListItem& position = top->children[static_cast<std::size_t>(b - 1)];
-        const int bookRecord = top->record;
-        if (bookRecord >= 1 && bookRecord <= static_cast<int>(s.HistoryRecords.size()))
-            s.BookPath = RecordPath(s.HistoryRecords[static_cast<std::size_t>(bookRecord - 1)]);
-        // "26.9737%|:|A ..." reopens at 26 percent.
-        const int percent = bookRecord >= 1 ? LeadingInt(position.text) : 0;
-
-        if (s.BookPath != s.LoadedBookPath) {
-            PrepareBookText(app);
-            if (!LoadBook(app, s.BookPath))
-                app.host.messageBox("载入TXT失败！"_gbk, msgbox::kErrorIcon, "Error");
-        }
-        app.host.wait(1000);
-        ShowPage(app, PercentToPage(percent, s.PageCount));
-        DetectChapters(app);
-        ReinstallMouseHook(app);
-    }
-    RestoreWindowHeight(app);
+    if (b == 0 || !top || b > static_cast<int>(top->children.size()))
+        return std::nullopt;
+    // The book is the one whose record made this row; the row's own text
+    // could be part of another book's title.
+    const ListItem& position = top->children[static_cast<std::size_t>(b - 1)];
+    const int bookRecord = top->record;
+    // "26.9737%|:|A ..." reopens at 26 percent.
+    return HistoryPick{bookRecord, bookRecord >= 1 ? LeadingInt(position.text) : 0};
 }
 
-void ListPanel::JumpToChapter(App& app) {
-    HideList(app);
+std::optional<std::string> ListPanel::SelectedTopText() const {
     const ListItem* top = selectedTop();
-    if (top) {
-        const std::string heading = top->text;
-        SavePosition(app, true);
-        WriteBookmarkFile(app);
-        ShowPage(app, FindPageOfText(app, heading));
-        ReinstallMouseHook(app);
-    }
-    RestoreWindowHeight(app);
+    if (!top)
+        return std::nullopt;
+    return top->text;
 }
 
 void ListPanel::DeleteBookmark(App& app) {

@@ -2,6 +2,7 @@
 
 #include "host/api/ListSurface.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,14 @@ struct ListItem {
     int record = 0;
 };
 
+// A position row of the history picked by a double click: the book record it
+// belongs to (from 1; 0 when the row has none) and the percentage it reopens
+// at ("26.9737%|:|A ..." reopens at 26; 0 without a book record).
+struct HistoryPick {
+    int bookRecord = 0;
+    int percent = 0;
+};
+
 // The one list the reader shows over the left part of the page: the reading
 // history as a tree (book rows with their position rows) or the open book's
 // chapters as a flat list. Rows are 16 pixels high; a translucent bar follows
@@ -42,8 +51,12 @@ public:
     void LayoutTree(App& app);
     void LayoutFlat(App& app);
     void HoverAt(App& app, int x, int y);
-    void OpenHistoryEntry(App& app);
-    void JumpToChapter(App& app);
+    // A double click on the history: a book row or a position row with rows
+    // under it opens or closes; a position row is returned for the caller to
+    // open (OpenHistoryEntry).
+    std::optional<HistoryPick> ToggleHistoryEntry(App& app);
+    // The text of the top-level row marked last, if any (a chapter's heading).
+    std::optional<std::string> SelectedTopText() const;
     void DeleteBookmark(App& app);
     // Removes every row; draws nothing.
     void Clear() { m_entries.clear(); }

@@ -3,7 +3,6 @@
 #include "host/text/GbkLiteral.h"
 #include "host/text/TextOps.h"
 #include "pages/BookTitle.h"
-#include "window/MouseHook.h"
 
 namespace tav {
 using namespace tav::literals;
@@ -88,11 +87,11 @@ std::string ComposePage(App& app, int n) {
     return page;
 }
 
-void RefreshPage(App& app) {
+bool RepaintCurrentPage(App& app) {
     if (app.state.ChunkBoxes.empty())
-        return;
+        return false;
     ShowPage(app, app.state.CurrentPage);
-    ReinstallMouseHook(app);
+    return true;
 }
 
 void DrawCornerMark(App& app, int x, int y, int length) {

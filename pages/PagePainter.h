@@ -17,9 +17,8 @@ bool ShowPage(App& app, int n);
 // The display lines of page n, each followed by "|&|".
 std::string ComposePage(App& app, int n);
 
-// Repaints the current page when a book is loaded, then re-installs the
-// mouse observer.
-void RefreshPage(App& app);
+// Repaints the current page when a book is loaded; false when none is.
+bool RepaintCurrentPage(App& app);
 
 // The small three-row list symbol that marks the corner opening the list panel.
 void DrawCornerMark(App& app, int x, int y, int length);

@@ -15,10 +15,9 @@
 // on success, 1 when the book cannot be loaded or the page does not exist,
 // 2 on a usage error.
 
-#include "book/Chapters.h"
 #include "book/FindPage.h"
 #include "book/LoadBook.h"
-#include "book/OpenBook.h"
+#include "book/PrepareBookText.h"
 #include "book/zip/ZipListing.h"
 #include "host/qt/wrap/QtFonts.h"
 #include "host/text/GbkCodec.h"
@@ -26,6 +25,7 @@
 #include "pages/FontSize.h"
 #include "pages/LinesPerPage.h"
 #include "pages/PagePainter.h"
+#include "reader/ChapterList.h"
 #include "state/App.h"
 #include "tools/ToolHost.h"
 

@@ -3,9 +3,7 @@
 #include "bookmarks/History.h"
 #include "host/text/GbkLiteral.h"
 #include "pages/LinesPerPage.h"
-#include "pages/WelcomePage.h"
 #include "state/Settings.h"
-#include "window/Relayout.h"
 
 #include <string>
 
@@ -16,7 +14,7 @@ int ListHeightFor(int windowHeight) {
     return windowHeight < 250 ? 220 : windowHeight - 50;
 }
 
-void AdjustPage(App& app) {
+void AdjustPageSize(App& app) {
     AppState& s = app.state;
     Host& host = app.host;
     host.setWindowBorder(true);
@@ -37,11 +35,6 @@ void AdjustPage(App& app) {
 
     WriteSetting(app, "窗口"_gbk, "窗口宽度"_gbk, std::to_string(s.WindowWidth));
     WriteSetting(app, "窗口"_gbk, "窗口高度"_gbk, std::to_string(s.WindowHeight));
-
-    if (s.CurrentPage <= 0)
-        ShowWelcomePage(app);
-    else
-        RelayoutBook(app);
 }
 
 } // namespace tav

@@ -3,6 +3,7 @@
 #include "host/text/GbkLiteral.h"
 #include "pages/PagePainter.h"
 #include "pages/WelcomePage.h"
+#include "window/MouseHook.h"
 
 #include <cstdlib>
 
@@ -32,7 +33,8 @@ void ToggleSeeThrough(App& app) {
     canvas.setTextColour(s.FontColour);
     ApplyLayered(app, s.Opacity);
     ShowWelcomePage(app);
-    RefreshPage(app);
+    if (RepaintCurrentPage(app))
+        ReinstallMouseHook(app);
     s.SeeThrough = !s.SeeThrough;
     app.host.setMenuItemText(MenuItem::SeeThrough, s.SeeThrough ? "取消透明"_gbk : "设置透明.."_gbk);
 }

@@ -2,14 +2,12 @@
 
 #include "host/text/GbkLiteral.h"
 #include "pages/LinesPerPage.h"
-#include "pages/WelcomePage.h"
 #include "state/Settings.h"
 #include "update/UpdateCheck.h"
 #include "update/UpdateFiles.h"
 #include "window/EdgeHiding.h"
 #include "window/HotkeyEditing.h"
 #include "window/HotkeyNames.h"
-#include "window/Relayout.h"
 #include "window/SeeThrough.h"
 #include "window/TrayIcon.h"
 #include "window/WindowSettings.h"
@@ -110,7 +108,7 @@ void OnTabChanged(App& app, int tab) {
     app.host.settingsWindow().setButtonText(caption);
 }
 
-void OnSettingsButton(App& app) {
+void SaveSettingsAndClose(App& app) {
     AppState& s = app.state;
     Host& host = app.host;
     SettingsWindow& w = host.settingsWindow();
@@ -144,9 +142,6 @@ void OnSettingsButton(App& app) {
     }
 
     w.close();
-    ShowWelcomePage(app);
-    if (s.CurrentPage > 0)
-        RelayoutBook(app);
 }
 
 void OnSettingsCheckBox(App& app, SettingsCheck box, bool ticked) {

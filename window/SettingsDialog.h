@@ -17,9 +17,11 @@ void OpenSettings(App& app);
 void OnSettingsCreated(App& app);
 void OnSettingsDestroyed(App& app);
 void OnTabChanged(App& app, int tab);
-// Saves the font settings, closes the window and lays the book out again;
-// on "热键" it resets the hotkeys first, on "关于" it checks for updates first.
-void OnSettingsButton(App& app);
+// The button's half that stays in the window: saves the font settings and
+// closes the window; on "热键" it resets the hotkeys first, on "关于" it checks
+// for updates first. Laying the book out again is the caller's
+// (OnSettingsButton).
+void SaveSettingsAndClose(App& app);
 // A switch clicked (ticked: its state after the click). "重置默认参数" is the
 // caller's: it rewrites the whole settings file.
 void OnSettingsCheckBox(App& app, SettingsCheck box, bool ticked);

@@ -1,13 +1,13 @@
 #include "app/Lifecycle.h"
 #include "app/Reader.h"
-#include "state/Settings.h"
-#include "book/OpenBook.h"
 #include "book/epub/UnpackDirectory.h"
 #include "host/fake/FakeHost.h"
 #include "host/files/FileOps.h"
 #include "host/files/ProfileFile.h"
 #include "host/text/GbkLiteral.h"
 #include "pages/LinesPerPage.h"
+#include "reader/OpenBook.h"
+#include "state/Settings.h"
 #include "tests/support/TempDir.h"
 
 #include <filesystem>

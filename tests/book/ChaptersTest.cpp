@@ -2,6 +2,7 @@
 #include "book/Encoding.h"
 #include "book/RegexMatches.h"
 #include "host/files/FileOps.h"
+#include "reader/ChapterList.h"
 
 #include "tests/book/BookFixture.h"
 

@@ -1,4 +1,4 @@
-#include "book/OpenBook.h"
+#include "reader/OpenBook.h"
 #include "book/LoadBook.h"
 #include "pages/PagePainter.h"
 

@@ -1,9 +1,9 @@
 #include "bookmarks/ListPanel.h"
 #include "app/Reader.h"
-#include "book/Chapters.h"
 #include "bookmarks/History.h"
 #include "host/fake/FakeHost.h"
 #include "host/text/GbkLiteral.h"
+#include "reader/ChapterList.h"
 #include "tests/support/FakeBook.h"
 #include "tests/support/TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "pages/Navigation.h"
+#include "reader/Navigation.h"
 #include "app/Reader.h"
 #include "host/fake/FakeHost.h"
 #include "host/text/GbkLiteral.h"

@@ -2,6 +2,7 @@
 #include "host/fake/FakeHost.h"
 #include "host/text/GbkLiteral.h"
 #include "pages/WelcomePage.h"
+#include "reader/PageRefresh.h"
 #include "tests/support/FakeBook.h"
 
 #include <gtest/gtest.h>

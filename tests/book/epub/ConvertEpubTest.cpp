@@ -1,10 +1,10 @@
 #include "book/epub/ConvertEpub.h"
 
 #include "book/LoadBook.h"
-#include "book/OpenBook.h"
 #include "book/epub/UnpackDirectory.h"
 #include "book/zip/ZipReader.h"
 #include "host/text/GbkLiteral.h"
+#include "reader/OpenBook.h"
 #include "tests/book/epub/EpubFixture.h"
 #include "tests/book/zip/RawZip.h"
 

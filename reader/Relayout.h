@@ -16,4 +16,13 @@ void RelayoutBook(App& app);
 // without the chapter search. False when the load failed or was refused.
 bool ReloadAtFirstLine(App& app);
 
+// The menu item "页面调整..": the user sizes the reader with the mouse
+// (AdjustPageSize), then the open book is laid out again at the new width, at
+// the same text; without a book the welcome page is painted anew.
+void AdjustPage(App& app);
+
+// The settings window's button: saves and closes (SaveSettingsAndClose), then
+// paints the welcome page and lays the open book out again.
+void OnSettingsButton(App& app);
+
 } // namespace tav

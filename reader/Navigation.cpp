@@ -1,4 +1,4 @@
-#include "pages/Navigation.h"
+#include "reader/Navigation.h"
 
 #include "bookmarks/History.h"
 #include "bookmarks/ListPanel.h"

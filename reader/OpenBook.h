@@ -21,12 +21,4 @@ void OpenDroppedBook(App& app, const std::string& path);
 // Opening: BookPath becomes the path, the book is loaded ("载入TXT失败！" when
 // that fails), the current page is repainted and the chapters are found.
 
-// Whether a path names a plain-text book: its last three bytes are exactly
-// "txt" ("TXT" is not).
-bool IsPlainTextPath(const std::string& path);
-
-// Sets BookIsEpub from BookPath and gets an EPUB book's chunks and chapter
-// titles ready for LoadBook.
-void PrepareBookText(App& app);
-
 } // namespace tav

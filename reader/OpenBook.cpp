@@ -1,12 +1,12 @@
-#include "book/OpenBook.h"
+#include "reader/OpenBook.h"
 
-#include "book/Chapters.h"
 #include "book/LoadBook.h"
-#include "book/epub/ConvertEpub.h"
+#include "book/PrepareBookText.h"
 #include "bookmarks/History.h"
 #include "host/files/FileOps.h"
 #include "host/text/GbkLiteral.h"
-#include "pages/PagePainter.h"
+#include "reader/ChapterList.h"
+#include "reader/PageRefresh.h"
 #include "window/MouseHook.h"
 
 namespace tav {
@@ -45,17 +45,6 @@ std::string OpenDialogFolder(const App& app) {
         if (!folder.empty() && DirectoryExists(folder))
             return folder;
     return {};
-}
-
-bool IsPlainTextPath(const std::string& path) {
-    return path.ends_with("txt");
-}
-
-void PrepareBookText(App& app) {
-    AppState& s = app.state;
-    s.BookIsEpub = !IsPlainTextPath(s.BookPath);
-    if (s.BookIsEpub)
-        ConvertEpub(app);
 }
 
 void OpenBook(App& app) {

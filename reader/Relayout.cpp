@@ -1,10 +1,13 @@
-#include "window/Relayout.h"
+#include "reader/Relayout.h"
 
-#include "book/Chapters.h"
 #include "book/FindPage.h"
 #include "book/LoadBook.h"
 #include "pages/PagePainter.h"
+#include "pages/WelcomePage.h"
+#include "reader/ChapterList.h"
 #include "window/MouseHook.h"
+#include "window/PageAdjust.h"
+#include "window/SettingsDialog.h"
 
 #include <algorithm>
 
@@ -28,6 +31,21 @@ void RelayoutBook(App& app) {
     ReloadAtFirstLine(app);
     DetectChapters(app);
     ReinstallMouseHook(app);
+}
+
+void AdjustPage(App& app) {
+    AdjustPageSize(app);
+    if (app.state.CurrentPage <= 0)
+        ShowWelcomePage(app);
+    else
+        RelayoutBook(app);
+}
+
+void OnSettingsButton(App& app) {
+    SaveSettingsAndClose(app);
+    ShowWelcomePage(app);
+    if (app.state.CurrentPage > 0)
+        RelayoutBook(app);
 }
 
 } // namespace tav

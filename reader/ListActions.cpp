@@ -1,0 +1,50 @@
+#include "reader/ListActions.h"
+
+#include "book/FindPage.h"
+#include "book/LoadBook.h"
+#include "book/PrepareBookText.h"
+#include "bookmarks/History.h"
+#include "bookmarks/ListPanel.h"
+#include "host/text/GbkLiteral.h"
+#include "pages/PagePainter.h"
+#include "reader/ChapterList.h"
+#include "window/MouseHook.h"
+
+namespace tav {
+using namespace tav::literals;
+
+void OpenHistoryEntry(App& app) {
+    AppState& s = app.state;
+    if (s.LoadInProgress)
+        return;
+    if (const std::optional<HistoryPick> pick = ListPanelOf(app).ToggleHistoryEntry(app)) {
+        HideList(app);
+        const int bookRecord = pick->bookRecord;
+        if (bookRecord >= 1 && bookRecord <= static_cast<int>(s.HistoryRecords.size()))
+            s.BookPath = RecordPath(s.HistoryRecords[static_cast<std::size_t>(bookRecord - 1)]);
+
+        if (s.BookPath != s.LoadedBookPath) {
+            PrepareBookText(app);
+            if (!LoadBook(app, s.BookPath))
+                app.host.messageBox("载入TXT失败！"_gbk, msgbox::kErrorIcon, "Error");
+        }
+        app.host.wait(1000);
+        ShowPage(app, PercentToPage(pick->percent, s.PageCount));
+        DetectChapters(app);
+        ReinstallMouseHook(app);
+    }
+    RestoreWindowHeight(app);
+}
+
+void JumpToChapter(App& app) {
+    HideList(app);
+    if (const std::optional<std::string> heading = ListPanelOf(app).SelectedTopText()) {
+        SavePosition(app, true);
+        WriteBookmarkFile(app);
+        ShowPage(app, FindPageOfText(app, *heading));
+        ReinstallMouseHook(app);
+    }
+    RestoreWindowHeight(app);
+}
+
+} // namespace tav
