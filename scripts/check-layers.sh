@@ -2,7 +2,7 @@
 # Checks that every include of the program runs down the layers written in
 # docs/ARCHITECTURE.md:
 #
-#   main/ -> app/ -> reader/ -> window/ update/ bookmarks/ book/ pages/ -> state/ -> host/
+#   main/ -> app/ -> reader/ -> window/ -> update/ -> bookmarks/ -> book/ -> pages/ -> state/ -> host/
 #
 # A room includes only rooms of a lower rank (and itself). The parts are ranked
 # among themselves, lowest first: pages, book, bookmarks, update, window. host/
