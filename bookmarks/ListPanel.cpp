@@ -186,6 +186,7 @@ void ListPanel::OpenHistoryEntry(App& app) {
         const int percent = bookRecord >= 1 ? LeadingInt(position.text) : 0;
 
         if (s.BookPath != s.LoadedBookPath) {
+            SaveLeftBookPosition(app);
             PrepareBookText(app);
             if (!LoadBook(app, s.BookPath))
                 app.host.messageBox("载入TXT失败！"_gbk, msgbox::kErrorIcon, "Error");
