@@ -8,6 +8,7 @@
 #include "state/SettingsFile.h"
 #include "window/Relayout.h"
 
+#include <algorithm>
 #include <string>
 
 namespace tav {
@@ -15,6 +16,11 @@ using namespace tav::literals;
 
 int ListHeightFor(int windowHeight) {
     return windowHeight < 250 ? 220 : windowHeight - 50;
+}
+
+int UsableWindowSide(int configured, int present, int screenSide) {
+    const int side = configured > 0 ? configured : present;
+    return std::clamp(side, kMinWindowSide, std::max(kMinWindowSide, screenSide));
 }
 
 void AdjustPage(App& app) {

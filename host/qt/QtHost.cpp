@@ -24,6 +24,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -207,6 +208,14 @@ QWidget* QtHost::widgetOf(Control c) const {
     default:
         return nullptr;
     }
+}
+
+ScreenRect QtHost::mainScreen() const {
+    const QScreen* screen = m_window->screen();
+    if (!screen)
+        return {};
+    const QRect r = screen->geometry();
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
 int QtHost::controlWidth(Control c) const {

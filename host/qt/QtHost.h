@@ -36,6 +36,7 @@ public:
     int runMessageLoop() override;
     void destroyMainWindow() override;
     void endProgram(int exitCode) override;
+    ScreenRect mainScreen() const override;
     int controlWidth(Control c) const override;
     int controlHeight(Control c) const override;
     void setControlWidth(Control c, int pixels) override;
