@@ -17,6 +17,7 @@
 #include "update/UpdateCheck.h"
 #include "window/DesktopInput.h"
 #include "window/MouseHook.h"
+#include "window/PageAdjust.h"
 #include "window/SeeThrough.h"
 #include "window/TrayIcon.h"
 #include "window/WindowStartUp.h"
@@ -33,13 +34,14 @@ void readWindowSize(App& app) {
     AppState& s = app.state;
     Host& host = app.host;
     const std::string window = "窗口"_gbk;
-    s.WindowWidth = ReadSettingNumber(app, window, "窗口宽度"_gbk);
-    s.WindowHeight = ReadSettingNumber(app, window, "窗口高度"_gbk);
-    // No size, or a size no window can have, keeps the designed one.
-    if (s.WindowHeight <= 0)
-        s.WindowHeight = host.controlHeight(Control::MainWindow);
-    if (s.WindowWidth <= 0)
-        s.WindowWidth = host.controlWidth(Control::MainWindow);
+    // No size, or a size no window can have, keeps the designed one; a size
+    // beyond the screen or too small for a page is brought within them. The
+    // file keeps the user's value until the user sizes the page.
+    const ScreenRect screen = host.mainScreen();
+    s.WindowHeight = UsableWindowSide(ReadSettingNumber(app, window, "窗口高度"_gbk),
+                                      host.controlHeight(Control::MainWindow), screen.height());
+    s.WindowWidth = UsableWindowSide(ReadSettingNumber(app, window, "窗口宽度"_gbk),
+                                     host.controlWidth(Control::MainWindow), screen.width());
 
     host.setControlHeight(Control::MainWindow, s.WindowHeight);
     host.setControlHeight(Control::Canvas, s.WindowHeight);

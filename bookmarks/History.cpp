@@ -55,6 +55,11 @@ bool SavePosition(App& app, bool automatic) {
     return true;
 }
 
+void SaveLeftBookPosition(App& app) {
+    if (SavePosition(app, true))
+        WriteBookmarkFile(app);
+}
+
 std::string BookmarkFilePath(App& app) {
     return app.host.runDirectory() + "/Bookmark.lst";
 }

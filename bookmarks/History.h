@@ -17,6 +17,10 @@ inline constexpr const char* kRecordSeparator = "|:|";
 // earlier pair. False (nothing recorded) when no book file is loaded or no page
 // count is known.
 bool SavePosition(App& app, bool automatic);
+// Another book is about to replace the open one: the position of the book
+// being left is saved (automatic) and written, as on exit. Nothing happens
+// without a book on screen.
+void SaveLeftBookPosition(App& app);
 // month-day hour:minute:second of now, without leading zeros: "3-14 9:5:26".
 std::string MakeTimeStamp(App& app);
 // CurrentPage / PageCount rounded to 6 places, times 100, as text: "1.6667".

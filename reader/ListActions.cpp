@@ -24,6 +24,7 @@ void OpenHistoryEntry(App& app) {
             s.BookPath = RecordPath(s.HistoryRecords[static_cast<std::size_t>(bookRecord - 1)]);
 
         if (s.BookPath != s.LoadedBookPath) {
+            SaveLeftBookPosition(app);
             PrepareBookText(app);
             if (!LoadBook(app, s.BookPath))
                 app.host.messageBox("载入TXT失败！"_gbk, msgbox::kErrorIcon, "Error");

@@ -15,6 +15,7 @@ using namespace tav::literals;
 namespace {
 
 void openBookAtBookPath(App& app) {
+    SaveLeftBookPosition(app);
     PrepareBookText(app);
     if (!LoadBook(app, app.state.BookPath))
         app.host.messageBox("载入TXT失败！"_gbk, msgbox::kErrorIcon, "Error");

@@ -52,6 +52,7 @@ public:
     ListSurface& listSurface() override { return m_list; }
     void dragWindow() override {}
     Point mousePosition() const override { return {}; }
+    ScreenRect mainScreen() const override { return {0, 0, 1920, 1080}; }
     void popupMenu(Point) override {}
     void setMenuItemText(MenuItem, const std::string&) override {}
     MessageResult messageBox(const std::string& text, int style, const std::string& title = {}) override;

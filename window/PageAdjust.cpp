@@ -5,6 +5,7 @@
 #include "pages/LinesPerPage.h"
 #include "state/Settings.h"
 
+#include <algorithm>
 #include <string>
 
 namespace tav {
@@ -12,6 +13,11 @@ using namespace tav::literals;
 
 int ListHeightFor(int windowHeight) {
     return windowHeight < 250 ? 220 : windowHeight - 50;
+}
+
+int UsableWindowSide(int configured, int present, int screenSide) {
+    const int side = configured > 0 ? configured : present;
+    return std::clamp(side, kMinWindowSide, std::max(kMinWindowSide, screenSide));
 }
 
 void AdjustPageSize(App& app) {

@@ -13,4 +13,12 @@ void AdjustPageSize(App& app);
 // else the window's height less 50.
 int ListHeightFor(int windowHeight);
 
+// The smallest side page sizing gives the window, and the smallest a page
+// still reads on.
+inline constexpr int kMinWindowSide = 100;
+
+// A window side from "Ebook.ini" made usable: 0 or less keeps the present
+// side; any side is at least kMinWindowSide and at most the screen's side.
+int UsableWindowSide(int configured, int present, int screenSide);
+
 } // namespace tav

@@ -38,6 +38,8 @@ public:
     // (or at once, when the loop is not running yet).
     virtual void endProgram(int exitCode) = 0;
 
+    // The screen the main window lies on, or opens on while it is hidden.
+    virtual ScreenRect mainScreen() const = 0;
     virtual int controlWidth(Control c) const = 0;
     virtual int controlHeight(Control c) const = 0;
     virtual void setControlWidth(Control c, int pixels) = 0;

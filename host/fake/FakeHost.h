@@ -36,6 +36,7 @@ public:
         ++m_destroys;
     }
     void endProgram(int exitCode) override;
+    ScreenRect mainScreen() const override { return m_screen; }
     int controlWidth(Control c) const override { return m_controls.width(c); }
     int controlHeight(Control c) const override { return m_controls.height(c); }
     void setControlWidth(Control c, int pixels) override;
@@ -91,6 +92,8 @@ public:
     FakeWindowEffects& fakeEffects() { return m_effects; }
     int drags() const { return m_drags; }
     void setMousePosition(Point p) { m_mouse = p; }
+    // The screen the main window opens on (1280 x 800 unless a test says otherwise).
+    void setMainScreen(ScreenRect screen) { m_screen = screen; }
     // The popup menu's answer: the item chosen (delivered as the real menu does,
     // after it closed), or nothing for a menu closed without a choice.
     void chooseNextMenuItem(std::optional<MenuItem> item) { m_menuAnswer = item; }
@@ -163,6 +166,7 @@ private:
     FakeUpdateServices m_updates{m_runDirectory};
     int m_drags = 0;
     Point m_mouse{100, 100};
+    ScreenRect m_screen{0, 0, 1280, 800};
     std::optional<MenuItem> m_menuAnswer;
     std::vector<Point> m_menus;
     std::map<MenuItem, std::string> m_menuTexts;

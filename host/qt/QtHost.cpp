@@ -14,6 +14,7 @@
 #include "host/qt/WindowDrag.h"
 #include "host/qt/WindowSizing.h"
 #include "host/qt/X11Activate.h"
+#include "host/qt/X11CloseWatcher.h"
 #include "host/text/TextOps.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -104,6 +106,11 @@ QtHost::QtHost(std::string runDirectory)
         if (m_sink)
             m_sink->onClockTick();
     });
+    // A close from the window manager that a modal window would swallow.
+    m_closeWatcher = std::make_unique<X11CloseWatcher>(*window, [this] {
+        if (m_sink)
+            m_sink->onCloseRequested();
+    });
     m_signals = new SignalWatcher(window);
     QObject::connect(m_signals, &SignalWatcher::endRequested, window, [this] {
         if (m_sink)
@@ -127,7 +134,9 @@ void QtHost::setClockPeriod(int milliseconds) {
 void QtHost::sizeWindowInteractively() {
     if (!m_border)
         return;
-    if (const std::optional<QSize> size = SizeInteractively(*m_window)) {
+    const std::optional<QSize> size = SizeInteractively(*m_window);
+    endIfEnded();
+    if (size) {
         setControlWidth(Control::MainWindow, size->width());
         setControlHeight(Control::MainWindow, size->height());
     }
@@ -137,6 +146,7 @@ void QtHost::runSettingsWindow() {
     // A fresh window each time, as the design loads it.
     m_settings = std::make_unique<QtSettingsWindow>(m_window.get(), [this] { return m_sink; });
     m_settings->runModal();
+    endIfEnded();
 }
 
 SettingsWindow& QtHost::settingsWindow() {
@@ -198,6 +208,14 @@ QWidget* QtHost::widgetOf(Control c) const {
     default:
         return nullptr;
     }
+}
+
+ScreenRect QtHost::mainScreen() const {
+    const QScreen* screen = m_window->screen();
+    if (!screen)
+        return {};
+    const QRect r = screen->geometry();
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
 int QtHost::controlWidth(Control c) const {
@@ -290,10 +308,11 @@ void QtHost::wait(int milliseconds) {
     endIfEnded();
 }
 
-// A long operation (a load, a chapter search) serves the window; when the
-// program ended meanwhile (a close, a signal), its shutdown has saved what
-// matters and nothing the operation would still do can be seen: the process
-// ends here, at once, rather than when the operation is done.
+// A long operation (a load, a chapter search) serves the window, and so does a
+// modal state (a dialog, the sizing); when the program ended meanwhile (a
+// close, a signal), its shutdown has saved what matters and nothing the
+// operation would still do can be seen: the process ends here, at once, rather
+// than when the operation is done.
 void QtHost::endIfEnded() {
     if (!m_ended)
         return;
@@ -361,7 +380,9 @@ MessageResult QtHost::messageBox(const std::string& text, int style, const std::
     }
     // A message must be seen even when the reader sits above everything else.
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    switch (box.exec()) {
+    const int answer = box.exec();
+    endIfEnded();
+    switch (answer) {
     case QMessageBox::Cancel:
         return MessageResult::Cancel;
     case QMessageBox::Yes:
@@ -377,6 +398,7 @@ bool QtHost::inputNumber(const std::string& message, const std::string& title, c
                          int& target) {
     const std::optional<QString> typed =
         AskNumber(m_window.get(), FromGbk(message), FromGbk(title), FromGbk(initialText));
+    endIfEnded();
     if (!typed)
         return false;
     target = LeadingInt(ToGbk(*typed));
@@ -406,7 +428,9 @@ std::optional<std::string> QtHost::openFileDialog(const std::string& title, cons
     dialog.setNameFilters(filters);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const int answer = dialog.exec();
+    endIfEnded();
+    if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return ToGbk(dialog.selectedFiles().constFirst());
 }

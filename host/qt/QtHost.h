@@ -21,6 +21,7 @@ class QtGlobalInput;
 class QtSettingsWindow;
 class QtWindowEffects;
 class SignalWatcher;
+class X11CloseWatcher;
 
 // The host of the real program: Qt widgets on X11 (or offscreen in tests).
 // Needs a QApplication to exist.
@@ -35,6 +36,7 @@ public:
     int runMessageLoop() override;
     void destroyMainWindow() override;
     void endProgram(int exitCode) override;
+    ScreenRect mainScreen() const override;
     int controlWidth(Control c) const override;
     int controlHeight(Control c) const override;
     void setControlWidth(Control c, int pixels) override;
@@ -90,6 +92,7 @@ private:
     std::unique_ptr<PopupMenu> m_menu;
     std::unique_ptr<QtWindowEffects> m_effects;
     SignalWatcher* m_signals = nullptr;
+    std::unique_ptr<X11CloseWatcher> m_closeWatcher;
     std::unique_ptr<QtGlobalInput> m_input;
     QtTextBoxes m_boxes{1, DefaultAdvanceCacheDirectory()};
     InstanceGuard m_guard;

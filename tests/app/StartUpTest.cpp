@@ -149,6 +149,58 @@ TEST_F(StartUpFixture, SettingsAreReadWithTheirOwnRules) {
     }
 }
 
+// A window size from the file is kept within the screen the window opens on
+// and never made smaller than page sizing allows, where a book still reads;
+// the file keeps what the user wrote.
+TEST_F(StartUpFixture, WindowSizesAreKeptWithinTheScreenAndAReadablePage) {
+    const struct Case {
+        const char *width, *height;
+        int expectedWidth, expectedHeight;
+        ScreenRect screen{0, 0, 1280, 800};
+    } cases[] = {
+        {"0", "0", 400, 500},
+        {"-1", "-100", 400, 500},
+        {"10", "10", 100, 100},
+        {"50", "50", 100, 100},
+        {"99", "99", 100, 100},
+        {"100", "100", 100, 100},
+        {"640", "480", 640, 480},
+        {"1280", "800", 1280, 800},
+        {"1281", "801", 1280, 800},
+        {"32767", "32767", 1280, 800},
+        {"16777216", "100000", 1280, 800},
+        {"2147483647", "2147483647", 1280, 800},
+        {"99999999999", "99999999999999999999999", 1280, 800},
+        {"0", "0", 320, 240, {0, 0, 320, 240}},            // a screen smaller than the design
+        {"3000", "3000", 1024, 768, {1280, 0, 2304, 768}}, // the window's screen is the second one
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.width) + " x " + c.height);
+        test::TempDir caseDir;
+        const std::string file = caseDir.file("Ebook.ini");
+        WriteProfileString(file, "窗口"_gbk, "窗口宽度"_gbk, c.width);
+        WriteProfileString(file, "窗口"_gbk, "窗口高度"_gbk, c.height);
+        caseDir.write("book.txt", "第一章\r\n正文"_gbk);
+        FakeHost h(caseDir.path());
+        h.setMainScreen(c.screen);
+        App a(h);
+        Reader r(a);
+        h.setEventSink(&r);
+        h.loadMainWindow();
+        EXPECT_EQ(a.state.WindowWidth, c.expectedWidth);
+        EXPECT_EQ(a.state.WindowHeight, c.expectedHeight);
+        EXPECT_EQ(h.controlWidth(Control::MainWindow), c.expectedWidth);
+        EXPECT_EQ(h.controlHeight(Control::Canvas), c.expectedHeight);
+        EXPECT_EQ(ReadProfileString(file, "窗口"_gbk, "窗口宽度"_gbk), c.width);
+        EXPECT_EQ(ReadProfileString(file, "窗口"_gbk, "窗口高度"_gbk), c.height);
+
+        r.onFileDropped(caseDir.file("book.txt"));
+        EXPECT_TRUE(h.messages().empty());
+        EXPECT_GE(a.state.PageCount, 1);
+        EXPECT_EQ(a.state.CurrentPage, 1);
+    }
+}
+
 TEST(LinesPerPage, FollowsTheStatusLineAndTheLowWindowRule) {
     struct Case {
         int height, fontSize;

@@ -135,6 +135,9 @@ TEST_F(ListFixture, ReopeningTheOpenBookTakesTheWholePercentWithoutReloading) {
     reader.onListObjectDoubleClick(panel.HighlightObject());
     EXPECT_EQ(app.state.CurrentPage, 260); // 269 if the fraction were kept
     EXPECT_EQ(host.fakeBoxes().boxesMade(), boxes);
+    // The book stays open: its saved place is where the user asked to go, not
+    // overwritten by the page being left.
+    EXPECT_EQ(app.state.HistoryRecords[1], "...26.9737%|:|A 1-1 0:0:0");
     EXPECT_FALSE(host.controlVisible(Control::ListSurface));
     // Like every long operation, the jump ends by installing the mouse observer anew.
     EXPECT_EQ(host.fakeInput().log(), (std::vector<std::string>{"unobserve", "observe"}));
@@ -155,6 +158,32 @@ TEST_F(ListFixture, OpensTheBookOfTheRowEvenWhenAnotherTitleContainsIt) {
     reader.onListObjectDoubleClick(panel.HighlightObject());
     EXPECT_EQ(app.state.LoadedBookPath, dir.file("三体.txt"_gbk));
     EXPECT_EQ(app.state.CurrentPage, 1);
+}
+
+TEST_F(ListFixture, OpeningAnotherBookFromTheHistorySavesTheBookLeft) {
+    dir.write("a.txt", "x");
+    dir.write("b.txt", test::NumberedLines(1, 200));
+    const std::string a = dir.file("a.txt"), b = dir.file("b.txt");
+    app.state.HistoryRecords = {"b|:|" + b, "...50%|:|M 1-1 0:0:0", "a|:|" + a, "...1%|:|A 1-1 0:0:0"};
+    app.state.ListShowsHistory = true;
+    app.state.FontSize = 10;
+    app.state.FontName = "宋体"_gbk;
+    app.state.WindowWidth = 400;
+    FillFromHistory(app);
+    app.state.LoadedBookPath = a;
+    test::LayOutChunks(app, {test::NumberedLines(1, 100)}, 10);
+    app.state.CurrentPage = 3;
+
+    reader.onListMouseMove(0, 20); // b's position row
+    reader.onListObjectDoubleClick(panel.HighlightObject());
+
+    EXPECT_EQ(app.state.LoadedBookPath, b);
+    EXPECT_EQ(app.state.CurrentPage, 10); // 50% of b's 20 pages
+    const std::vector<std::string> expected{"a|:|" + a, "...30%|:|A 12-15 8:30:0", "b|:|" + b,
+                                            "...50%|:|M 1-1 0:0:0"};
+    EXPECT_EQ(app.state.HistoryRecords, expected);
+    EXPECT_EQ(dir.read("Bookmark.lst"),
+              "a|:|" + a + "\r\n...30%|:|A 12-15 8:30:0\r\nb|:|" + b + "\r\n...50%|:|M 1-1 0:0:0\r\n");
 }
 
 TEST_F(ListFixture, DeletingTheSecondBooksRowRemovesItsPairAndRewritesTheFile) {

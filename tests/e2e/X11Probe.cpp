@@ -5,7 +5,10 @@
 //   probe grab KEYSYM MODS grabs a key combination on the root window, as a
 //                          program with its own global hotkey would;
 //   probe free KEYSYM MODS exits 0 when nobody holds the combination (it
-//                          grabs it and lets it go at once), 1 otherwise.
+//                          grabs it and lets it go at once), 1 otherwise;
+//   probe close WINDOW     sends WINDOW the window manager's close request
+//                          (WM_PROTOCOLS / WM_DELETE_WINDOW), as a taskbar's
+//                          close through the window manager arrives.
 // window and grab print "ready" once set up (window adds its window id), then
 // run until they are killed.
 #include <xcb/xcb.h>
@@ -78,6 +81,29 @@ int grab(xcb_connection_t* c, xcb_screen_t* screen, std::uint32_t keysym, std::u
     return 0;
 }
 
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return a;
+}
+
+int close(xcb_connection_t* c, xcb_window_t w) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = w;
+    event.type = atom(c, "WM_PROTOCOLS");
+    event.data.data32[0] = atom(c, "WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_generic_error_t* error = xcb_request_check(
+        c, xcb_send_event_checked(c, 0, w, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event)));
+    const bool failed = error != nullptr;
+    std::free(error);
+    return failed ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -89,6 +115,11 @@ int main(int argc, char** argv) {
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     if (argc == 3 && std::strcmp(argv[1], "window") == 0)
         return window(c, screen, argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "close") == 0) {
+        const int code = close(c, static_cast<xcb_window_t>(std::stoul(argv[2], nullptr, 0)));
+        xcb_disconnect(c);
+        return code;
+    }
     const bool hold = argc == 4 && std::strcmp(argv[1], "grab") == 0;
     if (hold || (argc == 4 && std::strcmp(argv[1], "free") == 0)) {
         const int code = grab(c, screen, static_cast<std::uint32_t>(std::stoul(argv[2], nullptr, 0)),
@@ -96,6 +127,6 @@ int main(int argc, char** argv) {
         xcb_disconnect(c);
         return code;
     }
-    std::fprintf(stderr, "usage: probe window FILE | probe grab|free KEYSYM MODS\n");
+    std::fprintf(stderr, "usage: probe window FILE | probe grab|free KEYSYM MODS | probe close WINDOW\n");
     return 2;
 }

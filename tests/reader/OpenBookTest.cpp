@@ -1,11 +1,13 @@
 #include "reader/OpenBook.h"
 #include "book/LoadBook.h"
+#include "bookmarks/History.h"
 #include "pages/PagePainter.h"
 
 #include "tests/book/BookFixture.h"
 #include "tests/support/Fifo.h"
 
 #include <filesystem>
+#include <functional>
 
 namespace tav {
 namespace {
@@ -138,6 +140,58 @@ TEST_F(Opening, TellsTheUserWhenTheBookCannotBeLoaded) {
         EXPECT_EQ(app.state.ChapterTitles,
                   c.epub ? std::vector<std::string>{} : std::vector<std::string>{"未搜索到小说章节..."_gbk});
     }
+}
+
+// Opening another book leaves the open one: where the user stopped in it is
+// saved and written, as on exit, whichever way the new book comes.
+TEST_F(Opening, OpeningAnotherBookSavesWhereTheBookLeftStood) {
+    const std::string left = book("left.txt", numberedLines("left", 200));
+    const std::string next = book("next.txt", numberedLines("next", 5));
+    const struct {
+        const char* way;
+        std::function<void()> open;
+    } ways[] = {
+        {"the open dialog",
+         [&] {
+             host.answerNextFileDialog(next);
+             OpenBook(app);
+         }},
+        {"a dropped file (also the command line's road)", [&] { OpenDroppedBook(app, next); }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        OpenDroppedBook(app, left);
+        app.state.HistoryRecords = {"old|:|/old.txt", "...5%|:|M 1-1 0:0:0", "left|:|" + left,
+                                    "...1%|:|A 1-1 0:0:0"};
+        ASSERT_EQ(app.state.PageCount, 10);
+        ASSERT_TRUE(ShowPage(app, 7));
+
+        w.open();
+
+        EXPECT_EQ(app.state.LoadedBookPath, next);
+        const std::vector<std::string> expected{"left|:|" + left, "...70%|:|A 12-15 8:30:0", "old|:|/old.txt",
+                                                "...5%|:|M 1-1 0:0:0"};
+        EXPECT_EQ(app.state.HistoryRecords, expected);
+        EXPECT_EQ(dir.read("Bookmark.lst"), "left|:|" + left +
+                                                "\r\n...70%|:|A 12-15 8:30:0\r\nold|:|/old.txt\r\n...5%|:|M "
+                                                "1-1 0:0:0\r\n");
+    }
+}
+
+// Without a book on the page (the welcome page, or a load that failed) there
+// is no position to save, and the history file is left alone.
+TEST_F(Opening, NothingIsSavedWhenNoBookIsShown) {
+    const std::string next = book("next.txt", numberedLines("next", 5));
+    app.state.HistoryRecords = {"old|:|/old.txt", "...5%|:|M 1-1 0:0:0"};
+    OpenDroppedBook(app, next); // from the welcome page
+    EXPECT_EQ(app.state.HistoryRecords.size(), 2u);
+
+    OpenDroppedBook(app, dir.file("missing.txt")); // saves next.txt, then fails
+    ASSERT_EQ(app.state.PageCount, 0);
+    std::filesystem::remove(dir.file("Bookmark.lst"));
+    OpenDroppedBook(app, next); // after the failure: nothing shown, nothing saved
+    EXPECT_EQ(app.state.HistoryRecords.size(), 4u);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Bookmark.lst")));
 }
 
 // A FIFO (or any file that is not a regular file) named like a book would
