@@ -5,6 +5,7 @@
 #include "book/zip/ZipReader.h"
 #include "host/files/FileOps.h"
 #include "host/files/NativePath.h"
+#include "host/text/TextOps.h"
 #include "update/PackageSignature.h"
 #include "update/UpdateFiles.h"
 
@@ -29,14 +30,6 @@ constexpr unsigned kDirectory = 0040000;
 
 std::string entryPath(const ZipEntryInfo& e) {
     return e.Directory.empty() ? e.Name : e.Directory + "/" + e.Name;
-}
-
-std::string asciiLower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lower;
 }
 
 // Looks the whole archive over before anything is written: every entry stays
@@ -113,7 +106,7 @@ bool placeIsFree(const fs::path& dir, const fs::path& file) {
 } // namespace
 
 bool IsUserStatePath(const std::string& path) {
-    const std::string first = asciiLower(std::string_view(path).substr(0, path.find('/')));
+    const std::string first = LowerText(std::string_view(path).substr(0, path.find('/')));
     for (const char* name : {"ebook.ini", "bookmark.lst"}) {
         if (first == name || first.starts_with("." + std::string(name) + ".tmp-"))
             return true;

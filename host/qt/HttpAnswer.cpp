@@ -21,7 +21,7 @@ bool decodeChunks(QByteArrayView rest, QByteArray& body) {
         rest = rest.sliced(lineEnd + 2);
         if (size == 0)
             return true;
-        if (rest.size() < size + 2) {
+        if (size > rest.size() - 2) { // not all there yet (and no overflow for a huge size)
             body += rest.first(std::min<qsizetype>(rest.size(), size));
             return false;
         }

@@ -93,6 +93,8 @@ TEST(HttpAnswer, StatusBodyAndWhetherItIsWhole) {
          ""},
         {"headers not ended", "HTTP/1.1 200 OK\r\nContent-Length: 7\r\n", true, 0, false, ""},
         {"no status line", "Ver 7.1\r\n\r\n", true, 0, false, ""},
+        {"a chunk too large to come",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n7fffffffffffffff\r\nx", true, 200, false, "x"},
         {"a bad length", "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\nx", true, 0, false, ""},
     };
     for (const Case& c : cases) {
