@@ -39,6 +39,9 @@ void Reader::onMainWindowCreated() {
 void Reader::onCloseRequested() {
     if (m_starting) {
         m_closeRequested = true;
+        // Whatever start-up waits for (the update check's answer, its offer)
+        // stops waiting; no book is open yet, so nothing is lost.
+        m_app.host.endProgram(0);
         return;
     }
     // A signal can arrive while the menu's quit is already shutting down.

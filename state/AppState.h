@@ -77,6 +77,9 @@ struct AppState {
 
     // The single-instance guard is held by the host; this records that we own it.
     bool InstanceEvent = false;
+    // An update check waits for the server or the user's answer; the window's
+    // events are served meanwhile, and a second check is not started.
+    bool UpdateCheckRunning = false;
 
     // Hotkeys, the mouse observer and the boss toggle (window/).
     InputState Input;

@@ -4,12 +4,19 @@
 //
 //   tavrelo-sign keygen SECRET_FILE PUBLIC_FILE   both written as base64
 //   tavrelo-sign sign SECRET_FILE PACKAGE         writes PACKAGE.sig (64 raw bytes)
+//
+// The signature is Ed25519ph: the package is hashed as it is read, so a
+// package of any size is signed without being held in memory.
+#include "host/files/NativePath.h"
+#include "update/PackageSignature.h"
+
 #include <sodium.h>
 
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 
@@ -56,18 +63,15 @@ int sign(const char* secretPath, const char* packagePath) {
         std::cerr << "tavrelo-sign: " << secretPath << " holds no secret key\n";
         return 1;
     }
-    std::ifstream probe(packagePath, std::ios::binary);
-    if (!probe) {
+    const std::optional<std::string> signature =
+        tav::SignPackageFile(tav::GbkPathFromNative(packagePath),
+                             std::string_view(reinterpret_cast<const char*>(secretKey), sizeof secretKey));
+    sodium_memzero(secretKey, sizeof secretKey);
+    if (!signature) {
         std::cerr << "tavrelo-sign: cannot read " << packagePath << "\n";
         return 1;
     }
-    const std::string package = readFile(packagePath);
-    unsigned char signature[crypto_sign_BYTES];
-    crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(package.data()),
-                         package.size(), secretKey);
-    sodium_memzero(secretKey, sizeof secretKey);
-    if (!writeFile(std::string(packagePath) + ".sig",
-                   std::string(reinterpret_cast<char*>(signature), sizeof signature), 0644)) {
+    if (!writeFile(std::string(packagePath) + ".sig", *signature, 0644)) {
         std::cerr << "tavrelo-sign: cannot write the signature\n";
         return 1;
     }

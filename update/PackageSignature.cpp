@@ -1,9 +1,12 @@
 #include "update/PackageSignature.h"
 
+#include "host/files/FileOps.h"
+
 #include <sodium.h>
 
-#include <optional>
-#include <string>
+#include <cerrno>
+#include <unistd.h>
+#include <vector>
 
 namespace tav {
 namespace {
@@ -21,9 +24,35 @@ std::optional<std::string> decodeBase64(std::string_view text, std::size_t size)
     return bytes;
 }
 
+const unsigned char* bytesOf(std::string_view text) {
+    return reinterpret_cast<const unsigned char*>(text.data());
+}
+
+// Feeds the whole file into the Ed25519ph state, a block at a time. False
+// when it is not a regular file or cannot be read to its end.
+bool hashFile(crypto_sign_state& state, const std::string& path) {
+    const int fd = OpenRegularFile(path);
+    if (fd < 0)
+        return false;
+    std::vector<unsigned char> block(1 << 16);
+    bool whole = false;
+    for (;;) {
+        const ssize_t n = ::read(fd, block.data(), block.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            whole = n == 0;
+            break;
+        }
+        crypto_sign_update(&state, block.data(), static_cast<unsigned long long>(n));
+    }
+    ::close(fd);
+    return whole;
+}
+
 } // namespace
 
-SignatureCheck CheckPackageSignature(std::string_view package, std::string_view signature,
+SignatureCheck CheckPackageSignature(const std::string& packagePath, std::string_view signature,
                                      std::string_view publicKeyBase64) {
     if (sodium_init() < 0)
         return SignatureCheck::NoKey;
@@ -37,11 +66,25 @@ SignatureCheck CheckPackageSignature(std::string_view package, std::string_view 
         raw = decodeBase64(signature, crypto_sign_BYTES);
     if (!raw)
         return SignatureCheck::Missing;
-    const int verdict =
-        crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(raw->data()),
-                                    reinterpret_cast<const unsigned char*>(package.data()), package.size(),
-                                    reinterpret_cast<const unsigned char*>(key->data()));
+    crypto_sign_state state;
+    crypto_sign_init(&state);
+    if (!hashFile(state, packagePath))
+        return SignatureCheck::Invalid;
+    const int verdict = crypto_sign_final_verify(&state, bytesOf(*raw), bytesOf(*key));
     return verdict == 0 ? SignatureCheck::Valid : SignatureCheck::Invalid;
+}
+
+std::optional<std::string> SignPackageFile(const std::string& packagePath, std::string_view secretKey) {
+    if (sodium_init() < 0 || secretKey.size() != crypto_sign_SECRETKEYBYTES)
+        return std::nullopt;
+    crypto_sign_state state;
+    crypto_sign_init(&state);
+    if (!hashFile(state, packagePath))
+        return std::nullopt;
+    std::string signature(crypto_sign_BYTES, '\0');
+    crypto_sign_final_create(&state, reinterpret_cast<unsigned char*>(signature.data()), nullptr,
+                             bytesOf(secretKey));
+    return signature;
 }
 
 } // namespace tav

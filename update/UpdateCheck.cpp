@@ -36,13 +36,8 @@ void savePositionBeforeEnding(App& app) {
     WriteBookmarkFile(app);
 }
 
-} // namespace
-
-bool UpdateCheckAtStartUp(App& app) {
-    return setting(app, "自动更新"_gbk) != "假"_gbk;
-}
-
-UpdateOffer CheckForUpdate(App& app) {
+// The check itself; CheckForUpdate keeps it from running twice at once.
+UpdateOffer checkForUpdate(App& app) {
     UpdateServices& services = app.host.updateServices();
     const std::string dir = services.programDirectory();
     // The package manager updates an installed program, which never writes
@@ -81,6 +76,21 @@ UpdateOffer CheckForUpdate(App& app) {
     savePositionBeforeEnding(app);
     host.endProgram(0);
     return UpdateOffer::Accepted;
+}
+
+} // namespace
+
+bool UpdateCheckAtStartUp(App& app) {
+    return setting(app, "自动更新"_gbk) != "假"_gbk;
+}
+
+UpdateOffer CheckForUpdate(App& app) {
+    if (app.state.UpdateCheckRunning)
+        return UpdateOffer::None;
+    app.state.UpdateCheckRunning = true;
+    const UpdateOffer offer = checkForUpdate(app);
+    app.state.UpdateCheckRunning = false;
+    return offer;
 }
 
 } // namespace tav

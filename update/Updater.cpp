@@ -43,7 +43,7 @@ void Updater::onButtonClicked() {
         m_stage = Stage::Downloading;
         m_host.setButtonCaption("暂停"_gbk);
         // Always the fixed name: the address cannot choose where the file goes.
-        m_host.startDownload(m_url, m_dir + "/" + kPackageFile);
+        m_host.startDownload(m_url, m_dir + "/" + kPackageFile, kPackageMaxBytes);
         break;
     case Stage::Downloading:
         m_stage = Stage::Paused;
@@ -84,6 +84,21 @@ void Updater::onTransferEnded(std::int64_t bytesInFile) {
     install();
 }
 
+void Updater::onTransferFailed(TransferFailure why) {
+    if (m_stage != Stage::Downloading && m_stage != Stage::Paused)
+        return;
+    backToReady(why == TransferFailure::TooLarge ? "更新包超过大小上限（256 MB），已停止下载并删除。"_gbk
+                                                 : "无法写入更新包（磁盘已满？），已停止下载并删除。"_gbk);
+}
+
+void Updater::backToReady(const std::string& label) {
+    m_stage = Stage::Ready;
+    m_totalBytes = 0;
+    m_host.setLabel(label);
+    m_host.setButtonCaption("点击下载"_gbk);
+    m_host.setProgress(0);
+}
+
 void Updater::install() {
     m_stage = Stage::Installing;
     m_host.setLabel("正在校验更新包..."_gbk);
@@ -96,11 +111,7 @@ void Updater::install() {
         m_host.endProgram(0);
         return;
     }
-    m_stage = Stage::Ready;
-    m_totalBytes = 0;
-    m_host.setLabel(RefusalText(result));
-    m_host.setButtonCaption("点击下载"_gbk);
-    m_host.setProgress(0);
+    backToReady(RefusalText(result));
 }
 
 std::string Updater::RefusalText(InstallResult result) {
@@ -121,6 +132,8 @@ std::string Updater::RefusalText(InstallResult result) {
         return "更新包中没有阅读器程序，已拒绝安装，程序未做任何更改。"_gbk;
     case InstallResult::UnpackFailed:
         return "更新包解压失败，已删除，程序未做任何更改。"_gbk;
+    case InstallResult::PlaceTaken:
+        return "更新包中的文件与程序目录中的文件夹同名，已拒绝安装并删除更新包，程序未做任何更改。"_gbk;
     case InstallResult::SwapFailed:
         return "更新文件未能全部替换，请重新下载更新。"_gbk;
     }

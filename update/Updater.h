@@ -27,6 +27,11 @@ public:
     void onTimerTick() override;
     void onSizeKnown(std::int64_t totalBytes) override;
     void onTransferEnded(std::int64_t bytesInFile) override;
+    void onTransferFailed(TransferFailure why) override;
+
+    // The largest package the updater downloads: far above a real one, so an
+    // endless answer cannot fill the disk.
+    static constexpr std::int64_t kPackageMaxBytes = std::int64_t{256} << 20;
 
     // What the label says after a refused or failed install.
     static std::string RefusalText(InstallResult result);
@@ -34,6 +39,7 @@ public:
 private:
     enum class Stage { Ready, Downloading, Paused, Installing };
     void install();
+    void backToReady(const std::string& label);
 
     UpdaterHost& m_host;
     std::string m_publicKey;

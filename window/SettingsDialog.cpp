@@ -20,8 +20,6 @@ using namespace tav::literals;
 
 namespace {
 
-// The version the about tab shows.
-
 constexpr int kBossMiddleButton = 519; // the middle button pressed
 
 // The faces of "组合框2", in item order.
@@ -112,10 +110,14 @@ void SaveSettingsAndClose(App& app) {
     AppState& s = app.state;
     Host& host = app.host;
     SettingsWindow& w = host.settingsWindow();
+    // The check's request serves the window's events while it waits: a second
+    // click then is not a second check.
+    if (s.UpdateCheckRunning)
+        return;
     const std::string caption = w.buttonText();
-    if (caption == checkUpdateCaption()) {
-        CheckForUpdate(app); // taking the update ends the program
-    }
+    // Taking the update ends the program: nothing is saved or drawn after it.
+    if (caption == checkUpdateCaption() && CheckForUpdate(app) == UpdateOffer::Accepted)
+        return;
     if (caption == "重置热键"_gbk)
         ResetHotkeys(app);
 

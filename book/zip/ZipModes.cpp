@@ -11,6 +11,7 @@ namespace {
 
 constexpr unsigned kMadeOnUnix = 3;
 constexpr unsigned long kUtf8NameFlag = 1u << 11;
+constexpr unsigned kTypeBits = 0170000; // S_IFMT
 
 } // namespace
 
@@ -32,7 +33,7 @@ std::optional<std::map<std::string, unsigned>> ReadZipUnixModes(const std::strin
         std::string entry(name, info.size_filename < sizeof name ? info.size_filename : sizeof name - 1);
         if (info.flag & kUtf8NameFlag)
             entry = Utf8ToGbkText(entry);
-        modes[NormalizeZipPath(entry)] = static_cast<unsigned>(info.external_fa >> 16) & 0777u;
+        modes[NormalizeZipPath(entry)] = static_cast<unsigned>(info.external_fa >> 16) & (kTypeBits | 0777u);
     }
     unzClose(archive);
     if (!readable)

@@ -7,6 +7,12 @@
 
 namespace tav {
 
+// Why a transfer stopped for good; its file is deleted.
+enum class TransferFailure {
+    TooLarge,    // the package is announced, or grew, beyond the size limit
+    WriteFailed, // its file could not be written (a full disk)
+};
+
 // What the updater's window and transfer tell the updater's logic. Every call
 // arrives on the GUI thread.
 class UpdaterEvents {
@@ -21,6 +27,8 @@ public:
     // The transfer ended (complete, cut or failed; not when paused): the bytes
     // of the package now in its file.
     virtual void onTransferEnded(std::int64_t bytesInFile) = 0;
+    // The transfer stopped and its file was deleted; a new start begins from zero.
+    virtual void onTransferFailed(TransferFailure why) = 0;
 };
 
 // The updater's host: a small window with a label, a button and a progress
@@ -42,8 +50,9 @@ public:
     virtual void startTimer(int intervalMs) = 0;
 
     // Downloads url into the file at path from its first byte (the file is
-    // created or truncated).
-    virtual void startDownload(const std::string& url, const std::string& path) = 0;
+    // created or truncated). The file never holds more than maxBytes: a
+    // larger package, or one that never ends, fails as TooLarge.
+    virtual void startDownload(const std::string& url, const std::string& path, std::int64_t maxBytes) = 0;
     // Stops the transfer and keeps what arrived.
     virtual void pauseDownload() = 0;
     // Continues a paused or cut transfer after the bytes already in the file,

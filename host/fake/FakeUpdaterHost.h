@@ -22,8 +22,9 @@ public:
     void setButtonCaption(const std::string& caption) override { m_button = caption; }
     void setProgress(int percent) override { m_progress = percent; }
     void startTimer(int intervalMs) override { m_timerMs = intervalMs; }
-    void startDownload(const std::string& url, const std::string& path) override {
+    void startDownload(const std::string& url, const std::string& path, std::int64_t maxBytes) override {
         m_transfers.push_back("start " + url + " " + path);
+        m_maxBytes = maxBytes;
     }
     void pauseDownload() override { m_transfers.push_back("pause"); }
     void resumeDownload() override { m_transfers.push_back("resume"); }
@@ -52,6 +53,7 @@ public:
     int progress() const { return m_progress; }
     int timerMs() const { return m_timerMs; }
     const std::vector<std::string>& transfers() const { return m_transfers; }
+    std::int64_t downloadLimit() const { return m_maxBytes; }
     const std::vector<std::string>& starts() const { return m_starts; }
     const std::vector<std::vector<std::string>>& startArguments() const { return m_startArguments; }
     bool ended() const { return m_ended; }
@@ -64,6 +66,7 @@ private:
     int m_timerMs = 0;
     std::vector<std::string> m_transfers;
     std::int64_t m_received = 0;
+    std::int64_t m_maxBytes = 0;
     std::map<std::string, std::string> m_served;
     std::vector<std::string> m_starts;
     std::vector<std::vector<std::string>> m_startArguments;

@@ -77,7 +77,8 @@ std::string resolveTarget(const std::string& native) {
 }
 
 // Creates the temporary file next to the target: mode 0666 less the umask,
-// like any new file, or the target's own mode when it exists.
+// like any new file, or the target's own mode when it is a file (a link that
+// is replaced lends nothing).
 int createTemporary(const std::string& dir, const std::string& name, const std::string& target,
                     std::string& temporary) {
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -89,7 +90,7 @@ int createTemporary(const std::string& dir, const std::string& name, const std::
         if (fd < 0)
             return -1;
         struct stat info;
-        if (::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        if (::lstat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode))
             ::fchmod(fd, info.st_mode & 07777);
         return fd;
     }
@@ -106,8 +107,9 @@ void syncDirectory(const std::string& dir) {
 
 } // namespace
 
-bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
-    const std::string target = resolveTarget(NativePath(path));
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, AtomicLinks links) {
+    const std::string target =
+        links == AtomicLinks::Follow ? resolveTarget(NativePath(path)) : NativePath(path);
     const std::size_t slash = target.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);

@@ -1,15 +1,21 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace tav {
 
-// HTTP(S) GET of a whole resource with Qt Network, waiting in a local event
-// loop (window events keep being handled). "" on any failure: an error
-// status, no answer within timeoutMs, or a body longer than maxBytes.
-std::string HttpGet(const std::string& url, int timeoutMs, std::size_t maxBytes);
+// HTTP(S) GET of a small resource (a version text, a signature) over a
+// connection of its own, in a local event loop (window events keep being
+// handled). The limits hold for the whole answer, status line and headers
+// included: "" on any failure, an error status, no whole answer within
+// timeoutMs, more than maxBytes received, or stop() turning true (checked
+// every 50 ms). Redirects are followed within the same limits, never from
+// https to http.
+std::string HttpGet(const std::string& url, int timeoutMs, std::size_t maxBytes,
+                    const std::function<bool()>& stop = {});
 
 // Starts a program without a shell and without waiting for it. Paths and
 // arguments are GBK; false when it could not be started.

@@ -1,6 +1,7 @@
 #include "host/qt/InputBox.h"
 
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
@@ -13,6 +14,9 @@ std::optional<QString> AskNumber(QWidget* parent, const QString& message, const 
     dialog.setWindowTitle(title);
     dialog.setLabelText(QString(message).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     dialog.setTextValue(initialText);
+    // The question is shown as it stands, never as markup.
+    if (auto* label = dialog.findChild<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
     if (auto* edit = dialog.findChild<QLineEdit*>()) {
         // Every prefix of a number is acceptable, so the box never refuses OK;
         // the reader takes the leading whole number of what was typed.

@@ -189,8 +189,8 @@ void QtHost::endProgram(int exitCode) {
     if (m_looping)
         QApplication::exit(exitCode);
     // A message the program ended under (a close during a load's error
-    // message) goes with it; the operation that showed it then ends the
-    // process at its next turn to serve the window.
+    // message, a signal during the update offer) goes with it, and the
+    // process ends as the message returns.
     if (QWidget* modal = QApplication::activeModalWidget())
         modal->close();
 }
@@ -366,6 +366,10 @@ void QtHost::setMenuItemText(MenuItem item, const std::string& text) {
 MessageResult QtHost::messageBox(const std::string& text, int style, const std::string& title) {
     QMessageBox box(m_window.get());
     box.setWindowTitle(title.empty() ? QStringLiteral("信息：") : FromGbk(title));
+    // Plain text, always: a message can carry outside text (a version from the
+    // update server, a file name), and rich text would have Qt load what its
+    // markup names, <img src="/dev/zero"> or a FIFO.
+    box.setTextFormat(Qt::PlainText);
     box.setText(FromGbk(text));
     box.setIcon((style & msgbox::kErrorIcon) ? QMessageBox::Critical : QMessageBox::NoIcon);
     switch (style & 0xF) {

@@ -96,7 +96,7 @@ private:
     std::unique_ptr<QtGlobalInput> m_input;
     QtTextBoxes m_boxes{1, DefaultAdvanceCacheDirectory()};
     InstanceGuard m_guard;
-    QtUpdateServices m_updates;
+    QtUpdateServices m_updates{[this] { return m_ended; }, [this] { endIfEnded(); }};
     QElapsedTimer m_clock;
     // Controls without a widget of their own (the templates) keep their size here.
     ControlTable m_controls;

@@ -27,7 +27,9 @@ template <typename W> W* place(W* widget, const char* name, int x, int y, int wi
 }
 
 QLabel* label(QWidget* parent, const char* name, const char* text, int x, int y, int width, int height) {
-    return place(new QLabel(QString::fromUtf8(text), parent), name, x, y, width, height);
+    auto* shown = new QLabel(QString::fromUtf8(text), parent);
+    shown->setTextFormat(Qt::PlainText); // labels show text, never markup
+    return place(shown, name, x, y, width, height);
 }
 
 QGroupBox* group(QWidget* parent, const char* name, const char* title, int x, int y, int width, int height) {

@@ -15,7 +15,11 @@ bool QtUpdateServices::programIsInstalled() const {
 }
 
 std::string QtUpdateServices::httpGet(const std::string& url, int timeoutMs, std::size_t maxBytes) {
-    return HttpGet(url, timeoutMs, maxBytes);
+    // The request serves the window while it waits: a close or a signal that
+    // ends the program meanwhile stops it, and the process ends here.
+    std::string body = HttpGet(url, timeoutMs, maxBytes, m_ended);
+    m_serve();
+    return body;
 }
 
 bool QtUpdateServices::writeUpdater(const std::string& path) {

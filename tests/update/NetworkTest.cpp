@@ -1,13 +1,16 @@
+#include "host/qt/HttpAnswer.h"
 #include "host/qt/HttpGet.h"
 #include "host/qt/updater/Download.h"
 #include "tests/update/TestServer.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 
 namespace tav {
@@ -47,6 +50,8 @@ TEST_F(NetworkFixture, TheVersionRequestGivesTheBytesOrNothing) {
         {"a line break is kept", "/newline.txt", "Ver 7.1\r\n"},
         {"missing file", "/nothing.txt", ""},
         {"an endless answer stops at the limit", "/endless/update.txt", ""},
+        {"a redirect is followed", "/redirect/update.txt", "Ver 7.1"},
+        {"chunks are joined", "/chunked/newline.txt", "Ver 7.1\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -65,10 +70,63 @@ TEST_F(NetworkFixture, AServerThatNeverAnswersCostsTheTimeLimit) {
     EXPECT_LT(clock.elapsed(), 4500);
 }
 
+TEST(HttpAnswer, StatusBodyAndWhetherItIsWhole) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool closed;
+        int status;
+        bool complete;
+        QByteArray body;
+    } cases[] = {
+        {"with a length", "HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\nVer 7.1", false, 200, true, "Ver 7.1"},
+        {"shorter than its length", "HTTP/1.1 200 OK\r\ncontent-length: 7\r\n\r\nVer", true, 200, false,
+         "Ver"},
+        {"chunked",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nVer\r\n4;x=y\r\n 7.1\r\n0\r\n\r\n", false,
+         200, true, "Ver 7.1"},
+        {"chunks cut short", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nVer\r\n4\r\n 7", true,
+         200, false, "Ver 7"},
+        {"ended by the close", "HTTP/1.0 200 OK\r\n\r\nVer 7.1", true, 200, true, "Ver 7.1"},
+        {"not yet closed", "HTTP/1.0 200 OK\r\n\r\nVer 7.1", false, 200, false, "Ver 7.1"},
+        {"a redirect", "HTTP/1.1 302 Found\r\nLocation: /x\r\nContent-Length: 0\r\n\r\n", false, 302, true,
+         ""},
+        {"headers not ended", "HTTP/1.1 200 OK\r\nContent-Length: 7\r\n", true, 0, false, ""},
+        {"no status line", "Ver 7.1\r\n\r\n", true, 0, false, ""},
+        {"a chunk too large to come",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n7fffffffffffffff\r\nx", true, 200, false, "x"},
+        {"a bad length", "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\nx", true, 0, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HttpAnswer answer = ParseHttpAnswer(c.bytes, c.closed);
+        EXPECT_EQ(answer.status, c.status);
+        EXPECT_EQ(answer.complete, c.complete);
+        EXPECT_EQ(answer.body, c.body);
+    }
+    EXPECT_EQ(ParseHttpAnswer(cases[6].bytes, false).location, "/x");
+}
+
+// The limits hold for the whole answer, its headers included: a server that
+// sends a header without end, or headers without end, fails the request
+// within the time limit.
+TEST_F(NetworkFixture, HeadersWithoutEndFailWithinTheLimits) {
+    for (const char* path : {"/hugeheader/update.txt", "/manyheaders/update.txt"}) {
+        SCOPED_TRACE(path);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(HttpGet(server.base() + path, 3000, 4096), "");
+        EXPECT_LT(clock.elapsed(), 4000);
+    }
+}
+
+constexpr std::int64_t kLimit = std::int64_t{256} << 20;
+
 struct DownloadRun {
     Download download;
     QSignalSpy ended{&download, &Download::ended};
     QSignalSpy sizes{&download, &Download::sizeKnown};
+    QSignalSpy failures{&download, &Download::failed};
 };
 
 TEST_F(NetworkFixture, PauseAndResumeGiveTheServedPackage) {
@@ -80,7 +138,7 @@ TEST_F(NetworkFixture, PauseAndResumeGiveTheServedPackage) {
     for (const char* mode : {"/slow", "/slow/norange"}) {
         SCOPED_TRACE(mode);
         DownloadRun run;
-        run.download.start(QUrl(QString::fromStdString(server.base() + mode + "/Tavrelo.zip")), path);
+        run.download.start(QUrl(QString::fromStdString(server.base() + mode + "/Tavrelo.zip")), path, kLimit);
         ASSERT_TRUE(waitFor([&] { return run.download.bytesInFile() > 50000; }));
         run.download.pause();
         const std::int64_t kept = run.download.bytesInFile();
@@ -104,13 +162,13 @@ TEST_F(NetworkFixture, ACutTransferEndsShortAndResumesToTheWhole) {
     test::TempDir target;
     const QString path = QString::fromStdString(target.file("Tavrelo.zip"));
     DownloadRun run;
-    run.download.start(QUrl(QString::fromStdString(server.base() + "/cut/Tavrelo.zip")), path);
+    run.download.start(QUrl(QString::fromStdString(server.base() + "/cut/Tavrelo.zip")), path, kLimit);
     ASSERT_TRUE(waitFor([&] { return run.ended.count() > 0; }));
     EXPECT_EQ(run.ended.last().at(0).toLongLong(), 50000);
 
     // The rest, from a server that behaves.
     DownloadRun rest;
-    rest.download.start(QUrl(QString::fromStdString(server.base() + "/Tavrelo.zip")), path);
+    rest.download.start(QUrl(QString::fromStdString(server.base() + "/Tavrelo.zip")), path, kLimit);
     rest.download.pause();
     target.write("Tavrelo.zip", package.substr(0, 50000));
     rest.download.resume();
@@ -123,11 +181,61 @@ TEST_F(NetworkFixture, AnErrorPageIsNeverWrittenAsThePackage) {
     target.write("Tavrelo.zip", "old");
     DownloadRun run;
     run.download.start(QUrl(QString::fromStdString(server.base() + "/missing.zip")),
-                       QString::fromStdString(target.file("Tavrelo.zip")));
+                       QString::fromStdString(target.file("Tavrelo.zip")), kLimit);
     ASSERT_TRUE(waitFor([&] { return run.ended.count() > 0; }));
     EXPECT_EQ(run.ended.last().at(0).toLongLong(), 0);
     EXPECT_EQ(run.sizes.count(), 0);
     EXPECT_EQ(target.read("Tavrelo.zip"), "");
+}
+
+// An answer beyond the limit, announced or not, stops the transfer and leaves
+// no file behind; the file never holds more than the limit.
+TEST_F(NetworkFixture, APackageBeyondTheLimitIsStoppedAndDeleted) {
+    server.root.write("Tavrelo.zip", randomBytes(300000));
+    test::TempDir target;
+    const std::string file = target.file("Tavrelo.zip");
+    for (const char* path : {"/endless/Tavrelo.zip", "/Tavrelo.zip", "/big/Tavrelo.zip"}) {
+        SCOPED_TRACE(path);
+        DownloadRun run;
+        std::int64_t largest = 0;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            largest = std::max<std::int64_t>(largest, QFileInfo(QString::fromStdString(file)).size());
+        });
+        watch.start(1);
+        run.download.start(QUrl(QString::fromStdString(server.base() + path)), QString::fromStdString(file),
+                           200000);
+        ASSERT_TRUE(waitFor([&] { return run.failures.count() > 0 || run.ended.count() > 0; }));
+        EXPECT_EQ(run.ended.count(), 0);
+        ASSERT_EQ(run.failures.count(), 1);
+        EXPECT_EQ(run.failures.first().at(0).value<TransferFailure>(), TransferFailure::TooLarge);
+        EXPECT_FALSE(std::filesystem::exists(file));
+        EXPECT_LE(largest, 200000);
+    }
+}
+
+// The updater closed before the package is whole: nothing can resume it, and
+// nothing of it stays. A whole package stays for the install.
+TEST_F(NetworkFixture, ADownloadThatGoesUnfinishedLeavesNoFile) {
+    const std::string package = randomBytes(400000);
+    server.root.write("Tavrelo.zip", package);
+    test::TempDir target;
+    const std::string file = target.file("Tavrelo.zip");
+    {
+        DownloadRun run;
+        run.download.start(QUrl(QString::fromStdString(server.base() + "/slow/Tavrelo.zip")),
+                           QString::fromStdString(file), kLimit);
+        ASSERT_TRUE(waitFor([&] { return run.download.bytesInFile() > 50000; }));
+        run.download.pause();
+    }
+    EXPECT_FALSE(std::filesystem::exists(file));
+    {
+        DownloadRun run;
+        run.download.start(QUrl(QString::fromStdString(server.base() + "/Tavrelo.zip")),
+                           QString::fromStdString(file), kLimit);
+        ASSERT_TRUE(waitFor([&] { return run.ended.count() > 0; }));
+    }
+    EXPECT_EQ(target.read("Tavrelo.zip"), package);
 }
 
 } // namespace

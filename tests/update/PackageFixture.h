@@ -29,8 +29,17 @@ struct TestKey {
         sodium_bin2base64(text, sizeof text, publicKey, sizeof publicKey, sodium_base64_VARIANT_ORIGINAL);
         return text;
     }
-    // The detached signature, 64 raw bytes.
+    // The detached Ed25519ph signature, 64 raw bytes, as tavrelo-sign makes it.
     std::string sign(const std::string& bytes) const {
+        crypto_sign_state state;
+        crypto_sign_init(&state);
+        crypto_sign_update(&state, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        unsigned char signature[crypto_sign_BYTES];
+        crypto_sign_final_create(&state, signature, nullptr, secretKey);
+        return std::string(reinterpret_cast<char*>(signature), sizeof signature);
+    }
+    // The plain Ed25519 signature of the whole bytes, which packages no longer carry.
+    std::string signWhole(const std::string& bytes) const {
         unsigned char signature[crypto_sign_BYTES];
         crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(bytes.data()),
                              bytes.size(), secretKey);

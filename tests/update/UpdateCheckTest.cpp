@@ -187,6 +187,21 @@ TEST_F(UpdateCheckFixture, StartUpChecksUnlessSwitchedOffAndStopsWhenTheUserUpda
     EXPECT_FALSE(host.shownAt());
 }
 
+// A signal while start-up waits for the server ends the program there: the
+// host's wait stops and the process ends at its return.
+TEST_F(UpdateCheckFixture, ACloseDuringTheStartUpRequestEndsTheProgramAtOnce) {
+    Reader reader(app);
+    host.setEventSink(&reader);
+    bool endedDuringTheRequest = false;
+    net.whileRequesting([&] {
+        reader.onCloseRequested();
+        endedDuringTheRequest = host.programEnded();
+    });
+    host.loadMainWindow();
+    EXPECT_TRUE(endedDuringTheRequest);
+    EXPECT_EQ(host.destroys(), 1); // shut down once, after start-up
+}
+
 TEST_F(UpdateCheckFixture, DecliningAtStartUpGoesOnWithTheWindowHidden) {
     net.serve(kVersionUrl, "Ver 7.2");
     host.answerNextMessage(MessageResult::No);

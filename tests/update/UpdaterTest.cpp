@@ -110,5 +110,22 @@ TEST_F(UpdaterFixture, ARefusedPackageIsExplainedAndNothingStarts) {
     EXPECT_FALSE(host.ended());
 }
 
+TEST_F(UpdaterFixture, ADownloadBeyondTheLimitOrThatCannotBeWrittenIsExplainedAndCanStartAgain) {
+    ASSERT_TRUE(updater.Start({kUrl}));
+    for (const TransferFailure why : {TransferFailure::TooLarge, TransferFailure::WriteFailed}) {
+        SCOPED_TRACE(static_cast<int>(why));
+        updater.onButtonClicked();
+        EXPECT_EQ(host.downloadLimit(), std::int64_t{256} << 20);
+        updater.onSizeKnown(1000);
+        host.sink()->onTransferFailed(why);
+        EXPECT_EQ(host.button(), "点击下载"_gbk);
+        EXPECT_EQ(host.progress(), 0);
+        EXPECT_NE(host.label().find("已停止下载并删除"_gbk), std::string::npos);
+        updater.onTimerTick(); // no longer downloading: the label stays
+        EXPECT_NE(host.label().find("已停止下载并删除"_gbk), std::string::npos);
+        EXPECT_TRUE(host.starts().empty());
+    }
+}
+
 } // namespace
 } // namespace tav

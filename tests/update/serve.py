@@ -10,6 +10,11 @@ own http.server does not. Leading path segments make it misbehave:
   /slow/...     sends the body slowly, so a test can pause a download
   /cut/...      announces the whole body, sends half and closes
   /norange/...  ignores Range and always sends the whole file
+  /hugeheader/... sends one header line that never ends
+  /manyheaders/... sends header lines without end
+  /big/...      announces a body of 1 GiB and sends it
+  /redirect/... answers 302 with the address without "/redirect"
+  /chunked/...  sends the body in chunks of 3 bytes
 
 Modes combine: /slow/norange/Tavrelo.zip.
 """
@@ -19,7 +24,7 @@ import sys
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
-MODES = {"stall", "endless", "slow", "cut", "norange"}
+MODES = {"stall", "endless", "slow", "cut", "norange", "hugeheader", "manyheaders", "big", "redirect", "chunked"}
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -38,6 +43,39 @@ class Handler(BaseHTTPRequestHandler):
             modes.add(parts.pop(0))
         if "stall" in modes:
             time.sleep(3600)
+            return
+        if "hugeheader" in modes or "manyheaders" in modes:
+            try:
+                self.wfile.write(b"HTTP/1.1 200 OK\r\n")
+                if "hugeheader" in modes:
+                    self.wfile.write(b"X-Padding: ")
+                n = 0
+                while True:
+                    if "hugeheader" in modes:
+                        self.wfile.write(b"a" * 4096)
+                    else:
+                        self.wfile.write(b"X-Padding-%d: a\r\n" % n)
+                        n += 1
+            except OSError:
+                return
+        if "redirect" in modes:
+            rest = self.path.split("/redirect", 1)[1]
+            self.send_response(302)
+            self.send_header("Location", rest)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        if "big" in modes:
+            self.send_response(200)
+            self.send_header("Content-Length", str(1 << 30))
+            self.send_header("Connection", "close")
+            self.end_headers()
+            try:
+                block = b"\0" * 65536
+                for _ in range((1 << 30) // 65536):
+                    self.wfile.write(block)
+            except OSError:
+                return
             return
         if "endless" in modes:
             self.send_response(200)
@@ -71,6 +109,14 @@ class Handler(BaseHTTPRequestHandler):
         else:
             self.send_response(200)
         body = data[start:]
+        if "chunked" in modes:
+            self.send_header("Transfer-Encoding", "chunked")
+            self.end_headers()
+            for offset in range(0, len(body), 3):
+                piece = body[offset : offset + 3]
+                self.wfile.write(b"%x\r\n%s\r\n" % (len(piece), piece))
+            self.wfile.write(b"0\r\n\r\n")
+            return
         self.send_header("Content-Type", "application/octet-stream")
         self.send_header("Content-Length", str(len(body)))
         self.send_header("Connection", "close")

@@ -97,6 +97,28 @@ TEST_F(Settings, SavingOnTheHotkeyTabResetsThemThenSavesAndCloses) {
     EXPECT_TRUE(host.alwaysOnTop());
 }
 
+TEST_F(Settings, TheAboutTabChecksOnceAndTakingTheUpdateEndsBeforeAnythingIsSaved) {
+    const std::string server = "http://127.0.0.1:8/tavrelo";
+    writeDefaultHotkeys();
+    set("其他", "更新地址", server);
+    start();
+    const std::size_t requestsBefore = host.fakeUpdates().requests().size();
+    host.fakeUpdates().serve(server + "/update.txt", "Ver 7.2");
+    // The request serves the window's events: a second click arrives meanwhile.
+    host.fakeUpdates().whileRequesting([&] { window.clickButton(); });
+    host.answerNextMessage(MessageResult::Yes);
+    open([](FakeSettingsWindow& w) {
+        w.chooseTab(2);
+        w.setSizeIndex(4);
+        w.clickButton();
+    });
+    EXPECT_EQ(host.fakeUpdates().requests().size(), requestsBefore + 1);
+    EXPECT_EQ(host.messages().size(), 1u); // one offer
+    EXPECT_TRUE(host.programEnded());
+    EXPECT_EQ(get("字体", "字体大小"), ""); // nothing was saved
+    EXPECT_EQ(app.state.FontSize, 10);
+}
+
 TEST_F(Settings, ArialAtSixteenIsWrittenAndTheBookShowsTheSameFirstLine) {
     startWithBook();
     ASSERT_TRUE(ShowPage(app, 30));

@@ -14,11 +14,15 @@ Download::~Download() {
     if (m_reply)
         m_reply->abort();
     closeFile();
+    if (!m_path.isEmpty() && (m_totalBytes == 0 || m_bytesInFile != m_totalBytes))
+        QFile::remove(m_path);
 }
 
-void Download::start(const QUrl& url, const QString& path) {
+void Download::start(const QUrl& url, const QString& path, std::int64_t maxBytes) {
     m_url = url;
     m_path = path;
+    m_maxBytes = maxBytes;
+    m_totalBytes = 0;
     m_file.setFileName(path);
     m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     m_file.close();
@@ -44,6 +48,7 @@ void Download::request(std::int64_t from) {
         m_reply->abort();
     }
     m_pausing = false;
+    m_failed = false;
     m_headersSeen = false;
     m_accepted = false;
     m_requestedFrom = from;
@@ -86,14 +91,20 @@ void Download::onHeaders() {
     } else {
         return; // an error page is never written as the package
     }
+    if (total > m_maxBytes) {
+        fail(TransferFailure::TooLarge);
+        return;
+    }
     m_file.setFileName(m_path);
     if (!m_file.open(mode)) {
-        m_reply->abort();
+        fail(TransferFailure::WriteFailed);
         return;
     }
     m_accepted = true;
-    if (total > 0)
+    if (total > 0) {
+        m_totalBytes = total;
         emit sizeKnown(total);
+    }
 }
 
 void Download::onData() {
@@ -102,11 +113,14 @@ void Download::onData() {
     if (!m_accepted || !m_reply)
         return;
     const QByteArray data = m_reply->readAll();
-    if (m_file.write(data) != data.size()) {
-        m_reply->abort();
+    if (m_bytesInFile + data.size() > m_maxBytes) {
+        fail(TransferFailure::TooLarge);
         return;
     }
-    m_file.flush();
+    if (m_file.write(data) != data.size() || !m_file.flush()) {
+        fail(TransferFailure::WriteFailed);
+        return;
+    }
     m_bytesInFile += data.size();
 }
 
@@ -119,9 +133,25 @@ void Download::onFinished() {
         onHeaders();
     if (m_accepted && m_reply && m_reply->error() == QNetworkReply::NoError)
         onData();
+    if (m_failed)
+        return;
     closeFile();
     m_reply = nullptr;
     emit ended(m_bytesInFile);
+}
+
+void Download::fail(TransferFailure why) {
+    m_pausing = true; // the abort's end is no end of the transfer
+    m_failed = true;
+    m_accepted = false;
+    if (m_reply)
+        m_reply->abort();
+    m_reply = nullptr;
+    closeFile();
+    QFile::remove(m_path);
+    m_bytesInFile = 0;
+    m_totalBytes = 0;
+    emit failed(why);
 }
 
 void Download::closeFile() {

@@ -20,6 +20,7 @@ QtUpdaterHost::QtUpdaterHost() : m_window(std::make_unique<QWidget>()) {
     auto* layout = new QVBoxLayout(m_window.get());
     m_label = new QLabel(m_window.get());
     m_label->setWordWrap(true);
+    m_label->setTextFormat(Qt::PlainText);
     m_bar = new QProgressBar(m_window.get());
     m_bar->setRange(0, 100);
     m_button = new QPushButton(m_window.get());
@@ -43,6 +44,10 @@ QtUpdaterHost::QtUpdaterHost() : m_window(std::make_unique<QWidget>()) {
     QObject::connect(m_download, &Download::ended, m_window.get(), [this](qint64 bytes) {
         if (m_sink)
             m_sink->onTransferEnded(bytes);
+    });
+    QObject::connect(m_download, &Download::failed, m_window.get(), [this](TransferFailure why) {
+        if (m_sink)
+            m_sink->onTransferFailed(why);
     });
 }
 
@@ -73,8 +78,8 @@ void QtUpdaterHost::startTimer(int intervalMs) {
     m_timer.start(intervalMs);
 }
 
-void QtUpdaterHost::startDownload(const std::string& url, const std::string& path) {
-    m_download->start(QUrl(FromGbk(url)), QString::fromStdString(NativePath(path)));
+void QtUpdaterHost::startDownload(const std::string& url, const std::string& path, std::int64_t maxBytes) {
+    m_download->start(QUrl(FromGbk(url)), QString::fromStdString(NativePath(path)), maxBytes);
 }
 
 void QtUpdaterHost::pauseDownload() {

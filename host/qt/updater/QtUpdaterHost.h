@@ -27,7 +27,7 @@ public:
     void setButtonCaption(const std::string& caption) override;
     void setProgress(int percent) override;
     void startTimer(int intervalMs) override;
-    void startDownload(const std::string& url, const std::string& path) override;
+    void startDownload(const std::string& url, const std::string& path, std::int64_t maxBytes) override;
     void pauseDownload() override;
     void resumeDownload() override;
     std::int64_t bytesReceived() const override;

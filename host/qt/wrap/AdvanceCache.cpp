@@ -159,7 +159,9 @@ bool WriteAdvanceCache(const std::string& path, const std::string& key,
     const std::filesystem::path dir = std::filesystem::path(path).parent_path();
     if (std::filesystem::create_directories(dir, error))
         std::filesystem::permissions(dir, std::filesystem::perms::owner_all, error);
-    return WriteFileAtomic(GbkPathFromNative(path), file);
+    // The file is the program's own: a link put in its place is replaced, and
+    // whatever it named is never written.
+    return WriteFileAtomic(GbkPathFromNative(path), file, AtomicLinks::Replace);
 }
 
 std::string DefaultAdvanceCacheDirectory() {

@@ -2,12 +2,14 @@
 #include "host/qt/InstanceGuard.h"
 #include "host/qt/MainWindow.h"
 #include "host/qt/QtCanvas.h"
+#include "host/qt/QtText.h"
 #include "host/text/GbkLiteral.h"
 #include "tests/support/TempDir.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 #include <filesystem>
@@ -124,6 +126,25 @@ TEST_F(QtHostFixture, MessageBoxShowsTextTitleButtonsAndIcon) {
         EXPECT_EQ(seenButtons, c.buttons);
         EXPECT_EQ(seenIcon, c.icon);
     }
+}
+
+// The update server's version text reaches the offer's message: markup in it
+// must neither format the box nor make Qt read what it names.
+TEST_F(QtHostFixture, MessageTextIsShownAsItStandsNeverAsMarkup) {
+    const QString markup = QStringLiteral("<img src=\"/dev/zero\"><b>Ver 7.2</b>");
+    Qt::TextFormat format = Qt::AutoText;
+    QString shown;
+    whenModalShows([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        format = box->textFormat();
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            shown = label->textFormat() == Qt::PlainText ? label->text() : QStringLiteral("(not plain)");
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(host.messageBox(ToGbk(markup), msgbox::kYesNo, "Tavrelo Update"), MessageResult::No);
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(shown, markup);
 }
 
 TEST_F(QtHostFixture, OpenFileDialogOffersTheFiltersAndCancelGivesNothing) {

@@ -6,6 +6,7 @@
 #include "host/text/GbkLiteral.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -170,6 +172,20 @@ TEST_F(AdvanceCacheTest, TwoWritersAtOnceLeaveOneWholeFile) {
     EXPECT_TRUE(n == small.size() || n == large.size()) << n;
     // No temporary file is left behind.
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << readsWhileWriting;
+}
+
+// The cache is the program's own file: a link in its place (another user's
+// trick, or an old layout) is replaced, and what it names is never written.
+TEST_F(AdvanceCacheTest, ALinkInPlaceOfTheFileIsReplacedNotItsTarget) {
+    QTemporaryDir elsewhere;
+    const std::string victim = elsewhere.path().toStdString() + "/precious.txt";
+    writeAll(victim, "the user's own text");
+    const std::string path = pathFor("宋体"_gbk, 10);
+    ASSERT_EQ(::symlink(victim.c_str(), path.c_str()), 0);
+    lineCount(true); // lays out and stores the measures
+    EXPECT_EQ(readAll(victim), "the user's own text");
+    EXPECT_FALSE(QFileInfo(QString::fromStdString(path)).isSymLink());
+    EXPECT_FALSE(tav::ReadAdvanceCache(path, keyFor("宋体"_gbk, 10)).empty());
 }
 
 TEST_F(AdvanceCacheTest, CacheDirectoryFollowsXdgThenHome) {
