@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 #include <sys/stat.h>
 
@@ -32,47 +33,61 @@ void ChannelServer::close() {
 
 void ChannelServer::takeConnections() {
     while (QLocalSocket* client = m_server.nextPendingConnection()) {
-        if (m_clients >= kMaxClients || !PeerIsThisUser(static_cast<int>(client->socketDescriptor()))) {
+        if (!PeerIsThisUser(static_cast<int>(client->socketDescriptor()))) {
             client->abort();
             client->deleteLater();
             continue;
         }
-        ++m_clients;
-        QObject::connect(client, &QObject::destroyed, this, [this] { --m_clients; });
-        QObject::connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
-        // A client that has not said its piece in time is cut off.
-        QTimer::singleShot(kClientDeadlineMs, client, [client] {
-            client->abort();
-            client->deleteLater();
-        });
-        client->setReadBufferSize(static_cast<qint64>(kMaxChannelMessage));
-        auto message = std::make_shared<std::string>();
-        QObject::connect(client, &QLocalSocket::readyRead, client, [this, client, message] {
-            const QByteArray bytes = client->read(static_cast<qint64>(kMaxChannelMessage - message->size()));
-            message->append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-            const std::size_t end = message->find('\0');
-            if (end == std::string::npos) {
-                if (message->size() >= kMaxChannelMessage) {
-                    client->abort();
-                    client->deleteLater();
-                }
-                return;
-            }
-            const std::optional<ChannelRequest> request =
-                ParseChannelRequest(std::string_view(*message).substr(0, end));
-            if (!request) {
+        if (m_clients.size() >= static_cast<std::size_t>(kMaxClients)) {
+            QLocalSocket* oldest = m_clients.front();
+            m_clients.pop_front();
+            oldest->abort();
+            oldest->deleteLater();
+        }
+        serve(client);
+    }
+}
+
+void ChannelServer::serve(QLocalSocket* client) {
+    m_clients.push_back(client);
+    QObject::connect(client, &QObject::destroyed, this, [this, client] {
+        const auto at = std::find(m_clients.begin(), m_clients.end(), client);
+        if (at != m_clients.end())
+            m_clients.erase(at);
+    });
+    QObject::connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
+    // A client that has not said its piece in time is cut off.
+    QTimer::singleShot(kClientDeadlineMs, client, [client] {
+        client->abort();
+        client->deleteLater();
+    });
+    client->setReadBufferSize(static_cast<qint64>(kMaxChannelMessage));
+    auto message = std::make_shared<std::string>();
+    QObject::connect(client, &QLocalSocket::readyRead, client, [this, client, message] {
+        const QByteArray bytes = client->read(static_cast<qint64>(kMaxChannelMessage - message->size()));
+        message->append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        const std::size_t end = message->find('\0');
+        if (end == std::string::npos) {
+            if (message->size() >= kMaxChannelMessage) {
                 client->abort();
                 client->deleteLater();
-                return;
             }
-            QObject::disconnect(client, &QLocalSocket::readyRead, nullptr, nullptr);
-            client->write("ok\n", 3);
-            client->disconnectFromServer();
-            // Carried out from the event loop: an action may open a dialog, which
-            // must not run inside this connection's handler.
-            QTimer::singleShot(0, this, [this, request = *request] { m_handler(request); });
-        });
-    }
+            return;
+        }
+        const std::optional<ChannelRequest> request =
+            ParseChannelRequest(std::string_view(*message).substr(0, end));
+        if (!request) {
+            client->abort();
+            client->deleteLater();
+            return;
+        }
+        QObject::disconnect(client, &QLocalSocket::readyRead, nullptr, nullptr);
+        client->write("ok\n", 3);
+        client->disconnectFromServer();
+        // Carried out from the event loop: an action may open a dialog, which
+        // must not run inside this connection's handler.
+        QTimer::singleShot(0, this, [this, request = *request] { m_handler(request); });
+    });
 }
 
 } // namespace tav

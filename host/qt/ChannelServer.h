@@ -4,8 +4,11 @@
 
 #include <QLocalServer>
 #include <QObject>
+#include <deque>
 #include <functional>
 #include <string>
+
+class QLocalSocket;
 
 namespace tav {
 
@@ -13,7 +16,8 @@ namespace tav {
 // connection from processes of its own user, answers "ok" and hands the request
 // on from the event loop, after the connection is done with. A client that
 // sends garbage, too much or nothing at all is cut off; one of another user is
-// cut off at once; a flood of clients never holds more than a few connections.
+// cut off at once. A flood of clients never holds more than a few connections:
+// a new client pushes out the oldest, so the next honest one is always heard.
 class ChannelServer final : public QObject {
 public:
     using Handler = std::function<void(const ChannelRequest&)>;
@@ -32,14 +36,17 @@ public:
     // Stops listening and removes the socket.
     void close();
 
-    int clientsOpen() const { return m_clients; }
+    int clientsOpen() const { return static_cast<int>(m_clients.size()); }
 
 private:
     void takeConnections();
+    void serve(QLocalSocket* client);
 
     Handler m_handler;
+    // The connections being heard, oldest first. (Before the server, which
+    // owns them: they tell this list when they go, also as it goes.)
+    std::deque<QLocalSocket*> m_clients;
     QLocalServer m_server;
-    int m_clients = 0;
 };
 
 } // namespace tav
