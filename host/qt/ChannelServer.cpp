@@ -83,6 +83,7 @@ void ChannelServer::serve(QLocalSocket* client) {
         }
         QObject::disconnect(client, &QLocalSocket::readyRead, nullptr, nullptr);
         client->write("ok\n", 3);
+        client->flush(); // the answer goes out before the action runs
         client->disconnectFromServer();
         // Carried out from the event loop: an action may open a dialog, which
         // must not run inside this connection's handler.
