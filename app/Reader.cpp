@@ -73,25 +73,22 @@ void Reader::onFileDropped(const std::string& path) {
     OpenDroppedBook(m_app, path);
 }
 
-// A start while the reader is starting gets its answer at once; what it asked
-// for waits for the end of start-up (a few requests at most: the rest are
-// dropped, so a client in a loop cannot fill the memory).
 void Reader::onRemoteCommand(RemoteCommand command) {
-    if (m_starting) {
-        if (m_waiting.size() < kMaxWaiting)
-            m_waiting.push_back({command, {}});
-        return;
-    }
-    runHandedOver({command, {}});
+    handedOver({command, {}});
 }
 
 void Reader::onBookHandedOver(const std::string& path) {
-    if (m_starting) {
-        if (m_waiting.size() < kMaxWaiting)
-            m_waiting.push_back({std::nullopt, path});
-        return;
-    }
-    runHandedOver({std::nullopt, path});
+    handedOver({std::nullopt, path});
+}
+
+// A start while the reader is starting gets its answer at once; what it asked
+// for waits for the end of start-up (a few requests at most: the rest are
+// dropped, so a client in a loop cannot fill the memory).
+void Reader::handedOver(HandedOver item) {
+    if (!m_starting)
+        runHandedOver(item);
+    else if (m_waiting.size() < kMaxWaiting)
+        m_waiting.push_back(std::move(item));
 }
 
 void Reader::runHandedOver(const HandedOver& item) {

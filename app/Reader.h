@@ -53,6 +53,7 @@ private:
         std::optional<RemoteCommand> command;
         std::string book;
     };
+    void handedOver(HandedOver item);
     void runHandedOver(const HandedOver& item);
 
     App& m_app;
