@@ -27,7 +27,6 @@ using namespace tav::literals;
 
 namespace {
 
-constexpr const char* kInstanceName = "myappname_Tavrelo";
 constexpr Colour kNearBlackKey = 0x40000; // red 0, green 0, blue 4
 
 void readWindowSize(App& app) {
@@ -89,11 +88,12 @@ void reopenLastBook(App& app) {
 
 } // namespace
 
-bool RunStartUp(App& app) {
+bool RunStartUp(App& app, const std::string& book) {
     AppState& s = app.state;
     Host& host = app.host;
     if (host.otherInstanceRunning(kInstanceName)) {
-        host.messageBox("程序已经运行,请勿重复打开!"_gbk, msgbox::kOk);
+        if (book.empty() || !host.handOverBook(book))
+            host.messageBox("程序已经运行,请勿重复打开!"_gbk, msgbox::kOk);
         host.endProgram(0);
         return false;
     }

@@ -5,14 +5,11 @@
 
 namespace tav {
 
-int RunProgram(Host& host, const std::vector<std::string>& arguments) {
+int RunProgram(Host& host, const std::string& book) {
     App app(host);
-    Reader reader(app);
+    Reader reader(app, book);
     host.setEventSink(&reader);
     host.loadMainWindow();
-    // A book named on the command line opens as if it had been dropped on the window.
-    if (reader.running() && !arguments.empty())
-        reader.onFileDropped(arguments.front());
     const int code = host.runMessageLoop();
     host.setEventSink(nullptr);
     return code;

@@ -3,13 +3,12 @@
 #include "host/api/Host.h"
 
 #include <string>
-#include <vector>
 
 namespace tav {
 
-// The program: creates the state, loads the main window (which runs start-up)
-// and runs the message loop. arguments are the command line's (GBK), without
-// the program name. Returns the exit code.
-int RunProgram(Host& host, const std::vector<std::string>& arguments);
+// The program: creates the state, loads the main window (which runs start-up
+// and opens book, the one named on the command line: GBK, "" for none) and
+// runs the message loop. Returns the exit code.
+int RunProgram(Host& host, const std::string& book);
 
 } // namespace tav

@@ -13,15 +13,22 @@
 #include "window/Hotkeys.h"
 #include "window/MouseHook.h"
 #include "window/PageAdjust.h"
+#include "window/RemoteCommands.h"
 #include "window/SeeThrough.h"
 #include "window/SettingsDialog.h"
 #include "window/TrayIcon.h"
 
 namespace tav {
 
+namespace {
+
+constexpr std::size_t kMaxWaiting = 16;
+
+} // namespace
+
 void Reader::onMainWindowCreated() {
     m_starting = true;
-    m_running = RunStartUp(m_app);
+    m_running = RunStartUp(m_app, m_book);
     m_starting = false;
     // A close asked for while start-up waited in a message box ends the program
     // once the history is loaded: shutting down before would write an empty
@@ -30,10 +37,18 @@ void Reader::onMainWindowCreated() {
         onCloseRequested();
         return;
     }
+    if (!m_running)
+        return;
     // The history is loaded: from here on a close ends the program at once,
     // even while the last book is being reopened.
-    if (m_running)
-        ReopenLastBookAtStart(m_app);
+    ReopenLastBookAtStart(m_app);
+    // A book named on the command line opens as if it had been dropped on the window.
+    if (!m_book.empty() && !m_shutDown)
+        onFileDropped(m_book);
+    std::vector<HandedOver> waiting;
+    waiting.swap(m_waiting);
+    for (const HandedOver& item : waiting)
+        runHandedOver(item);
 }
 
 void Reader::onCloseRequested() {
@@ -61,6 +76,36 @@ void Reader::onCanvasRightPress(int, int) {
 
 void Reader::onFileDropped(const std::string& path) {
     OpenDroppedBook(m_app, path);
+}
+
+void Reader::onRemoteCommand(RemoteCommand command) {
+    handedOver({command, {}});
+}
+
+void Reader::onBookHandedOver(const std::string& path) {
+    handedOver({std::nullopt, path});
+}
+
+// A start while the reader is starting gets its answer at once; what it asked
+// for waits for the end of start-up (a few requests at most: the rest are
+// dropped, so a client in a loop cannot fill the memory).
+void Reader::handedOver(HandedOver item) {
+    if (!m_starting)
+        runHandedOver(item);
+    else if (m_waiting.size() < kMaxWaiting)
+        m_waiting.push_back(std::move(item));
+}
+
+void Reader::runHandedOver(const HandedOver& item) {
+    if (!m_running || m_shutDown)
+        return;
+    if (item.command) {
+        RunRemoteCommand(m_app, *item.command);
+        return;
+    }
+    // As if dropped on the window, which comes to the front for it.
+    m_app.host.setControlVisible(Control::MainWindow, true);
+    onFileDropped(item.book);
 }
 
 void Reader::onMenuItem(MenuItem item) {

@@ -3,18 +3,25 @@
 #include "host/api/HostEvents.h"
 #include "state/App.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace tav {
 
 // Routes the host's events to the reader's operations.
 class Reader final : public HostEvents {
 public:
-    explicit Reader(App& app) : m_app(app) {}
+    // book: the book named on the command line (GBK), "" for none.
+    explicit Reader(App& app, std::string book = {}) : m_app(app), m_book(std::move(book)) {}
 
     void onMainWindowCreated() override;
     void onCloseRequested() override;
     void onCanvasLeftPress(int x, int y) override;
     void onCanvasRightPress(int x, int y) override;
     void onFileDropped(const std::string& path) override;
+    void onRemoteCommand(RemoteCommand command) override;
+    void onBookHandedOver(const std::string& path) override;
     void onMenuItem(MenuItem item) override;
     void onListMouseMove(int x, int y) override;
     void onListWheel(int distance) override;
@@ -41,7 +48,17 @@ public:
     bool running() const { return m_running; }
 
 private:
+    // What later starts handed over while start-up ran: carried out once it is done.
+    struct HandedOver {
+        std::optional<RemoteCommand> command;
+        std::string book;
+    };
+    void handedOver(HandedOver item);
+    void runHandedOver(const HandedOver& item);
+
     App& m_app;
+    std::string m_book;
+    std::vector<HandedOver> m_waiting;
     bool m_starting = false;
     bool m_closeRequested = false;
     bool m_running = false;

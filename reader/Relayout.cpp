@@ -42,7 +42,8 @@ void AdjustPage(App& app) {
 }
 
 void OnSettingsButton(App& app) {
-    SaveSettingsAndClose(app);
+    if (!SaveSettingsAndClose(app))
+        return;
     ShowWelcomePage(app);
     if (app.state.CurrentPage > 0)
         RelayoutBook(app);

@@ -22,7 +22,8 @@ bool ReloadAtFirstLine(App& app);
 void AdjustPage(App& app);
 
 // The settings window's button: saves and closes (SaveSettingsAndClose), then
-// paints the welcome page and lays the open book out again.
+// paints the welcome page and lays the open book out again; nothing of this
+// after a taken update or a click while a check runs.
 void OnSettingsButton(App& app);
 
 } // namespace tav

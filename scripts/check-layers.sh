@@ -18,7 +18,7 @@ cd "$root"
 # paths outside the layered rooms (tests, tools, bench, system headers).
 rank() {
     case $1 in
-    host/api/* | host/text/* | host/files/*) echo 0 ;;
+    host/api/* | host/text/* | host/files/* | host/instance/*) echo 0 ;;
     host/*) echo 100 ;; # the hosts and their shared pieces: only host/ may include them
     state/*) echo 1 ;;
     pages/*) echo 2 ;;

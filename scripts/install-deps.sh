@@ -20,8 +20,9 @@ packages=(
   # the desktop colour behind the see-through page, a compositor, a tray host
   x11-xserver-utils xcompmgr trayer
   # the update tests' HTTP server; the Debian package (CPack needs file for
-  # dpkg-shlibdeps) and the validators of its menu entry and AppStream file
-  python3 file desktop-file-utils appstream
+  # dpkg-shlibdeps), the validators of its menu entry and AppStream file, and
+  # Debian's package checker
+  python3 file desktop-file-utils appstream lintian
   # EPUB books made by tools no one here wrote, for the conversion tests
   pandoc live-manual-epub
 )

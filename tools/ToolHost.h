@@ -46,6 +46,7 @@ public:
     LocalTime localTime() const override;
     bool otherInstanceRunning(const std::string&) override { return false; }
     void releaseInstanceGuard() override {}
+    bool handOverBook(const std::string&) override { return false; }
     std::string runDirectory() const override { return m_runDirectory; }
     Canvas& canvas() override { return m_canvas ? *m_canvas : m_nullCanvas; }
     TextBoxes& textBoxes() override { return m_boxes; }

@@ -14,15 +14,6 @@ constexpr std::int64_t kBossToggleGapMs = 500;
 
 constexpr const char* kReaderWindowClass = "Tavrelo";
 
-void bossToggle(App& app) {
-    InputState& in = app.state.Input;
-    HideList(app);
-    if (app.host.uptimeMs() - in.LastBossToggle > kBossToggleGapMs) {
-        ToggleMainWindow(app);
-        in.LastBossToggle = app.host.uptimeMs();
-    }
-}
-
 void wheelTurn(App& app, std::uint32_t mouseData) {
     AppState& s = app.state;
     // Only whole notches turn a page; fine-grained wheels and touchpads do not.
@@ -41,6 +32,15 @@ void wheelTurn(App& app, std::uint32_t mouseData) {
 
 } // namespace
 
+void BossToggle(App& app) {
+    InputState& in = app.state.Input;
+    HideList(app);
+    if (app.host.uptimeMs() - in.LastBossToggle > kBossToggleGapMs) {
+        ToggleMainWindow(app);
+        in.LastBossToggle = app.host.uptimeMs();
+    }
+}
+
 void InstallMouseHook(App& app) {
     // A desktop that cannot be observed leaves the boss click and wheel paging off.
     app.state.Input.MouseHook = app.host.globalInput().installMouseObserver();
@@ -58,7 +58,7 @@ void RemoveMouseHook(App& app) {
 
 void MouseHookProc(App& app, int message, std::uint32_t mouseData) {
     if (message == app.state.Input.BossMouseMessage)
-        bossToggle(app);
+        BossToggle(app);
     wheelTurn(app, mouseData);
 }
 

@@ -18,6 +18,12 @@ void InstallMouseHook(App& app);
 void ReinstallMouseHook(App& app);
 void RemoveMouseHook(App& app);
 
+// The boss mouse button's toggle (also "tavrelo --boss"): hides the list, then
+// hides a visible reader or shows a hidden one, unless the last toggle was
+// 500 ms ago or less, so a bouncing button or a repeating key does not bring
+// the reader straight back.
+void BossToggle(App& app);
+
 // One event seen by the observer: a mouse message number and its mouseData.
 void MouseHookProc(App& app, int message, std::uint32_t mouseData);
 

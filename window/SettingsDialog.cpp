@@ -106,18 +106,18 @@ void OnTabChanged(App& app, int tab) {
     app.host.settingsWindow().setButtonText(caption);
 }
 
-void SaveSettingsAndClose(App& app) {
+bool SaveSettingsAndClose(App& app) {
     AppState& s = app.state;
     Host& host = app.host;
     SettingsWindow& w = host.settingsWindow();
     // The check's request serves the window's events while it waits: a second
     // click then is not a second check.
     if (s.UpdateCheckRunning)
-        return;
+        return false;
     const std::string caption = w.buttonText();
     // Taking the update ends the program: nothing is saved or drawn after it.
     if (caption == checkUpdateCaption() && CheckForUpdate(app) == UpdateOffer::Accepted)
-        return;
+        return false;
     if (caption == "重置热键"_gbk)
         ResetHotkeys(app);
 
@@ -144,6 +144,7 @@ void SaveSettingsAndClose(App& app) {
     }
 
     w.close();
+    return true;
 }
 
 void OnSettingsCheckBox(App& app, SettingsCheck box, bool ticked) {

@@ -20,8 +20,9 @@ void OnTabChanged(App& app, int tab);
 // The button's half that stays in the window: saves the font settings and
 // closes the window; on "热键" it resets the hotkeys first, on "关于" it checks
 // for updates first. Laying the book out again is the caller's
-// (OnSettingsButton).
-void SaveSettingsAndClose(App& app);
+// (OnSettingsButton). False when nothing was saved: a check was already
+// running, or the update was taken and the program is ending.
+bool SaveSettingsAndClose(App& app);
 // A switch clicked (ticked: its state after the click). "重置默认参数" is the
 // caller's: it rewrites the whole settings file.
 void OnSettingsCheckBox(App& app, SettingsCheck box, bool ticked);

@@ -58,8 +58,13 @@ public:
 
     // The single-instance guard: true when another reader of this user holds the
     // guard called name; otherwise takes it for this process and returns false.
+    // The reader that takes the guard also listens for later starts of the
+    // program, which reach it as HostEvents::onRemoteCommand and onBookHandedOver.
     virtual bool otherInstanceRunning(const std::string& name) = 0;
     virtual void releaseInstanceGuard() = 0;
+    // After otherInstanceRunning() said true: hands a book path (GBK) to that
+    // reader to open; true when it took it.
+    virtual bool handOverBook(const std::string& path) = 0;
 
     // Where the settings, the history and unpacked books live (no trailing "/").
     virtual std::string runDirectory() const = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HostTypes.h"
+#include "RemoteCommand.h"
 #include "SettingsWindow.h"
 
 #include <cstdint>
@@ -25,6 +26,10 @@ public:
     // A file was dropped on the main window (or handed over on the command line);
     // the path is GBK text.
     virtual void onFileDropped(const std::string& /*path*/) {}
+    // A later start of the program asked this reader to carry out a command,
+    // or handed it a book (GBK path) to open.
+    virtual void onRemoteCommand(RemoteCommand /*command*/) {}
+    virtual void onBookHandedOver(const std::string& /*path*/) {}
     // An item of the popup menu was chosen; arrives after the menu has closed.
     virtual void onMenuItem(MenuItem /*item*/) {}
 

@@ -51,6 +51,10 @@ public:
     LocalTime localTime() const override { return m_localTime; }
     bool otherInstanceRunning(const std::string& name) override;
     void releaseInstanceGuard() override { m_guardHeld = false; }
+    bool handOverBook(const std::string& path) override {
+        m_handedOver.push_back(path);
+        return m_handOverTaken;
+    }
     std::string runDirectory() const override { return m_runDirectory; }
     Canvas& canvas() override { return m_canvas; }
     TextBoxes& textBoxes() override { return m_boxes; }
@@ -119,6 +123,9 @@ public:
     void advance(std::int64_t ms) { m_now += ms; }
     void setLocalTime(LocalTime t) { m_localTime = t; }
     void setOtherInstanceRunning(bool running) { m_otherInstance = running; }
+    // Whether the other reader takes a book handed to it, and the books handed.
+    void setHandOverTaken(bool taken) { m_handOverTaken = taken; }
+    const std::vector<std::string>& handedOver() const { return m_handedOver; }
     bool guardHeld() const { return m_guardHeld; }
     const std::string& guardName() const { return m_guardName; }
     bool windowAlive() const { return m_windowAlive; }
@@ -186,6 +193,8 @@ private:
     LocalTime m_localTime{12, 15, 8, 30, 0};
     bool m_otherInstance = false;
     bool m_guardHeld = false;
+    bool m_handOverTaken = true;
+    std::vector<std::string> m_handedOver;
     std::string m_guardName;
     std::vector<Message> m_messages;
     std::deque<MessageResult> m_answers;

@@ -1,5 +1,7 @@
 #include "host/qt/QtHost.h"
 
+#include "host/files/NativePath.h"
+#include "host/qt/ChannelServer.h"
 #include "host/qt/InputBox.h"
 #include "host/qt/MainWindow.h"
 #include "host/qt/PopupMenu.h"
@@ -33,6 +35,14 @@
 #include <cstdlib>
 
 namespace tav {
+
+namespace {
+
+// A running reader answers within a few event-loop turns; one busy loading a
+// book answers between its steps.
+constexpr int kHandOverTimeoutMs = 5000;
+
+} // namespace
 
 QtHost::QtHost(std::string runDirectory)
     : m_runDirectory(std::move(runDirectory)), m_window(std::make_unique<MainWindow>()),
@@ -116,6 +126,37 @@ QtHost::QtHost(std::string runDirectory)
         if (m_sink)
             m_sink->onCloseRequested();
     });
+}
+
+bool QtHost::otherInstanceRunning(const std::string& name) {
+    m_guardName = InstanceGuard::socketNameHere(name);
+    if (m_guard.otherHolds(name))
+        return true;
+    if (!m_channel)
+        m_channel = std::make_unique<ChannelServer>([this](const ChannelRequest& request) {
+            if (!m_sink)
+                return;
+            if (request.command)
+                m_sink->onRemoteCommand(*request.command);
+            else
+                m_sink->onBookHandedOver(GbkPathFromNative(request.book));
+        });
+    // A reader whose channel cannot be made still runs; later starts then
+    // find no one to hand their command to.
+    m_channel->listen(ChannelPath(m_guardName));
+    return false;
+}
+
+void QtHost::releaseInstanceGuard() {
+    // The channel goes first: once the guard is free, the next reader makes its own.
+    if (m_channel)
+        m_channel->close();
+    m_guard.release();
+}
+
+bool QtHost::handOverBook(const std::string& path) {
+    const ChannelRequest request{std::nullopt, NativePath(path)};
+    return SendToRunningReader(ChannelPath(m_guardName), request, kHandOverTimeoutMs) == HandOver::Taken;
 }
 
 QtHost::~QtHost() {

@@ -2,7 +2,7 @@
 
 #include "host/api/Host.h"
 #include "host/common/ControlTable.h"
-#include "host/qt/InstanceGuard.h"
+#include "host/instance/InstanceGuard.h"
 #include "host/qt/QtUpdateServices.h"
 #include "host/qt/wrap/AdvanceCache.h"
 #include "host/qt/wrap/QtTextBoxes.h"
@@ -15,6 +15,7 @@ class QWidget;
 
 namespace tav {
 
+class ChannelServer;
 class MainWindow;
 class PopupMenu;
 class QtGlobalInput;
@@ -49,8 +50,9 @@ public:
     void wait(int milliseconds) override;
     std::int64_t uptimeMs() const override { return m_clock.elapsed(); }
     LocalTime localTime() const override;
-    bool otherInstanceRunning(const std::string& name) override { return m_guard.otherHolds(name); }
-    void releaseInstanceGuard() override { m_guard.release(); }
+    bool otherInstanceRunning(const std::string& name) override;
+    void releaseInstanceGuard() override;
+    bool handOverBook(const std::string& path) override;
     std::string runDirectory() const override { return m_runDirectory; }
     Canvas& canvas() override;
     HostEvents* sink() const { return m_sink; }
@@ -96,6 +98,9 @@ private:
     std::unique_ptr<QtGlobalInput> m_input;
     QtTextBoxes m_boxes{1, DefaultAdvanceCacheDirectory()};
     InstanceGuard m_guard;
+    // The guard's name, for the channel of this reader or of the one running.
+    std::string m_guardName;
+    std::unique_ptr<ChannelServer> m_channel;
     QtUpdateServices m_updates{[this] { return m_ended; }, [this] { endIfEnded(); }};
     QElapsedTimer m_clock;
     // Controls without a widget of their own (the templates) keep their size here.

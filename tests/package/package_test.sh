@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The Debian package: CPack builds it; it holds the reader on the PATH, the
-# menu entry, the icons and the AppStream file, which pass their validators;
-# its dependencies come from dpkg-shlibdeps. The unpacked package, mapped onto
+# The Debian package: CPack builds it; Debian's package checker finds no error
+# and no warning in it; it holds the reader on the PATH (stripped), its manual
+# page, copyright file and changelog, the menu entry, the icons and the
+# AppStream file, which pass their validators; its dependencies come from
+# dpkg-shlibdeps. The unpacked package, mapped onto
 # /usr/local in a private mount namespace (or installed with dpkg where that
 # is not allowed), starts under Xvfb with a fresh HOME, opens a book from the
 # command line and keeps its files in ~/.config/Tavrelo, never beside itself,
@@ -15,7 +17,11 @@ cpack -G DEB -B "$WORK/deb" --config "$BUILD_DIR/CPackConfig.cmake" >"$WORK/cpac
 deb=$(ls "$WORK"/deb/*.deb)
 
 dpkg-deb -c "$deb" | awk '{print $6}' >"$WORK/files.txt"
+lintian --fail-on none "$deb" >"$WORK/lintian.log" 2>&1 || fail "lintian did not run: $(cat "$WORK/lintian.log")"
+! grep -E '^[EW]: ' "$WORK/lintian.log" || fail "lintian found errors or warnings (above)"
+
 for f in ./usr/bin/tavrelo ./usr/share/applications/$app_id.desktop ./usr/share/metainfo/$app_id.metainfo.xml \
+  ./usr/share/man/man1/tavrelo.1.gz ./usr/share/doc/tavrelo/copyright ./usr/share/doc/tavrelo/changelog.gz \
   ./usr/share/icons/hicolor/{16x16,32x32,64x64,256x256}/apps/tavrelo.png \
   ./usr/share/icons/hicolor/scalable/apps/tavrelo.svg; do
   grep -qxF "$f" "$WORK/files.txt" || fail "the package lacks $f"
@@ -32,6 +38,7 @@ desktop-file-validate "$desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" >"$WORK/appstream.log" 2>&1 ||
   fail "appstreamcli: $(cat "$WORK/appstream.log")"
 grep -qx 'Exec=tavrelo %f' "$desktop" || fail "Exec line: $(grep Exec "$desktop")"
+zcat "$root/usr/share/man/man1/tavrelo.1.gz" | grep -q 'B \\-\\-boss' || fail "the manual page lacks the commands"
 grep -qx 'MimeType=text/plain;application/epub+zip;' "$desktop" || fail "MimeType line"
 
 # Where the installed reader will be (run_installed replaces the calling
@@ -51,6 +58,7 @@ else
   exit 77
 fi
 before=$(ls -A "$root/usr/bin")
+[ "$(run_installed --version)" = "tavrelo 7.1" ] || fail "--version of the installed reader: $(run_installed --version 2>&1)"
 
 unset TAVRELO_HOME XDG_CONFIG_HOME
 export HOME="$WORK/fresh-home"

@@ -1,5 +1,5 @@
 #include "host/qt/QtHost.h"
-#include "host/qt/InstanceGuard.h"
+#include "host/instance/InstanceGuard.h"
 #include "host/qt/MainWindow.h"
 #include "host/qt/QtCanvas.h"
 #include "host/qt/QtText.h"

@@ -6,7 +6,9 @@ namespace tav {
 
 // One reader per user: an abstract-namespace Unix socket bound under a name
 // holding the user id. The kernel releases it whenever the process ends, however
-// it ends, so a crashed or killed reader never blocks the next start.
+// it ends, so a crashed or killed reader never blocks the next start. The
+// reader's channel (InstanceChannel) is a file of the same name, made only by
+// the holder of this guard.
 class InstanceGuard {
 public:
     InstanceGuard() = default;
@@ -23,6 +25,8 @@ public:
     // was chosen explicitly (TAVRELO_HOME), that directory, since readers over
     // separate settings and history files do not disturb each other.
     static std::string socketName(const std::string& name, unsigned uid, const std::string& explicitHome);
+    // socketName for this process: its user and its TAVRELO_HOME.
+    static std::string socketNameHere(const std::string& name);
     // The text a run directory is known by in the guard's name: its canonical
     // path (links resolved, no "." or "..", no trailing "/"); "" for "".
     static std::string directoryKey(const std::string& directory);

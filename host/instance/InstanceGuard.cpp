@@ -1,4 +1,4 @@
-#include "host/qt/InstanceGuard.h"
+#include "host/instance/InstanceGuard.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -46,11 +46,15 @@ std::string InstanceGuard::directoryKey(const std::string& directory) {
     }
 }
 
+std::string InstanceGuard::socketNameHere(const std::string& name) {
+    const char* home = std::getenv("TAVRELO_HOME");
+    return socketName(name, getuid(), directoryKey(home ? home : ""));
+}
+
 bool InstanceGuard::otherHolds(const std::string& name) {
     if (m_fd >= 0)
         return false;
-    const char* home = std::getenv("TAVRELO_HOME");
-    const std::string socket = socketName(name, getuid(), directoryKey(home ? home : ""));
+    const std::string socket = socketNameHere(name);
 
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;

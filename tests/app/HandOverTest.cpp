@@ -1,0 +1,127 @@
+// What later starts of the program hand the running reader: a book from a
+// second start, and the commands of "tavrelo --boss" and the like.
+#include "app/Reader.h"
+#include "host/fake/FakeHost.h"
+#include "host/files/ProfileFile.h"
+#include "host/text/GbkLiteral.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace tav {
+using namespace tav::literals;
+
+namespace {
+
+struct HandOverFixture : ::testing::Test {
+    test::TempDir dir;
+    FakeHost host{dir.path()};
+    App app{host};
+    std::unique_ptr<Reader> reader;
+
+    HandOverFixture() {
+        // A settings file, so no first-run message comes up.
+        WriteProfileString(dir.file("Ebook.ini"), "其他"_gbk, "自动更新"_gbk, "假"_gbk);
+        dir.write("a.txt", std::string(3000, 'a') + "\r\n" + std::string(3000, 'b'));
+    }
+    void start(const std::string& book = {}) {
+        reader = std::make_unique<Reader>(app, book);
+        host.setEventSink(reader.get());
+        host.loadMainWindow();
+    }
+    bool shown() const { return host.controlVisible(Control::MainWindow); }
+};
+
+} // namespace
+
+TEST_F(HandOverFixture, ASecondStartHandsItsBookOverAndEndsQuietly) {
+    host.setOtherInstanceRunning(true);
+    start(dir.file("a.txt"));
+    EXPECT_FALSE(reader->running());
+    EXPECT_EQ(host.handedOver(), std::vector<std::string>{dir.file("a.txt")});
+    EXPECT_TRUE(host.messages().empty());
+    EXPECT_TRUE(host.programEnded());
+    EXPECT_EQ(host.exitCode(), 0);
+}
+
+TEST_F(HandOverFixture, ABookTheRunningReaderDidNotTakeGetsTheUsualMessage) {
+    host.setOtherInstanceRunning(true);
+    host.setHandOverTaken(false);
+    start(dir.file("a.txt"));
+    ASSERT_EQ(host.messages().size(), 1u);
+    EXPECT_EQ(host.messages()[0].text, "程序已经运行,请勿重复打开!"_gbk);
+    EXPECT_EQ(host.exitCode(), 0);
+}
+
+TEST_F(HandOverFixture, ASecondStartWithoutABookHandsNothingOver) {
+    host.setOtherInstanceRunning(true);
+    start();
+    EXPECT_TRUE(host.handedOver().empty());
+    EXPECT_EQ(host.messages().size(), 1u);
+}
+
+TEST_F(HandOverFixture, TheBookHandedOverOpensAndBringsTheReaderBack) {
+    start();
+    reader->onRemoteCommand(RemoteCommand::Hide);
+    ASSERT_FALSE(shown());
+    host.setControlVisible(Control::ListSurface, true);
+    reader->onBookHandedOver(dir.file("a.txt"));
+    EXPECT_TRUE(shown());
+    EXPECT_EQ(app.state.LoadedBookPath, dir.file("a.txt"));
+    EXPECT_EQ(app.state.CurrentPage, 1);
+    EXPECT_FALSE(host.controlVisible(Control::ListSurface)); // as for a dropped book
+}
+
+// The command takes the boss mouse button's way: the list goes every time, and
+// within half a second of a toggle the reader does not toggle back.
+TEST_F(HandOverFixture, TheBossCommandKeepsTheHalfSecondBetweenToggles) {
+    start();
+    host.advance(600);
+    reader->onRemoteCommand(RemoteCommand::Boss);
+    EXPECT_FALSE(shown());
+    host.advance(300);
+    host.setControlVisible(Control::ListSurface, true);
+    reader->onRemoteCommand(RemoteCommand::Boss);
+    EXPECT_FALSE(shown());
+    EXPECT_FALSE(host.controlVisible(Control::ListSurface));
+    host.advance(300);
+    reader->onRemoteCommand(RemoteCommand::Boss);
+    EXPECT_TRUE(shown());
+}
+
+TEST_F(HandOverFixture, PagesTurnWithinTheBook) {
+    start(dir.file("a.txt"));
+    ASSERT_GT(app.state.PageCount, 1);
+    reader->onRemoteCommand(RemoteCommand::PreviousPage); // page 1 has none before it
+    EXPECT_EQ(app.state.CurrentPage, 1);
+    reader->onRemoteCommand(RemoteCommand::NextPage);
+    EXPECT_EQ(app.state.CurrentPage, 2);
+    reader->onRemoteCommand(RemoteCommand::PreviousPage);
+    EXPECT_EQ(app.state.CurrentPage, 1);
+}
+
+// A command that arrives while start-up waits in a message box is carried out
+// once start-up is done, after the book of the command line.
+TEST_F(HandOverFixture, WhatArrivesDuringStartUpWaitsForItsEnd) {
+    std::remove(dir.file("Ebook.ini").c_str()); // the first run's message
+    host.whileMessageShows([&] {
+        reader->onRemoteCommand(RemoteCommand::NextPage);
+        reader->onRemoteCommand(RemoteCommand::Hide);
+        EXPECT_TRUE(host.handedOver().empty());
+    });
+    start(dir.file("a.txt"));
+    EXPECT_EQ(app.state.CurrentPage, 2);
+    EXPECT_FALSE(shown());
+}
+
+TEST_F(HandOverFixture, NothingRunsAfterTheShutdown) {
+    start(dir.file("a.txt"));
+    reader->onCloseRequested();
+    reader->onRemoteCommand(RemoteCommand::NextPage);
+    reader->onBookHandedOver(dir.file("a.txt"));
+    EXPECT_EQ(app.state.CurrentPage, 1);
+    EXPECT_FALSE(host.windowAlive());
+}
+
+} // namespace tav

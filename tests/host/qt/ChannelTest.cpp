@@ -1,0 +1,235 @@
+// The channel between a running reader and later starts: the message format,
+// the client, and the server's manners with clients that are not honest.
+#include "host/instance/InstanceChannel.h"
+#include "host/qt/ChannelServer.h"
+#include "tests/support/TempDir.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <future>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tav {
+
+namespace {
+
+// Runs the event loop until done() or four seconds have passed.
+template <typename F> bool pumpUntil(F done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 4000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+// A raw client: connects, sends bytes, and tells what came back.
+class RawClient {
+public:
+    explicit RawClient(const std::string& path) : m_fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        path.copy(address.sun_path, sizeof(address.sun_path) - 1);
+        m_connected = ::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    }
+    ~RawClient() { ::close(m_fd); }
+    bool connected() const { return m_connected; }
+    void send(const std::string& bytes) {
+        ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    }
+    // What the server sent before it closed the connection ("" for nothing),
+    // with the event loop running meanwhile; "open" while it keeps it open.
+    std::string answer() {
+        std::string got;
+        bool closed = false;
+        pumpUntil([&] {
+            char buffer[64];
+            const ssize_t n = ::recv(m_fd, buffer, sizeof(buffer), MSG_DONTWAIT);
+            if (n > 0)
+                got.append(buffer, static_cast<std::size_t>(n));
+            closed = n == 0 || (n < 0 && errno != EAGAIN);
+            return closed;
+        });
+        return closed ? got : "open";
+    }
+
+private:
+    int m_fd;
+    bool m_connected = false;
+};
+
+struct ChannelFixture : ::testing::Test {
+    test::TempDir dir;
+    std::string path = dir.file("channel");
+    std::vector<ChannelRequest> heard;
+    ChannelServer server{[this](const ChannelRequest& r) { heard.push_back(r); }};
+
+    // Sends as "tavrelo --next" does, from another thread, while this one serves.
+    HandOver send(const ChannelRequest& request) {
+        auto result =
+            std::async(std::launch::async, [&] { return SendToRunningReader(path, request, 3000); });
+        pumpUntil([&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+        const HandOver h = result.get();
+        QCoreApplication::processEvents(); // the request is handed on from the event loop
+        return h;
+    }
+};
+
+} // namespace
+
+TEST(ChannelMessage, OnlyKnownWordsAndAbsolutePathsPass) {
+    struct Case {
+        std::string message;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"boss", true},
+        {"history", true},
+        {"open\n/books/a b\nc.txt", true}, // a path may hold a line break
+        {"open\n/\xb5\xbc\xc0\xc0.txt", true},
+        {"", false},
+        {"bos", false},
+        {"BOSS", false},
+        {"boss\n", false},
+        {"boss\n/a.txt", false},
+        {"open", false},
+        {"open\n", false},
+        {"open\nbooks/a.txt", false},
+        {"open\n/" + std::string(5000, 'a'), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.substr(0, 40));
+        EXPECT_EQ(ParseChannelRequest(c.message).has_value(), c.valid);
+    }
+    const ChannelRequest book{std::nullopt, "/books/a\nb.txt"};
+    std::string wire = EncodeChannelRequest(book);
+    ASSERT_EQ(wire.back(), '\0');
+    wire.pop_back();
+    EXPECT_EQ(ParseChannelRequest(wire)->book, book.book);
+    EXPECT_EQ(EncodeChannelRequest({RemoteCommand::NextPage, {}}), std::string("next\0", 5));
+}
+
+TEST_F(ChannelFixture, ACommandAndABookReachTheReader) {
+    ASSERT_TRUE(server.listen(path));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    EXPECT_EQ(send({RemoteCommand::Boss, {}}), HandOver::Taken);
+    EXPECT_EQ(send({std::nullopt, "/books/a.txt"}), HandOver::Taken);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0].command, RemoteCommand::Boss);
+    EXPECT_EQ(heard[1].book, "/books/a.txt");
+
+    server.close();
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(send({RemoteCommand::Boss, {}}), HandOver::NoReader);
+}
+
+// A reader killed with SIGKILL leaves its socket file; the next one listens there.
+TEST_F(ChannelFixture, ASocketLeftByAKilledReaderMakesWay) {
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        path.copy(address.sun_path, sizeof(address.sun_path) - 1);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+        ::close(fd);
+    }
+    EXPECT_EQ(SendToRunningReader(path, {RemoteCommand::Boss, {}}, 1000), HandOver::NoReader);
+    ASSERT_TRUE(server.listen(path));
+    EXPECT_EQ(send({RemoteCommand::Show, {}}), HandOver::Taken);
+}
+
+TEST_F(ChannelFixture, GarbageAndOversizedMessagesGetNoAnswer) {
+    ASSERT_TRUE(server.listen(path));
+    for (const std::string& bytes :
+         {std::string("\xff\xfe\x01garbage\n", 11) + '\0', std::string("open\nrelative.txt") + '\0',
+          std::string(kMaxChannelMessage + 10, 'x')}) {
+        RawClient client(path);
+        ASSERT_TRUE(client.connected());
+        client.send(bytes);
+        EXPECT_EQ(client.answer(), "");
+    }
+    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(send({RemoteCommand::NextPage, {}}), HandOver::Taken);
+}
+
+// Clients that connect and say nothing hold a few places at most; the next
+// honest client is heard at once.
+TEST_F(ChannelFixture, SilentClientsHoldNoOneUp) {
+    ASSERT_TRUE(server.listen(path));
+    std::vector<std::unique_ptr<RawClient>> silent;
+    for (int i = 0; i < 3 * ChannelServer::kMaxClients; ++i)
+        silent.push_back(std::make_unique<RawClient>(path));
+    pumpUntil([&] { return server.clientsOpen() == ChannelServer::kMaxClients; });
+    EXPECT_EQ(server.clientsOpen(), ChannelServer::kMaxClients);
+    EXPECT_EQ(send({RemoteCommand::NextPage, {}}), HandOver::Taken);
+    ASSERT_EQ(heard.size(), 1u);
+    // And the last of them is cut off when its time is up.
+    EXPECT_EQ(silent.back()->answer(), "");
+}
+
+// A process of another user that reaches the socket is cut off unheard.
+TEST_F(ChannelFixture, AnotherUserIsNotHeard) {
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root to run a client as another user";
+    ASSERT_TRUE(server.listen(path));
+    // Opened up, so only the credentials of the peer keep the other user out.
+    ::chmod(dir.path().c_str(), 0777);
+    ::chmod(path.c_str(), 0666);
+    const pid_t child = ::fork();
+    if (child == 0) { // raw calls only: no Qt in the forked copy
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        path.copy(address.sun_path, sizeof(address.sun_path) - 1);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
+            ::_exit(4);
+        ::send(fd, "boss", 5, MSG_NOSIGNAL);
+        const timeval wait{3, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+        char buffer[8];
+        const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
+        ::_exit(n == 0 || (n < 0 && errno == ECONNRESET) ? 0 : n > 0 ? 5 : 6); // 0: cut off unheard
+    }
+    int status = 0;
+    pumpUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(heard.empty());
+}
+
+TEST(ChannelDirectory, OnlyAPrivateRuntimeDirectoryIsUsed) {
+    test::TempDir runtime;
+    const char* saved = std::getenv("XDG_RUNTIME_DIR");
+    const std::string previous = saved ? saved : "";
+    const std::string fallback = "/tmp/tavrelo-" + std::to_string(::getuid());
+
+    ::chmod(runtime.path().c_str(), 0700);
+    ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    EXPECT_EQ(ChannelDirectory(), runtime.path());
+    EXPECT_EQ(ChannelPath("myappname_Tavrelo-1000"), runtime.path() + "/myappname_Tavrelo-1000");
+    ::chmod(runtime.path().c_str(), 0755); // others may enter it
+    EXPECT_EQ(ChannelDirectory(), fallback);
+    ::setenv("XDG_RUNTIME_DIR", "relative/dir", 1);
+    EXPECT_EQ(ChannelDirectory(), fallback);
+    ::unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(ChannelDirectory(), fallback);
+    struct stat st {};
+    ASSERT_EQ(::lstat(fallback.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(ChannelPath(std::string(200, 'n')), ""); // too long for a socket address
+
+    if (saved)
+        ::setenv("XDG_RUNTIME_DIR", previous.c_str(), 1);
+}
+
+} // namespace tav
