@@ -10,6 +10,7 @@
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QList>
+#include <algorithm>
 #include <xkbcommon/xkbcommon.h>
 
 namespace tav {
@@ -45,10 +46,6 @@ const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
 const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
-
-QDBusMessage portalCall(const QString& method) {
-    return QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
-}
 
 QString responseText(uint response) {
     return response == 1 ? QStringLiteral("the user declined it")
@@ -105,13 +102,40 @@ void PortalShortcut::start(const QString& preferredTrigger) {
     });
 }
 
-QString PortalShortcut::listenForResponse(const QString& token, const char* slot) {
+void PortalShortcut::listen(const char* slot, bool on) {
     QDBusConnection bus = QDBusConnection::sessionBus();
+    if (on)
+        bus.connect(kService, m_requestPath, kRequestInterface, QStringLiteral("Response"), this, slot);
+    else
+        bus.disconnect(kService, m_requestPath, kRequestInterface, QStringLiteral("Response"), this, slot);
+}
+
+void PortalShortcut::request(const QString& method, const QList<QVariant>& arguments, const QString& token,
+                             const char* slot) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    // The portal answers on a request object named after our bus name and the
+    // token; listening before the call means the answer cannot be missed.
     QString sender = bus.baseService().mid(1);
     sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-    const QString path = kPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
-    bus.connect(kService, path, kRequestInterface, QStringLiteral("Response"), this, slot);
-    return path;
+    m_requestPath = kPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
+    listen(slot, true);
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+    call.setArguments(arguments);
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, method, slot](QDBusPendingCallWatcher* w) {
+                w->deleteLater();
+                QDBusPendingReply<QDBusObjectPath> reply = *w;
+                if (reply.isError()) {
+                    listen(slot, false);
+                    fail(QStringLiteral("%1 failed: %2").arg(method, reply.error().message()));
+                } else if (reply.value().path() != m_requestPath) {
+                    // A portal that names its requests otherwise.
+                    listen(slot, false);
+                    m_requestPath = reply.value().path();
+                    listen(slot, true);
+                }
+            });
 }
 
 QVariant PortalShortcut::shortcutList() const {
@@ -121,31 +145,30 @@ QVariant PortalShortcut::shortcutList() const {
     return QVariant::fromValue(QList<PortalShortcutEntry>{{m_id, properties}});
 }
 
+bool PortalShortcut::holds(const QVariant& shortcuts) const {
+    if (!shortcuts.canConvert<QDBusArgument>())
+        return false;
+    QList<PortalShortcutEntry> list;
+    shortcuts.value<QDBusArgument>() >> list;
+    return std::any_of(list.begin(), list.end(),
+                       [this](const PortalShortcutEntry& e) { return e.id == m_id; });
+}
+
 void PortalShortcut::createSession() {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    bus.connect(kService, kPath, kInterface, QStringLiteral("Activated"), this,
-                SLOT(onActivated(QDBusMessage)));
+    QDBusConnection::sessionBus().connect(kService, kPath, kInterface, QStringLiteral("Activated"), this,
+                                          SLOT(onActivated(QDBusMessage)));
     const QString token = QStringLiteral("tavrelo_session");
-    m_requestPath = listenForResponse(token, SLOT(onSessionCreated(uint, QVariantMap)));
-    // Some desktops (KDE Plasma 5.27) bind only the shortcuts named when the
-    // session is made; the others take them from BindShortcuts.
-    QDBusMessage call = portalCall(QStringLiteral("CreateSession"));
-    call << QVariantMap{{QStringLiteral("handle_token"), token},
-                        {QStringLiteral("session_handle_token"), QStringLiteral("tavrelo")},
-                        {QStringLiteral("shortcuts"), shortcutList()}};
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
-        w->deleteLater();
-        QDBusPendingReply<QDBusObjectPath> reply = *w;
-        if (reply.isError())
-            fail(QStringLiteral("CreateSession failed: %1").arg(reply.error().message()));
-    });
+    // KDE Plasma 5.27 binds only the shortcuts named when the session is
+    // made; the others take them from BindShortcuts.
+    request(QStringLiteral("CreateSession"),
+            {QVariantMap{{QStringLiteral("handle_token"), token},
+                         {QStringLiteral("session_handle_token"), QStringLiteral("tavrelo")},
+                         {QStringLiteral("shortcuts"), shortcutList()}}},
+            token, SLOT(onSessionCreated(uint, QVariantMap)));
 }
 
 void PortalShortcut::onSessionCreated(uint response, const QVariantMap& results) {
-    QDBusConnection::sessionBus().disconnect(kService, m_requestPath, kRequestInterface,
-                                             QStringLiteral("Response"), this,
-                                             SLOT(onSessionCreated(uint, QVariantMap)));
+    listen(SLOT(onSessionCreated(uint, QVariantMap)), false);
     if (m_state != State::Starting)
         return;
     if (response != 0) {
@@ -153,28 +176,22 @@ void PortalShortcut::onSessionCreated(uint response, const QVariantMap& results)
         return;
     }
     m_session = results.value(QStringLiteral("session_handle")).toString();
-    bindShortcuts();
-}
-
-void PortalShortcut::bindShortcuts() {
+    // A session that holds the shortcut already needs no binding: KDE Plasma
+    // 5.27 answers BindShortcuts by opening its shortcut settings, at every start.
+    if (holds(results.value(QStringLiteral("shortcuts")))) {
+        m_state = State::Bound;
+        emit bound();
+        return;
+    }
     const QString token = QStringLiteral("tavrelo_bind");
-    m_requestPath = listenForResponse(token, SLOT(onShortcutsBound(uint, QVariantMap)));
-    QDBusMessage call = portalCall(QStringLiteral("BindShortcuts"));
-    call << QVariant::fromValue(QDBusObjectPath(m_session)) << shortcutList() << QString()
-         << QVariantMap{{QStringLiteral("handle_token"), token}};
-    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
-        w->deleteLater();
-        QDBusPendingReply<QDBusObjectPath> reply = *w;
-        if (reply.isError())
-            fail(QStringLiteral("BindShortcuts failed: %1").arg(reply.error().message()));
-    });
+    request(QStringLiteral("BindShortcuts"),
+            {QVariant::fromValue(QDBusObjectPath(m_session)), shortcutList(), QString(),
+             QVariantMap{{QStringLiteral("handle_token"), token}}},
+            token, SLOT(onShortcutsBound(uint, QVariantMap)));
 }
 
 void PortalShortcut::onShortcutsBound(uint response, const QVariantMap&) {
-    QDBusConnection::sessionBus().disconnect(kService, m_requestPath, kRequestInterface,
-                                             QStringLiteral("Response"), this,
-                                             SLOT(onShortcutsBound(uint, QVariantMap)));
+    listen(SLOT(onShortcutsBound(uint, QVariantMap)), false);
     if (m_state != State::Starting)
         return;
     if (response != 0) {

@@ -40,11 +40,14 @@ private slots:
 
 private:
     void createSession();
-    void bindShortcuts();
     void fail(const QString& reason);
-    // The request object the portal will answer on for this token; the
-    // answer is listened for before the call, so it cannot be missed.
-    QString listenForResponse(const QString& token, const char* slot);
+    // Calls a portal method that answers through a request object's Response,
+    // delivered to slot.
+    void request(const QString& method, const QList<QVariant>& arguments, const QString& token,
+                 const char* slot);
+    void listen(const char* slot, bool on);
+    // Whether a portal's list of shortcuts (a(sa{sv})) holds ours.
+    bool holds(const QVariant& shortcuts) const;
     QVariant shortcutList() const;
 
     QString m_id;

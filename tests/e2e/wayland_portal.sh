@@ -58,6 +58,10 @@ if [ "$mode" = kde ]; then
   wait_until grep -q "the desktop's global shortcuts hold the boss key" "$WORK/reader.log"
   # The desktop holds "`" now: the reader has no grab of its own on it.
   ! grep -q 'stays off' "$WORK/reader.log" || fail "the reader also tried to grab: $(cat "$WORK/reader.log")"
+  # KDE bound the key when the session was made (the backend logs its calls):
+  # BindShortcuts, which opens KDE's shortcut settings, is not asked for.
+  grep -q 'CreateSession called' "$WORK/bus.log" || fail "the KDE backend was not asked"
+  ! grep -q 'BindShortcuts called' "$WORK/bus.log" || fail "BindShortcuts opened the shortcut settings"
 else
   wait_until grep -q 'the desktop does not hold the boss key' "$WORK/reader.log"
 fi
