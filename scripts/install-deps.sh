@@ -27,6 +27,8 @@ packages=(
   # a private session bus with the real desktop portal, KDE's backend and its
   # shortcut daemon, for the boss key on a Wayland desktop (about 45 s to install)
   dbus-daemon dbus-bin xdg-desktop-portal xdg-desktop-portal-kde libkf5globalaccel-bin
+  # a portal of the tests' own that binds as GNOME 48 does
+  python3-dbus python3-gi
   # EPUB books made by tools no one here wrote, for the conversion tests
   pandoc live-manual-epub
 )

@@ -4,10 +4,13 @@
 #   kde   the real desktop portal with KDE's backend and kglobalaccel: the
 #         reader asks the portal for the key, and a press of "`" reaches it
 #         through the desktop's shortcut, never through a grab of its own;
+#   bind  a portal of our own that binds only through BindShortcuts, as GNOME
+#         48 does (KDE's backend binds at CreateSession): the key offered
+#         there, and the desktop's Activated hides and shows the reader;
 #   none  the real desktop portal with no backend at all: the reader falls
 #         back to its own grab (which sees X11 windows only) and says so once.
 source "$(dirname "$0")/lib.sh"
-mode=${1:?kde or none}
+mode=${1:?kde, bind or none}
 start_x
 write_settings '[其他]' '自动更新=假' '[热键]' '字符键_Boss=192' '功能键_Boss=0' \
   '字符键_下一页=50' '功能键_下一页=4'
@@ -18,6 +21,8 @@ export XDG_CONFIG_HOME="$WORK/config" XDG_DATA_HOME="$WORK/data"
 export WAYLAND_DISPLAY=wayland-tavrelo-test
 if [ "$mode" = kde ]; then
   export XDG_CURRENT_DESKTOP=KDE
+elif [ "$mode" = bind ]; then
+  export XDG_CURRENT_DESKTOP=GNOME
 else
   export XDG_CURRENT_DESKTOP=none
   mkdir -p "$WORK/no-portals"
@@ -42,6 +47,12 @@ end_bus_services() {
   return 0
 }
 trap 'end_bus_services; cleanup' EXIT
+if [ "$mode" = bind ]; then
+  /usr/bin/python3 "$(dirname "$0")/fake_portal.py" "$WORK/portal.log" >"$WORK/portal.out" 2>&1 &
+  portal=$!
+  pids+=($portal)
+  wait_until grep -q ready "$WORK/portal.out"
+fi
 
 start_reader
 main=$(wait_main_window)
@@ -62,13 +73,19 @@ if [ "$mode" = kde ]; then
   # BindShortcuts, which opens KDE's shortcut settings, is not asked for.
   grep -q 'CreateSession called' "$WORK/bus.log" || fail "the KDE backend was not asked"
   ! grep -q 'BindShortcuts called' "$WORK/bus.log" || fail "BindShortcuts opened the shortcut settings"
+elif [ "$mode" = bind ]; then
+  wait_until grep -q "the desktop's global shortcuts hold the boss key" "$WORK/reader.log"
+  grep -q '^CreateSession boss=grave$' "$WORK/portal.log" || fail "$(cat "$WORK/portal.log")"
+  grep -q '^BindShortcuts boss=grave$' "$WORK/portal.log" || fail "$(cat "$WORK/portal.log")"
 else
   wait_until grep -q 'the desktop does not hold the boss key' "$WORK/reader.log"
 fi
+# The user presses the boss key: the desktop's shortcut, or the reader's grab.
+boss_key() { if [ "$mode" = bind ]; then kill -USR1 "$portal"; else xdotool key grave; fi; }
 sleep 0.3
-xdotool key grave
+boss_key
 wait_until unmapped
-xdotool key grave
+boss_key
 wait_until mapped
 ! grep -q '^key 96 ' "$WORK/probe.log" || fail "the boss key reached the other window"
 
