@@ -12,6 +12,8 @@ packages=(
   libboost-regex-dev libminizip-dev zlib1g-dev libsodium-dev
   libxcb1-dev libxcb-xinput-dev libxcb-keysyms1-dev libxcb-shape0-dev x11proto-dev
   libxcb-xtest0-dev libxcb-damage0-dev
+  # the key names offered to a Wayland desktop's global shortcuts (QtDBus comes with qt6-base-dev)
+  libxkbcommon-dev
   libgtest-dev libgmock-dev
   # fonts: a CJK serif and sans, and Latin faces for "Arial"
   fonts-noto-cjk fonts-wqy-microhei fonts-liberation fonts-dejavu-core
@@ -23,6 +25,11 @@ packages=(
   # dpkg-shlibdeps), the validators of its menu entry and AppStream file, and
   # Debian's package checker
   python3 file desktop-file-utils appstream lintian
+  # a private session bus with the real desktop portal, KDE's backend and its
+  # shortcut daemon, for the boss key on a Wayland desktop (about 45 s to install)
+  dbus-daemon dbus-bin xdg-desktop-portal xdg-desktop-portal-kde libkf5globalaccel-bin
+  # a portal of the tests' own that binds as GNOME 48 does
+  python3-dbus python3-gi
   # EPUB books made by tools no one here wrote, for the conversion tests
   pandoc live-manual-epub
 )

@@ -102,6 +102,7 @@ public:
     void setChecked(SettingsCheck, bool) override {}
     bool checked(SettingsCheck) const override { return false; }
     void setHotkeyText(int, const std::string&) override {}
+    void setHotkeyNote(const std::string&) override {}
     std::string hotkeyText(int) const override { return {}; }
     void setSizeIndex(int) override {}
     int selectedSize() const override { return -1; }

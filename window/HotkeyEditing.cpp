@@ -37,7 +37,7 @@ std::string CaptureHotkey(App& app, HotkeyAction action, int key, int modifiers)
     // A window hotkey registered while the reader is inactive would act in
     // other programs, and be refused at the next activation as already taken.
     const bool live = action == HotkeyAction::Boss || app.host.mainWindowActive();
-    b.id = live ? input.registerHotkey(modifiers, key) : 0;
+    b.id = live ? RegisterBindingHotkey(app, action) : 0;
     WriteHotkeySetting(app, HotkeyKeyEntry(action), key);
     WriteHotkeySetting(app, HotkeyModifierEntry(action), modifiers);
     return HotkeyText(modifiers, key);

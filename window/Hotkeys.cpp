@@ -22,8 +22,7 @@ constexpr int kTranslucentAlpha = 125;
 constexpr int kOpaqueAlpha = 255;
 
 void registerBinding(App& app, HotkeyAction action) {
-    HotkeyBinding& b = app.state.Input.binding(action);
-    b.id = app.host.globalInput().registerHotkey(b.modifiers, b.key);
+    app.state.Input.binding(action).id = RegisterBindingHotkey(app, action);
 }
 
 void unregisterBinding(App& app, HotkeyAction action) {
@@ -31,6 +30,14 @@ void unregisterBinding(App& app, HotkeyAction action) {
 }
 
 } // namespace
+
+int RegisterBindingHotkey(App& app, HotkeyAction action) {
+    const HotkeyBinding& b = app.state.Input.binding(action);
+    GlobalInput& input = app.host.globalInput();
+    // The boss key must reach the reader whatever window has the focus.
+    return action == HotkeyAction::Boss ? input.registerWholeRunHotkey(b.modifiers, b.key)
+                                        : input.registerHotkey(b.modifiers, b.key);
+}
 
 void LoadHotkeys(App& app) {
     InputState& in = app.state.Input;

@@ -15,6 +15,10 @@ namespace tav {
 // registers all six.
 void LoadHotkeys(App& app);
 
+// Registers an action's bound combination, the boss key for the whole run;
+// returns the registration's id, 0 when refused.
+int RegisterBindingHotkey(App& app, HotkeyAction action);
+
 void RegisterAllHotkeys(App& app);
 void UnregisterAllHotkeys(App& app);
 void RegisterWindowHotkeys(App& app);

@@ -54,6 +54,21 @@ int FontSizeIndex(int fontSize) {
     return index >= 0 && index <= 5 ? index : -1;
 }
 
+std::string HotkeyReachNote(GlobalInput::Reach reach) {
+    switch (reach) {
+    case GlobalInput::Reach::Everywhere:
+        break;
+    case GlobalInput::Reach::DesktopShortcut:
+        return "Wayland桌面: Boss热键由桌面的全局快捷键管理, 可在桌面的快捷键设置里修改。"
+               "鼠标中键和滚轮只在X11程序的窗口上起作用。"_gbk;
+    case GlobalInput::Reach::X11WindowsOnly:
+        return "Wayland桌面: 热键只在X11程序的窗口在前台时起作用。要让Boss热键处处可用, "
+               "请在桌面的键盘设置里添加自定义快捷键, 命令为 tavrelo --boss (见README的"
+               "\"Wayland desktops\")。鼠标中键和滚轮也只在X11程序的窗口上起作用。"_gbk;
+    }
+    return {};
+}
+
 std::string AboutText() {
     return std::string("\r\nTavrelo") + kProgramVersion;
 }
@@ -82,6 +97,7 @@ void OnSettingsCreated(App& app) {
         const HotkeyBinding& b = s.Input.binding(actionAt(a));
         w.setHotkeyText(a, HotkeyText(b.modifiers, b.key));
     }
+    w.setHotkeyNote(HotkeyReachNote(app.host.globalInput().reach()));
     w.setSizeIndex(FontSizeIndex(s.FontSize));
     if (s.FontName.empty()) {
         w.setFaceIndex(-1);

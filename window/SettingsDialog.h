@@ -37,4 +37,8 @@ int FontSizeIndex(int fontSize);
 // The about text: a line break, the program's name and its version.
 std::string AboutText();
 
+// The hotkey tab's note on a Wayland desktop, where keys and clicks given to
+// Wayland windows reach no other program; "" on an X11 session.
+std::string HotkeyReachNote(GlobalInput::Reach reach);
+
 } // namespace tav

@@ -18,8 +18,23 @@ public:
     // taken, the code names no key of this keyboard, key and modifier are both 0,
     // or the desktop has no global hotkeys.
     virtual int registerHotkey(int modifiers, int virtualKey) = 0;
+    // Registers a hotkey meant for the whole run (the boss key), which should
+    // reach the reader whatever window has the focus. On a Wayland desktop it
+    // is bound through the desktop's own global shortcuts where the desktop
+    // offers them; elsewhere it is registerHotkey.
+    virtual int registerWholeRunHotkey(int modifiers, int virtualKey) {
+        return registerHotkey(modifiers, virtualKey);
+    }
     // Removes a registration; an id that is 0 or no longer registered is ignored.
     virtual void unregisterHotkey(int id) = 0;
+
+    // Which windows' keys and clicks reach the reader's desktop-wide input.
+    enum class Reach {
+        Everywhere,      // an X11 session: every window's
+        DesktopShortcut, // Wayland: the whole-run hotkey through the desktop, the rest over X11 windows
+        X11WindowsOnly,  // Wayland without the desktop's global shortcuts
+    };
+    virtual Reach reach() const { return Reach::Everywhere; }
 
     // Starts observing the desktop's mouse buttons and wheel, replacing an
     // observer already running: there is never more than one. Every event is

@@ -38,6 +38,9 @@ public:
     // 4 增加书签, 5 历史书签: the order of the hotkey actions).
     virtual void setHotkeyText(int action, const std::string& text) = 0;
     virtual std::string hotkeyText(int action) const = 0;
+    // A note under the hotkey boxes on how the hotkeys and the boss click reach
+    // the reader on this desktop; "" shows none.
+    virtual void setHotkeyNote(const std::string& text) = 0;
 
     // "组合框1", the font sizes 10, 12, .. 20 at indices 0..5; -1 selects none.
     virtual void setSizeIndex(int index) = 0;

@@ -16,6 +16,13 @@ int FakeGlobalInput::registerHotkey(int modifiers, int virtualKey) {
     return id;
 }
 
+int FakeGlobalInput::registerWholeRunHotkey(int modifiers, int virtualKey) {
+    const int id = registerHotkey(modifiers, virtualKey);
+    if (id != 0)
+        m_wholeRun.insert(id);
+    return id;
+}
+
 void FakeGlobalInput::unregisterHotkey(int id) {
     m_log.push_back("unregister");
     m_registered.erase(id);

@@ -22,6 +22,7 @@ public:
     explicit FakeGlobalInput(std::function<HostEvents*()> sink) : m_sink(std::move(sink)) {}
 
     int registerHotkey(int modifiers, int virtualKey) override;
+    int registerWholeRunHotkey(int modifiers, int virtualKey) override;
     void unregisterHotkey(int id) override;
     bool installMouseObserver() override;
     void removeMouseObserver() override;
@@ -45,6 +46,10 @@ public:
     bool isRegistered(int modifiers, int key) const;
     // Every registration asked for, in order (refused ones included).
     const std::vector<Combination>& registrationsAsked() const { return m_asked; }
+    // The ids registerWholeRunHotkey handed out.
+    const std::set<int>& wholeRunIds() const { return m_wholeRun; }
+    void setReach(Reach reach) { m_reach = reach; }
+    Reach reach() const override { return m_reach; }
     // "observe", "unobserve", "register" and "unregister", in the order asked.
     const std::vector<std::string>& log() const { return m_log; }
     int observers() const { return m_observers; }
@@ -56,6 +61,8 @@ private:
     std::function<HostEvents*()> m_sink;
     std::map<int, Combination> m_registered;
     std::set<Combination> m_taken;
+    std::set<int> m_wholeRun;
+    Reach m_reach = Reach::Everywhere;
     std::vector<Combination> m_asked;
     std::vector<std::string> m_log;
     int m_nextId = 33001;

@@ -22,6 +22,8 @@ public:
     bool checked(SettingsCheck box) const override;
     void setHotkeyText(int action, const std::string& text) override;
     std::string hotkeyText(int action) const override;
+    void setHotkeyNote(const std::string& text) override { m_hotkeyNote = text; }
+    const std::string& hotkeyNote() const { return m_hotkeyNote; }
     void setSizeIndex(int index) override { m_sizeIndex = index; }
     int selectedSize() const override {
         return m_sizeIndex >= 0 && m_sizeIndex <= 5 ? 10 + 2 * m_sizeIndex : -1;
@@ -57,6 +59,7 @@ public:
 
 private:
     HostEvents* sink() const { return m_sink(); }
+    std::string m_hotkeyNote;
 
     std::function<HostEvents*()> m_sink;
     std::function<void(FakeSettingsWindow&)> m_user;

@@ -2,6 +2,7 @@
 
 #include "host/api/GlobalInput.h"
 #include "host/api/HostEvents.h"
+#include "host/qt/PortalShortcut.h"
 #include "host/qt/X11ActiveWindow.h"
 #include "host/qt/X11Hotkeys.h"
 #include "host/qt/X11MouseObserver.h"
@@ -11,8 +12,12 @@
 namespace tav {
 
 // Desktop-wide input on X11: key grabs on the root window for the hotkeys,
-// XInput raw events for the mouse, the window manager's active window. On
-// other platforms (offscreen) hotkeys are refused and nothing is observed.
+// XInput raw events for the mouse, the window manager's active window. On a
+// Wayland desktop (the reader runs through XWayland) these see only X11
+// windows, so the whole-run hotkey is bound through the desktop portal's
+// global shortcuts where the desktop offers them, and grabbed as on X11 where
+// it does not (said once on standard error). On other platforms (offscreen)
+// hotkeys are refused and nothing is observed.
 class QtGlobalInput final : public GlobalInput {
 public:
     explicit QtGlobalInput(std::function<HostEvents*()> sink);
@@ -20,16 +25,29 @@ public:
     int registerHotkey(int modifiers, int virtualKey) override {
         return m_hotkeys.add(modifiers, virtualKey);
     }
-    void unregisterHotkey(int id) override { m_hotkeys.remove(id); }
+    int registerWholeRunHotkey(int modifiers, int virtualKey) override;
+    void unregisterHotkey(int id) override;
+    Reach reach() const override;
     bool installMouseObserver() override { return m_observer.start(); }
     void removeMouseObserver() override { m_observer.stop(); }
     std::string foregroundWindowClass() const override { return m_active.windowClass(); }
 
 private:
+    void pressed(int id);
+    void portalFailed(const QString& reason);
+
     std::function<HostEvents*()> m_sink;
     X11Hotkeys m_hotkeys;
     X11MouseObserver m_observer;
     mutable X11ActiveWindow m_active;
+    const bool m_wayland;
+    PortalShortcut m_portal;
+    // The whole-run hotkey the portal holds for us; id 0 when none.
+    struct {
+        int id = 0;
+        int modifiers = 0;
+        int virtualKey = 0;
+    } m_portalHotkey;
 };
 
 } // namespace tav

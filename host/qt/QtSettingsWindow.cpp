@@ -19,6 +19,8 @@ namespace {
 // window manager adds its own frame and caption.
 constexpr int kClientWidth = 221;
 constexpr int kClientHeight = 304;
+// Between the hotkey tab's note and the button.
+constexpr int kNoteGap = 6;
 
 template <typename W> W* place(W* widget, const char* name, int x, int y, int width, int height) {
     widget->setObjectName(QString::fromUtf8(name));
@@ -86,7 +88,7 @@ QtSettingsWindow::QtSettingsWindow(QWidget* parent, std::function<HostEvents*()>
     setModal(true);
     setFixedSize(kClientWidth, kClientHeight);
 
-    auto* tabControl = place(new QFrame(this), "选择夹1", 1, 2, 214, 298);
+    auto* tabControl = m_tabControl = place(new QFrame(this), "选择夹1", 1, 2, 214, 298);
     tabControl->setFrameShape(QFrame::StyledPanel);
     m_tabs = new QTabBar(tabControl);
     m_tabs->setObjectName(QStringLiteral("选择夹1_标签"));
@@ -204,6 +206,28 @@ bool QtSettingsWindow::checked(SettingsCheck box) const {
 void QtSettingsWindow::setHotkeyText(int action, const std::string& text) {
     if (action >= 0 && action < 6)
         m_hotkeys[static_cast<std::size_t>(action)]->setText(FromGbk(text));
+}
+
+// The note sits under the hotkey group; the window grows by its height, the
+// tab control with it, and the button moves down, so every design position
+// above stays where it was.
+void QtSettingsWindow::setHotkeyNote(const std::string& text) {
+    const int grownBefore = m_note ? m_note->height() + kNoteGap : 0;
+    if (!m_note) {
+        m_note = label(m_pages[1], "标签_热键说明", "", 5, 250, 204, 0);
+        m_note->setWordWrap(true);
+        m_note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+    m_note->setText(FromGbk(text));
+    const int noteHeight = text.empty() ? 0 : m_note->heightForWidth(m_note->width());
+    m_note->resize(m_note->width(), noteHeight);
+    m_note->setVisible(!text.empty());
+    const int grow = (text.empty() ? 0 : noteHeight + kNoteGap) - grownBefore;
+    m_tabControl->resize(m_tabControl->width(), m_tabControl->height() + grow);
+    for (QWidget* page : m_pages)
+        page->resize(page->width(), page->height() + grow);
+    m_button->move(m_button->x(), m_button->y() + grow);
+    setFixedSize(width(), height() + grow);
 }
 
 std::string QtSettingsWindow::hotkeyText(int action) const {

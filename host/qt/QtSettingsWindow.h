@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFrame;
 class QLabel;
 class QPushButton;
 class QTabBar;
@@ -37,6 +38,7 @@ public:
     bool checked(SettingsCheck box) const override;
     void setHotkeyText(int action, const std::string& text) override;
     std::string hotkeyText(int action) const override;
+    void setHotkeyNote(const std::string& text) override;
     void setSizeIndex(int index) override;
     int selectedSize() const override;
     void setFaceIndex(int index) override;
@@ -62,6 +64,7 @@ private:
     void chooseColour();
 
     std::function<HostEvents*()> m_sink;
+    QFrame* m_tabControl = nullptr;
     QTabBar* m_tabs = nullptr;
     std::array<QWidget*, 3> m_pages{};
     QPushButton* m_button = nullptr;
@@ -69,6 +72,7 @@ private:
     QComboBox* m_sizes = nullptr;
     QComboBox* m_faces = nullptr;
     QLabel* m_about = nullptr;
+    QLabel* m_note = nullptr; // the hotkey tab's note, made when first set
     std::map<SettingsCheck, QCheckBox*> m_checks;
     std::array<HotkeyBox*, 6> m_hotkeys{};
     Colour m_colour = 0;

@@ -13,6 +13,10 @@ namespace tav {
 std::uint32_t KeysymOfVirtualKey(int code);
 // The virtual-key code of a keysym (either case of a letter); 0 when none.
 int VirtualKeyOfKeysym(std::uint32_t keysym);
+// Whether a modifier code holds only the bits 1 Ctrl, 2 Shift and 4 Alt (0 too).
+constexpr bool KnownModifiers(int modifiers) {
+    return (modifiers & ~7) == 0;
+}
 // "Ctrl+Shift+F5", "Alt+1", "`": a combination as a user reads it in a message.
 std::string CombinationLabel(int modifiers, int code);
 

@@ -33,12 +33,16 @@ std::uint16_t maskOf(int modifiers) {
     return mask;
 }
 
-void tell(const char* what, int modifiers, int virtualKey) {
-    std::fprintf(stderr, "Tavrelo: the hotkey %s stays off: %s\n",
-                 CombinationLabel(modifiers, virtualKey).c_str(), what);
-}
-
 } // namespace
+
+// A binding that stays off is told once a run: the window hotkeys are
+// registered again at every activation of the reader.
+void X11Hotkeys::tell(const std::string& what, int modifiers, int virtualKey) {
+    if (!m_told.insert({modifiers, virtualKey}).second)
+        return;
+    std::fprintf(stderr, "Tavrelo: the hotkey %s stays off: %s\n",
+                 CombinationLabel(modifiers, virtualKey).c_str(), what.c_str());
+}
 
 X11Hotkeys::X11Hotkeys(Pressed pressed) : m_pressed(std::move(pressed)) {}
 
@@ -105,16 +109,28 @@ xcb_keycode_t X11Hotkeys::keycodeOf(int virtualKey) const {
 }
 
 int X11Hotkeys::add(int modifiers, int virtualKey) {
-    if (virtualKey == 0 && modifiers == 0)
-        return 0; // nothing bound: the first run
-    if (!ready())
+    if (!addAs(m_nextId, modifiers, virtualKey))
         return 0;
+    return m_nextId++;
+}
+
+bool X11Hotkeys::addAs(int id, int modifiers, int virtualKey) {
+    if (virtualKey == 0 && modifiers == 0)
+        return false; // nothing bound: the first run
+    if (!KnownModifiers(modifiers)) {
+        // Read as "no modifier", it would take the bare key from every program.
+        tell("its modifier code " + std::to_string(modifiers) +
+                 " has bits other than Ctrl (1), Shift (2) and Alt (4)",
+             modifiers, virtualKey);
+        return false;
+    }
+    if (!ready())
+        return false;
     Grab g{modifiers, virtualKey, maskOf(modifiers)};
     if (!grab(g, true))
-        return 0;
-    const int id = m_nextId++;
+        return false;
     m_grabs.emplace(id, g);
-    return id;
+    return true;
 }
 
 void X11Hotkeys::remove(int id) {

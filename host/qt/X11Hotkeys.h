@@ -4,6 +4,9 @@
 #include <QObject>
 #include <functional>
 #include <map>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -25,10 +28,15 @@ public:
 
     // Windows virtual-key code and modifier code (1 Ctrl, 2 Shift, 4 Alt).
     // Returns an id from 33001 upward, never reused, or 0 when refused: key and
-    // modifier both 0, a code without a key on this keyboard, a combination
-    // this program holds already or another program has grabbed. Every
-    // refusal but the empty binding's is told on standard error.
+    // modifier both 0, a modifier code with other bits, a code without a key
+    // on this keyboard, a combination this program holds already or another
+    // program has grabbed. Every refusal but the empty binding's is told on
+    // standard error, once a run for each combination.
     int add(int modifiers, int virtualKey);
+    // An id for a registration made elsewhere (the desktop's own shortcuts),
+    // from the same count; addAs grabs a combination under such an id.
+    int reserveId() { return m_nextId++; }
+    bool addAs(int id, int modifiers, int virtualKey);
     void remove(int id);
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
@@ -42,6 +50,7 @@ private:
     };
 
     bool ready();
+    void tell(const std::string& what, int modifiers, int virtualKey);
     // Grabs g's combination under every lock state; all or nothing.
     bool grab(Grab& g, bool tellRefusal);
     void ungrab(const Grab& g, std::uint16_t numLockMask);
@@ -64,6 +73,7 @@ private:
     bool m_changeQueued = false;
     bool m_filtering = false;
     std::map<int, Grab> m_grabs;
+    std::set<std::pair<int, int>> m_told; // (modifiers, virtual key) told to be off
     int m_nextId = 33001;
 };
 

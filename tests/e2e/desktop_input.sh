@@ -5,13 +5,14 @@
 # window under the mouse, a second click within half a second doing nothing);
 # one wheel notch turns one page after several books were opened, and with the
 # list open the wheel scrolls the list; a hotkey another program holds is
-# refused while the rest work.
+# refused while the rest work, and said once however often the reader is
+# activated; a modifier code with unknown bits grabs nothing.
 source "$(dirname "$0")/lib.sh"
 PROBE=${PROBE:?set PROBE to the x11_probe test client}
 start_x
 write_settings '[其他]' '自动更新=假' '[热键]' 'RJ_鼠标中键=519' \
-  '字符键_Boss=192' '字符键_上一页=49' '字符键_下一页=50' '字符键_透明=51' '字符键_增加书签=52' '字符键_历史书签=53' \
-  '功能键_Boss=0' '功能键_上一页=4' '功能键_下一页=4' '功能键_透明=4' '功能键_增加书签=4' '功能键_历史书签=4'
+  '字符键_Boss=192' '字符键_上一页=49' '字符键_下一页=50' '字符键_透明=51' '字符键_增加书签=69' '字符键_历史书签=53' \
+  '功能键_Boss=0' '功能键_上一页=4' '功能键_下一页=4' '功能键_透明=4' '功能键_增加书签=8' '功能键_历史书签=4'
 
 # Books of many pages and 60 chapters, so the chapter list scrolls.
 make_book() {
@@ -77,6 +78,9 @@ xdotool key alt+2
 wait_status "$page2"
 xdotool key alt+1
 wait_status "$page1"
+# The bookmark key "E" with modifier 8 (no modifier of ours) is no binding:
+# the bare "e" stays with the other programs.
+"$PROBE" free 0x65 0 || fail "modifier 8 grabbed the bare E key"
 
 # Another window is active: the keys are its own.
 activate "$probe"
@@ -161,4 +165,8 @@ sleep 0.3
 [ "$(status)" = "$page1" ] || fail "the wheel turned a page while the list was open"
 
 kill -0 "$READER_PID" || fail "the reader ended"
+# Each binding that stays off is told once, after many activations.
+[ "$(grep -c 'hotkey Alt+3 stays off' "$WORK/reader.log")" = 1 ] || fail "Alt+3 told more than once"
+[ "$(grep -c 'hotkey E stays off: its modifier code 8' "$WORK/reader.log")" = 1 ] ||
+  fail "the modifier 8 binding was not told exactly once"
 echo "desktop input: ok"

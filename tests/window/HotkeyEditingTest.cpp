@@ -60,6 +60,7 @@ TEST_F(Editing, AltThenOneBindsAltOneWritesItAndShowsItsName) {
 TEST_F(Editing, ANewBossKeyIsLiveAtOnce) {
     EXPECT_EQ(CaptureHotkey(app, HotkeyAction::Boss, 123, 3), "Ctrl键Shift键+F12键"_gbk);
     EXPECT_TRUE(input.isRegistered(3, 123));
+    EXPECT_TRUE(input.wholeRunIds().contains(id(HotkeyAction::Boss)));
     EXPECT_FALSE(input.isRegistered(0, kGrave));
     input.press(3, 123);
     EXPECT_FALSE(mainShown());

@@ -48,6 +48,8 @@ TEST_F(Hotkeys, StartUpObservesTheMouseBeforeRegisteringAndKeepsOnlyTheBossKeyWh
     // The reader is not the active window: its page keys belong to the others.
     EXPECT_EQ(live(), (std::vector<Combination>{{0, kGrave}}));
     EXPECT_FALSE(app.state.Input.HotkeysRegistered);
+    // Only the boss key is asked for the whole run (on Wayland: through the desktop).
+    EXPECT_EQ(input.wholeRunIds(), (std::set<int>{id(HotkeyAction::Boss)}));
 }
 
 TEST_F(Hotkeys, ActivationRegistersTheFiveWindowHotkeysAndNeverTheBossKeyTwice) {

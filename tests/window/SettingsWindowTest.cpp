@@ -53,6 +53,24 @@ TEST_F(Settings, TheFirstRunShowsTheResetValues) {
     EXPECT_FALSE(window.open());
 }
 
+TEST_F(Settings, TheHotkeyTabSaysHowTheKeysReachTheReaderOnAWaylandDesktop) {
+    start();
+    const auto noteFor = [&](GlobalInput::Reach reach) {
+        input.setReach(reach);
+        std::string note = "unset";
+        open([&](FakeSettingsWindow& w) { note = w.hotkeyNote(); });
+        return note;
+    };
+    EXPECT_EQ(noteFor(GlobalInput::Reach::Everywhere), "");
+    // Without the desktop's shortcuts: how to bind the boss key, and the mouse.
+    const std::string without = noteFor(GlobalInput::Reach::X11WindowsOnly);
+    EXPECT_NE(without.find("tavrelo --boss"), std::string::npos);
+    EXPECT_NE(without.find("鼠标中键和滚轮"_gbk), std::string::npos);
+    const std::string with = noteFor(GlobalInput::Reach::DesktopShortcut);
+    EXPECT_EQ(with.find("tavrelo --boss"), std::string::npos);
+    EXPECT_NE(with.find("鼠标中键和滚轮"_gbk), std::string::npos);
+}
+
 TEST_F(Settings, TheSizeListShowsTheSizeWithTheFractionDropped) {
     struct Case {
         int size, index;

@@ -1,4 +1,5 @@
 #include "host/qt/MouseMessages.h"
+#include "host/qt/PortalShortcut.h"
 #include "host/qt/QtVirtualKeys.h"
 #include "host/qt/VirtualKeys.h"
 
@@ -57,6 +58,18 @@ TEST(VirtualKeys, CombinationsReadAsTheUserTypesThem) {
     EXPECT_EQ(CombinationLabel(0, 192), "`");
     EXPECT_EQ(CombinationLabel(7, 96), "Ctrl+Shift+Alt+Keypad 0");
     EXPECT_EQ(CombinationLabel(1, 250), "Ctrl+key 250");
+}
+
+// What the desktop portal is offered as the boss key's preferred trigger.
+TEST(PortalTrigger, CombinationsBecomeXdgShortcutTexts) {
+    EXPECT_EQ(PortalTrigger(0, 192), QStringLiteral("grave"));
+    EXPECT_EQ(PortalTrigger(4, '1'), QStringLiteral("ALT+1"));
+    EXPECT_EQ(PortalTrigger(3, 116), QStringLiteral("CTRL+SHIFT+F5"));
+    EXPECT_EQ(PortalTrigger(0, 'E'), QStringLiteral("e"));
+    EXPECT_EQ(PortalTrigger(0, 219), QStringLiteral("bracketleft"));
+    // No key, or modifier bits that are none of ours: nothing to offer.
+    EXPECT_EQ(PortalTrigger(0, 250), QString());
+    EXPECT_EQ(PortalTrigger(8, 'E'), QString());
 }
 
 TEST(QtVirtualKeys, AQtKeyBecomesTheCodeOfItsKey) {

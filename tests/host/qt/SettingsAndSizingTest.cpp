@@ -10,11 +10,13 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <string_view>
 
 namespace tav {
 using namespace tav::literals;
@@ -112,6 +114,35 @@ TEST_F(SettingsHost, EveryControlSitsWhereTheDesignPutsIt) {
     });
     // Closed by the window manager: destroyed, nothing saved.
     EXPECT_EQ(sink.events, (std::vector<std::string>{"settings-created", "settings-destroyed"}));
+}
+
+// On a Wayland desktop a note under the hotkey boxes: the window grows by it,
+// the button moves down, and every control of the design stays in place.
+TEST_F(SettingsHost, TheHotkeyNoteGrowsTheWindowBelowTheDesign) {
+    run([this](QDialog& w) {
+        host.settingsWindow().setHotkeyNote(
+            "Wayland桌面: 请在桌面的键盘设置里添加自定义快捷键, 命令为 tavrelo --boss。"_gbk);
+        const auto* note = w.findChild<QLabel*>(QStringLiteral("标签_热键说明"));
+        ASSERT_NE(note, nullptr);
+        EXPECT_TRUE(note->text().contains(QStringLiteral("tavrelo --boss")));
+        EXPECT_GT(note->height(), 0);
+        EXPECT_EQ(w.height(), 304 + note->height() + 6);
+        const auto* button = w.findChild<QPushButton*>(QStringLiteral("按钮1"));
+        const QRect noteInWindow(note->mapTo(&w, QPoint(0, 0)), note->size());
+        EXPECT_GT(button->y(), noteInWindow.bottom());
+        EXPECT_LE(button->geometry().bottom(), w.height());
+        for (const Placed& p : kDesign) {
+            if (std::string_view(p.name) == "按钮1" || std::string_view(p.name) == "选择夹1")
+                continue;
+            EXPECT_EQ(w.findChild<QWidget*>(QString::fromUtf8(p.name))->geometry(),
+                      QRect(p.x, p.y, p.width, p.height))
+                << p.name;
+        }
+        // Set again, or emptied: the window never grows twice.
+        host.settingsWindow().setHotkeyNote("");
+        EXPECT_EQ(w.height(), 304);
+        EXPECT_EQ(button->y(), 255);
+    });
 }
 
 TEST_F(SettingsHost, KeysAndDoubleClicksInAHotkeyBoxAreReportedAndNeverTyped) {

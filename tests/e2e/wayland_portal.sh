@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The boss key on a Wayland desktop (WAYLAND_DISPLAY set; the reader itself
+# runs through X11), on a private session bus:
+#   kde   the real desktop portal with KDE's backend and kglobalaccel: the
+#         reader asks the portal for the key, and a press of "`" reaches it
+#         through the desktop's shortcut, never through a grab of its own;
+#   bind  a portal of our own that binds only through BindShortcuts, as GNOME
+#         48 does (KDE's backend binds at CreateSession): the key offered
+#         there, and the desktop's Activated hides and shows the reader;
+#   none  the real desktop portal with no backend at all: the reader falls
+#         back to its own grab (which sees X11 windows only) and says so once.
+source "$(dirname "$0")/lib.sh"
+mode=${1:?kde, bind or none}
+start_x
+write_settings '[其他]' '自动更新=假' '[热键]' '字符键_Boss=192' '功能键_Boss=0' \
+  '字符键_下一页=50' '功能键_下一页=4'
+
+# The bus and what it starts get this environment: the X display, the
+# desktop's name, and a configuration of their own in the work directory.
+export XDG_CONFIG_HOME="$WORK/config" XDG_DATA_HOME="$WORK/data"
+export WAYLAND_DISPLAY=wayland-tavrelo-test
+if [ "$mode" = kde ]; then
+  export XDG_CURRENT_DESKTOP=KDE
+elif [ "$mode" = bind ]; then
+  export XDG_CURRENT_DESKTOP=GNOME
+else
+  export XDG_CURRENT_DESKTOP=none
+  mkdir -p "$WORK/no-portals"
+  export XDG_DESKTOP_PORTAL_DIR="$WORK/no-portals"
+fi
+dbus-daemon --session --nofork --print-address=5 5>"$WORK/bus" 2>"$WORK/bus.log" &
+pids+=($!)
+wait_until test -s "$WORK/bus"
+DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$WORK/bus")
+export DBUS_SESSION_BUS_ADDRESS
+
+# The services the bus started outlive it: each is ended by its process id.
+end_bus_services() {
+  local name pid
+  for name in $(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.ListNames 2>/dev/null | awk -F'"' '/string "[^:]/ { print $2 }'); do
+    [ "$name" = org.freedesktop.DBus ] && continue
+    pid=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.GetConnectionUnixProcessID "string:$name" 2>/dev/null | awk '/uint32/ { print $2 }')
+    [ -n "$pid" ] && [ "$pid" != "$READER_PID" ] && pids+=("$pid")
+  done
+  return 0
+}
+trap 'end_bus_services; cleanup' EXIT
+if [ "$mode" = bind ]; then
+  /usr/bin/python3 "$(dirname "$0")/fake_portal.py" "$WORK/portal.log" >"$WORK/portal.out" 2>&1 &
+  portal=$!
+  pids+=($portal)
+  wait_until grep -q ready "$WORK/portal.out"
+fi
+
+start_reader
+main=$(wait_main_window)
+mapped() { xwininfo -id "$main" | grep -q IsViewable; }
+unmapped() { ! mapped; }
+# Another X11 window has the focus, as any program would.
+"$PROBE" window "$WORK/probe.log" >"$WORK/probe.out" 2>&1 &
+pids+=($!)
+wait_until grep -q ready "$WORK/probe.out"
+probe=$(awk '/^ready/ { print $2 }' "$WORK/probe.out")
+xdotool windowactivate --sync "$probe" 2>/dev/null || xdotool windowfocus --sync "$probe"
+
+if [ "$mode" = kde ]; then
+  wait_until grep -q "the desktop's global shortcuts hold the boss key" "$WORK/reader.log"
+  # The desktop holds "`" now: the reader has no grab of its own on it.
+  ! grep -q 'stays off' "$WORK/reader.log" || fail "the reader also tried to grab: $(cat "$WORK/reader.log")"
+  # KDE bound the key when the session was made (the backend logs its calls):
+  # BindShortcuts, which opens KDE's shortcut settings, is not asked for.
+  grep -q 'CreateSession called' "$WORK/bus.log" || fail "the KDE backend was not asked"
+  ! grep -q 'BindShortcuts called' "$WORK/bus.log" || fail "BindShortcuts opened the shortcut settings"
+elif [ "$mode" = bind ]; then
+  wait_until grep -q "the desktop's global shortcuts hold the boss key" "$WORK/reader.log"
+  grep -q '^CreateSession boss=grave$' "$WORK/portal.log" || fail "$(cat "$WORK/portal.log")"
+  grep -q '^BindShortcuts boss=grave$' "$WORK/portal.log" || fail "$(cat "$WORK/portal.log")"
+else
+  wait_until grep -q 'the desktop does not hold the boss key' "$WORK/reader.log"
+fi
+# The user presses the boss key: the desktop's shortcut, or the reader's grab.
+boss_key() { if [ "$mode" = bind ]; then kill -USR1 "$portal"; else xdotool key grave; fi; }
+sleep 0.3
+boss_key
+wait_until unmapped
+boss_key
+wait_until mapped
+! grep -q '^key 96 ' "$WORK/probe.log" || fail "the boss key reached the other window"
+
+# Activations register the window hotkeys again and again; the boss key is
+# said once.
+for _ in 1 2 3; do
+  xdotool windowactivate --sync "$main" 2>/dev/null || true
+  xdotool windowactivate --sync "$probe" 2>/dev/null || true
+done
+if [ "$mode" = none ]; then
+  [ "$(grep -c 'the desktop does not hold the boss key' "$WORK/reader.log")" = 1 ] ||
+    fail "the fallback was not told exactly once: $(cat "$WORK/reader.log")"
+  grep -q 'tavrelo --boss' "$WORK/reader.log" || fail "the user was not told what to bind"
+fi
+kill -0 "$READER_PID" || fail "the reader ended"
+echo "wayland portal ($mode): ok"
