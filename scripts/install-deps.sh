@@ -13,8 +13,10 @@ packages=(
   libxcb1-dev libxcb-xinput-dev libxcb-keysyms1-dev libxcb-shape0-dev x11proto-dev
   libxcb-xtest0-dev libxcb-damage0-dev
   libgtest-dev libgmock-dev
-  # fonts: a CJK serif and sans, and Latin faces for "Arial"
-  fonts-noto-cjk fonts-wqy-microhei fonts-liberation fonts-dejavu-core
+  # fonts: a CJK serif and sans, Latin faces for "Arial", emoji in colour
+  fonts-noto-cjk fonts-wqy-microhei fonts-liberation fonts-dejavu-core fonts-noto-color-emoji
+  # Traditional Chinese for the encoding-detection corpus (bench/)
+  opencc
   # end-to-end tests: a virtual X server, a window manager, input and screenshots
   xvfb xauth xdotool openbox x11-utils imagemagick
   # the desktop colour behind the see-through page, a compositor, a tray host
