@@ -86,6 +86,7 @@ constexpr std::string_view kTitleWords[] = {
     "故人", "离别", "破晓", "星辰", "惊变", "余波", "暗流", "对决", "问心", "长歌", "雪落", "山河",
 };
 
+// The titles in Traditional characters, the same way.
 constexpr std::string_view kTitleWordsTraditional[] = {
     "初入", "江湖", "風起", "雲湧", "血戰", "歸來", "秘境", "重逢", "夜雨", "孤城", "劍心", "天命",
     "故人", "離別", "破曉", "星辰", "驚變", "餘波", "暗流", "對決", "問心", "長歌", "雪落", "山河",
