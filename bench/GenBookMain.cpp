@@ -1,7 +1,11 @@
 // tavrelo-genbook: writes a made-up Chinese novel for the benchmarks.
 //
-//   tavrelo-genbook -o /tmp/book.txt [--size 20M] [--seed 1] [--utf8] [--lf]
-//                   [--no-indent] [--ascii PERCENT] [--rare PERMILLE] [--unbroken]
+//   tavrelo-genbook -o /tmp/book.txt [--size 20M] [--seed 1] [--encoding NAME] [--utf8]
+//                   [--lf] [--no-indent] [--ascii PERCENT] [--rare PERMILLE] [--unbroken]
+//
+// --encoding is gbk (the default), utf8, utf16le, utf16be (both with their
+// byte-order mark) or big5 (the same book in Traditional characters); --utf8 is
+// --encoding utf8. The size counts the bytes of the encoded book.
 //
 // --unbroken writes Latin letters a to z over and over instead, with no space
 // and no line break: one word as long as the book, the worst case of wrapping.
@@ -17,11 +21,13 @@
 namespace {
 
 void usage() {
-    std::fprintf(stderr,
-                 "usage: tavrelo-genbook -o FILE [--size N[K|M]] [--seed N] [--utf8] [--lf]\n"
-                 "                       [--no-indent] [--ascii PERCENT] [--rare PERMILLE] [--unbroken]\n"
-                 "  defaults: 20M, seed 1, GBK, CR LF, two ideographic spaces of indent,\n"
-                 "  5%% of paragraphs with ASCII, 20 words in 1000 any GB2312 character\n");
+    std::fprintf(
+        stderr,
+        "usage: tavrelo-genbook -o FILE [--size N[K|M]] [--seed N] [--encoding NAME] [--utf8]\n"
+        "                       [--lf] [--no-indent] [--ascii PERCENT] [--rare PERMILLE] [--unbroken]\n"
+        "  encodings: gbk, utf8, utf16le, utf16be (with a byte-order mark), big5\n"
+        "  defaults: 20M, seed 1, GBK, CR LF, two ideographic spaces of indent,\n"
+        "  5%% of paragraphs with ASCII, 20 words in 1000 any GB2312 character\n");
 }
 
 // "20M" -> 20 MiB, "512K" -> 512 KiB, "1000" -> 1000 bytes; 0 when malformed.
@@ -56,8 +62,13 @@ int main(int argc, char** argv) {
             options.asciiPercent = std::atoi(argv[++i]);
         else if (!std::strcmp(a, "--rare") && hasValue)
             options.rarePermille = std::atoi(argv[++i]);
-        else if (!std::strcmp(a, "--utf8"))
-            options.gbk = false;
+        else if (!std::strcmp(a, "--encoding") && hasValue) {
+            if (!tav::ParseBookEncoding(argv[++i], options.encoding)) {
+                usage();
+                return 2;
+            }
+        } else if (!std::strcmp(a, "--utf8"))
+            options.encoding = tav::BookEncoding::Utf8;
         else if (!std::strcmp(a, "--lf"))
             options.crlf = false;
         else if (!std::strcmp(a, "--unbroken"))
@@ -80,6 +91,10 @@ int main(int argc, char** argv) {
             book[i] = static_cast<char>('a' + i % 26);
     } else {
         book = tav::GenerateBook(options);
+        if (book.empty()) {
+            std::fprintf(stderr, "tavrelo-genbook: iconv cannot write the encoding\n");
+            return 1;
+        }
     }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(book.data(), static_cast<std::streamsize>(book.size()));

@@ -15,8 +15,10 @@ packages=(
   # the key names offered to a Wayland desktop's global shortcuts (QtDBus comes with qt6-base-dev)
   libxkbcommon-dev
   libgtest-dev libgmock-dev
-  # fonts: a CJK serif and sans, and Latin faces for "Arial"
-  fonts-noto-cjk fonts-wqy-microhei fonts-liberation fonts-dejavu-core
+  # fonts: a CJK serif and sans, Latin faces for "Arial", emoji in colour
+  fonts-noto-cjk fonts-wqy-microhei fonts-liberation fonts-dejavu-core fonts-noto-color-emoji
+  # Traditional Chinese for the encoding-detection corpus (bench/)
+  opencc
   # end-to-end tests: a virtual X server, a window manager, input and screenshots
   xvfb xauth xdotool openbox x11-utils imagemagick
   # the desktop colour behind the see-through page, a compositor, a tray host

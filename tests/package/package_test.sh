@@ -30,6 +30,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for d in libqt6widgets6 libqt6network6 libsodium23 libminizip1 fonts-noto-cjk; do
   grep -q "$d" <<<"$depends" || fail "Depends lacks $d: $depends"
 done
+dpkg-deb -f "$deb" Recommends | grep -q fonts-noto-color-emoji || fail "Recommends lacks the emoji font"
 
 root="$WORK/root"
 dpkg-deb -x "$deb" "$root"

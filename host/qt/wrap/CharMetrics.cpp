@@ -151,6 +151,12 @@ bool CharMetrics::measureOwnGlyph(char16_t c, Measurer& measurer, Entry& e) {
 // layout counts no overhang for a line-ending space): the cursor positions give
 // c's advance, and the line's natural width past c's end its overhang.
 bool CharMetrics::measureAfterIdeograph(char16_t c, bool space, Measurer& measurer, Entry& e) {
+    if (!measurer.m_raw)
+        measurer.m_raw = QRawFont::fromFont(measurer.m_font, QFontDatabase::Any);
+    if (!measurer.m_hanRaw)
+        measurer.m_hanRaw = QRawFont::fromFont(measurer.m_font, QFontDatabase::SimplifiedChinese);
+    if (!measurer.m_raw->supportsCharacter(QChar(c)) && !measurer.m_hanRaw->supportsCharacter(QChar(c)))
+        return false; // from a further fallback font
     QString probe;
     probe += QChar(kIdeograph);
     probe += QChar(c);

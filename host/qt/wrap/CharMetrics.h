@@ -27,7 +27,11 @@ namespace tav {
 // QFontMetricsF. Otherwise (a Latin face such as Arial) Chinese text takes
 // glyphs from fallback fonts chosen for the Han script; characters are then
 // measured by laying them out after an ideograph, and the measures hold only
-// in paragraphs that hold a Han character (hanContext()).
+// in paragraphs that hold a Han character (hanContext()). Either way a
+// character is Plain or Space only when its glyph comes from the font itself or
+// the one chosen for Chinese: those two make the stored measures' key
+// (AdvanceCache), and any other fallback (an emoji font, DejaVu Sans) may come
+// and go with the fonts installed.
 //
 // Measuring a glyph the first time costs FreeType tens of microseconds, so
 // the table is shared by the threads laying out text in the font and kept for
@@ -57,7 +61,8 @@ public:
         friend class CharMetrics;
         QFont m_font;
         QFontMetricsF m_metrics;
-        std::optional<QRawFont> m_raw; // the font's own glyphs, without fallbacks
+        std::optional<QRawFont> m_raw;    // the font's own glyphs, without fallbacks
+        std::optional<QRawFont> m_hanRaw; // the font Chinese text takes its glyphs from
     };
 
     // U+4E00..U+9FFF: after one of these the Unicode line-breaking state is the

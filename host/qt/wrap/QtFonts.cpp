@@ -2,6 +2,8 @@
 
 #include "host/text/GbkCodec.h"
 
+#include <QFontDatabase>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +33,41 @@ constexpr Substitution kSubstitutions[] = {
     {"Courier New", "Liberation Mono,DejaVu Sans Mono"},
 };
 
+// Emoji in colour. fontconfig's own fallback takes the first font holding a
+// character, which for the common emoji is DejaVu Sans, in black and white.
+constexpr char kEmojiFamily[] = "Noto Color Emoji";
+
+// The font families installed, in lower case; read once (Qt itself sees the
+// fonts of its start only).
+bool IsInstalled(const QString& family) {
+    static const QSet<QString> installed = [] {
+        QSet<QString> families;
+        for (const QString& f : QFontDatabase::families())
+            families.insert(f.toLower());
+        return families;
+    }();
+    return installed.contains(family.toLower());
+}
+
+// The families a face is drawn with, in order: the face and its
+// substitutions up to the first one installed, which Qt draws with; then the
+// emoji font, the first Qt falls back to for a character that font lacks;
+// then the other substitutions, and after them fontconfig's own fallbacks.
+// The emoji font never comes first: a face of which nothing is installed is
+// left to fontconfig, as is everything when the emoji font is missing.
+QStringList familiesOf(const QString& face) {
+    QStringList chain{face};
+    chain += QFont::substitutes(face);
+    const auto drawn = std::find_if(chain.begin(), chain.end(), IsInstalled);
+    if (drawn == chain.end() || !IsInstalled(QString::fromLatin1(kEmojiFamily)))
+        return {face};
+    const qsizetype at = drawn - chain.begin() + 1;
+    QStringList families = chain.mid(0, at);
+    families += QString::fromLatin1(kEmojiFamily);
+    families += chain.mid(at);
+    return families;
+}
+
 } // namespace
 
 void InstallFontSubstitutions() {
@@ -48,7 +85,8 @@ int PointsToPixels(int points) {
 
 QFont MakeFont(const std::string& gbkFace, int points, bool bold, bool italic, bool underline,
                bool strikeout) {
-    QFont font(QString::fromUtf8(GbkToUtf8(gbkFace)));
+    QFont font;
+    font.setFamilies(familiesOf(QString::fromUtf8(GbkToUtf8(gbkFace))));
     font.setPixelSize(PointsToPixels(points));
     font.setBold(bold);
     font.setItalic(italic);
