@@ -21,17 +21,29 @@ template <typename T> using Owned = std::unique_ptr<T, FreeDeleter>;
 constexpr std::uint16_t kXInputMajor = 2;
 constexpr std::uint16_t kXInputMinor = 2;
 
+// Buttons and motion (for the scroll valuators) of every master device, and
+// the changes of the device list.
 bool selectRawButtons(xcb_connection_t* c, xcb_window_t root) {
-    struct {
+    struct Mask {
         xcb_input_event_mask_t head;
         std::uint32_t bits;
-    } mask{};
-    mask.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
-    mask.head.mask_len = 1;
-    mask.bits = XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE;
+    };
+    Mask masks[2]{};
+    masks[0].head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
+    masks[0].head.mask_len = 1;
+    masks[0].bits = XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE |
+                    XCB_INPUT_XI_EVENT_MASK_RAW_MOTION;
+    masks[1].head.deviceid = XCB_INPUT_DEVICE_ALL;
+    masks[1].head.mask_len = 1;
+    masks[1].bits = XCB_INPUT_XI_EVENT_MASK_HIERARCHY;
+    static_assert(sizeof(Mask) == 8, "xcb reads the masks as one array");
     Owned<xcb_generic_error_t> error(
-        xcb_request_check(c, xcb_input_xi_select_events_checked(c, root, 1, &mask.head)));
+        xcb_request_check(c, xcb_input_xi_select_events_checked(c, root, 2, &masks[0].head)));
     return !error;
+}
+
+double valueOf(const xcb_input_fp3232_t& v) {
+    return v.integral + static_cast<double>(v.frac) / 4294967296.0;
 }
 
 } // namespace
@@ -79,6 +91,7 @@ void X11MouseObserver::stop() {
     if (m_c)
         xcb_disconnect(m_c);
     m_c = nullptr;
+    m_scrollAxes.clear();
 }
 
 void X11MouseObserver::readEvents() {
@@ -94,10 +107,19 @@ void X11MouseObserver::readEvents() {
         auto* raw = reinterpret_cast<xcb_input_raw_button_press_event_t*>(event.get());
         if (raw->extension != m_xinputOpcode)
             continue;
+        if (raw->event_type == XCB_INPUT_HIERARCHY) {
+            m_scrollAxes.clear();
+            continue;
+        }
+        if (raw->event_type == XCB_INPUT_RAW_MOTION) {
+            readScroll(raw, seen);
+            continue;
+        }
         const bool pressed = raw->event_type == XCB_INPUT_RAW_BUTTON_PRESS;
         if (!pressed && raw->event_type != XCB_INPUT_RAW_BUTTON_RELEASE)
             continue;
-        if (auto message = MouseMessageOfButton(static_cast<int>(raw->detail), pressed))
+        const bool emulated = raw->flags & XCB_INPUT_POINTER_EVENT_FLAGS_POINTER_EMULATED;
+        if (auto message = MouseMessageOfButton(static_cast<int>(raw->detail), pressed, emulated))
             seen.push_back(*message);
     }
     // A server that went away leaves nothing to watch.
@@ -105,6 +127,49 @@ void X11MouseObserver::readEvents() {
         stop();
     for (const MouseMessage& m : seen)
         m_seen(m);
+}
+
+void X11MouseObserver::readScroll(const xcb_input_raw_button_press_event_t* raw,
+                                  std::vector<MouseMessage>& seen) {
+    const std::vector<ScrollAxis>& axes = scrollAxesOf(raw->sourceid);
+    if (axes.empty())
+        return;
+    // The values follow the mask, one for each bit set, in the order of the bits.
+    const std::uint32_t* mask = xcb_input_raw_button_press_valuator_mask(raw);
+    const xcb_input_fp3232_t* values = xcb_input_raw_button_press_axisvalues(raw);
+    const int count = xcb_input_raw_button_press_axisvalues_length(raw);
+    int index = 0;
+    for (int valuator = 0; valuator < raw->valuators_len * 32 && index < count; ++valuator) {
+        if (!(mask[valuator / 32] & (1u << (valuator % 32))))
+            continue;
+        const double distance = valueOf(values[index++]);
+        for (const ScrollAxis& axis : axes)
+            if (axis.valuator == valuator)
+                if (auto message = MouseMessageOfScroll(axis.horizontal, distance, axis.increment))
+                    seen.push_back(*message);
+    }
+}
+
+const std::vector<X11MouseObserver::ScrollAxis>&
+X11MouseObserver::scrollAxesOf(xcb_input_device_id_t device) {
+    auto known = m_scrollAxes.find(device);
+    if (known != m_scrollAxes.end())
+        return known->second;
+    std::vector<ScrollAxis>& axes = m_scrollAxes[device];
+    Owned<xcb_input_xi_query_device_reply_t> reply(
+        xcb_input_xi_query_device_reply(m_c, xcb_input_xi_query_device(m_c, device), nullptr));
+    if (!reply)
+        return axes;
+    for (auto info = xcb_input_xi_query_device_infos_iterator(reply.get()); info.rem;
+         xcb_input_xi_device_info_next(&info))
+        for (auto cls = xcb_input_xi_device_info_classes_iterator(info.data); cls.rem;
+             xcb_input_device_class_next(&cls))
+            if (cls.data->type == XCB_INPUT_DEVICE_CLASS_TYPE_SCROLL) {
+                const auto* scroll = reinterpret_cast<const xcb_input_scroll_class_t*>(cls.data);
+                axes.push_back({scroll->number, scroll->scroll_type == XCB_INPUT_SCROLL_TYPE_HORIZONTAL,
+                                valueOf(scroll->increment)});
+            }
+    return axes;
 }
 
 } // namespace tav
