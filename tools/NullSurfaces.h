@@ -80,7 +80,7 @@ public:
     void unregisterHotkey(int) override {}
     bool installMouseObserver() override { return false; }
     void removeMouseObserver() override {}
-    std::string foregroundWindowClass() const override { return {}; }
+    bool mainWindowInFront() const override { return false; }
 };
 
 // Window effects with no window: nothing is keyed, moved or shown.

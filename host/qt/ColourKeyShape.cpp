@@ -57,6 +57,13 @@ void ColourKeyShape::resend() {
     schedule();
 }
 
+void ColourKeyShape::setCompositing(bool compositing) {
+    if (compositing == m_compositing)
+        return;
+    m_compositing = compositing;
+    resend();
+}
+
 ColourKeyShape::Inputs ColourKeyShape::currentInputs() const {
     const QtCanvas* canvas = m_window->canvas();
     Inputs in{canvas->generation(), canvas->pos(), m_window->size(), m_key, {}};
@@ -77,21 +84,27 @@ void ColourKeyShape::refreshNow() {
     ++m_builds;
     m_built = std::move(in);
     m_haveBuilt = true;
-    if (sameBits(mask, m_mask))
+    // Qt makes a new native window when always-on-top changes: the same mask
+    // goes to it too.
+    const std::uint32_t id = m_window->nativeId();
+    if (sameBits(mask, m_mask) && id == m_sentTo)
         return;
     m_mask = std::move(mask);
     ++m_sends;
     // Without a native window yet, the mask goes out when the window is shown.
-    // A window with an alpha channel draws the holes itself: its shape only
-    // passes clicks through. Cutting the drawn shape costs the X server time
-    // that grows with the square of the mask's rectangles (it repaints what
-    // lies below, clipped to the holes), so it is kept for desktops without a
-    // compositing manager.
-    if (m_window->testAttribute(Qt::WA_WState_Created))
-        SetX11WindowShape(static_cast<std::uint32_t>(m_window->winId()), m_mask,
-                          m_window->testAttribute(Qt::WA_TranslucentBackground)
-                              ? ShapeKinds::Input
-                              : ShapeKinds::BoundingAndInput);
+    if (!id)
+        return;
+    // A window with an alpha channel under a compositor draws the holes
+    // itself: its shape only passes clicks through. Cutting the drawn shape
+    // costs the X server time that grows with the square of the mask's
+    // rectangles (it repaints what lies below, clipped to the holes), so it is
+    // kept for desktops without a compositing manager.
+    const bool cut = !(m_compositing && m_window->testAttribute(Qt::WA_TranslucentBackground));
+    if (!cut && m_boundingCut && id == m_sentTo)
+        ResetX11BoundingShape(id);
+    SetX11WindowShape(id, m_mask, cut ? ShapeKinds::BoundingAndInput : ShapeKinds::Input);
+    m_sentTo = id;
+    m_boundingCut = cut;
 }
 
 bool ColourKeyShape::eventFilter(QObject* watched, QEvent* event) {

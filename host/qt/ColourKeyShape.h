@@ -35,6 +35,11 @@ public:
     void refreshNow();
     // The window may have a new native window: send the mask again.
     void resend();
+    // Whether a compositing manager shows the window's alpha channel: then the
+    // mask only passes clicks through (the key pixels are drawn transparent);
+    // without one it also cuts the key pixels out of what is drawn.
+    void setCompositing(bool compositing);
+    bool compositing() const { return m_compositing; }
 
     const QImage& mask() const { return m_mask; }
     // Masks built, and masks handed to the X server (or, off X11, that would have been).
@@ -63,6 +68,10 @@ private:
     Inputs m_built;
     bool m_haveBuilt = false;
     QImage m_mask;
+    bool m_compositing = false;
+    // The native window the mask went to, and whether it was cut there.
+    std::uint32_t m_sentTo = 0;
+    bool m_boundingCut = false;
     int m_builds = 0;
     int m_sends = 0;
 };

@@ -2,8 +2,8 @@
 
 namespace tav {
 
-QtGlobalInput::QtGlobalInput(std::function<HostEvents*()> sink)
-    : m_sink(std::move(sink)), m_hotkeys([this](int id) {
+QtGlobalInput::QtGlobalInput(std::function<HostEvents*()> sink, std::function<std::uint32_t()> mainWindow)
+    : m_sink(std::move(sink)), m_mainWindow(std::move(mainWindow)), m_hotkeys([this](int id) {
           if (HostEvents* s = m_sink())
               s->onHotkey(id);
       }),

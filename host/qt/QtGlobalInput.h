@@ -15,7 +15,8 @@ namespace tav {
 // other platforms (offscreen) hotkeys are refused and nothing is observed.
 class QtGlobalInput final : public GlobalInput {
 public:
-    explicit QtGlobalInput(std::function<HostEvents*()> sink);
+    // mainWindow gives the main window's X id as it is now (0 before it has one).
+    QtGlobalInput(std::function<HostEvents*()> sink, std::function<std::uint32_t()> mainWindow);
 
     int registerHotkey(int modifiers, int virtualKey) override {
         return m_hotkeys.add(modifiers, virtualKey);
@@ -23,10 +24,11 @@ public:
     void unregisterHotkey(int id) override { m_hotkeys.remove(id); }
     bool installMouseObserver() override { return m_observer.start(); }
     void removeMouseObserver() override { m_observer.stop(); }
-    std::string foregroundWindowClass() const override { return m_active.windowClass(); }
+    bool mainWindowInFront() const override { return m_active.isActive(m_mainWindow()); }
 
 private:
     std::function<HostEvents*()> m_sink;
+    std::function<std::uint32_t()> m_mainWindow;
     X11Hotkeys m_hotkeys;
     X11MouseObserver m_observer;
     mutable X11ActiveWindow m_active;

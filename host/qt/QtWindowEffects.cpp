@@ -13,7 +13,9 @@ namespace tav {
 
 QtWindowEffects::QtWindowEffects(MainWindow* window, std::function<void()> onPollTick,
                                  std::function<void(int)> onTray)
-    : m_window(window), m_shape(window), m_strip(window, window->canvas()), m_onTray(std::move(onTray)) {
+    : m_window(window), m_shape(window), m_strip(window, window->canvas()),
+      m_compositor([this](bool running) { m_shape.setCompositing(running); }), m_onTray(std::move(onTray)) {
+    m_shape.setCompositing(m_compositor.compositorRunning());
     QObject::connect(&m_poll, &QTimer::timeout, window, std::move(onPollTick));
 }
 

@@ -3,6 +3,7 @@
 #include "host/api/WindowEffects.h"
 #include "host/qt/ColourKeyShape.h"
 #include "host/qt/EdgeStrip.h"
+#include "host/qt/X11CompositorWatch.h"
 
 #include <QTimer>
 #include <functional>
@@ -15,7 +16,8 @@ namespace tav {
 class MainWindow;
 
 // Window effects on Qt: the colour key as the window's X shape and the alpha
-// as its opacity (which a compositing manager honours), edge hiding's moves
+// as its opacity (which a compositing manager honours; the shape follows a
+// compositor that starts or stops during the run), edge hiding's moves
 // through EdgeStrip and its clock as a QTimer, the tray icon as a
 // QSystemTrayIcon. Off X11 the key is recorded and the mask built, and
 // nothing changes on the screen.
@@ -52,6 +54,7 @@ private:
     MainWindow* m_window;
     ColourKeyShape m_shape;
     EdgeStrip m_strip;
+    X11CompositorWatch m_compositor;
     QTimer m_poll;
     std::function<void(int)> m_onTray;
     std::unique_ptr<QSystemTrayIcon> m_tray;

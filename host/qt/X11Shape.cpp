@@ -70,16 +70,12 @@ bool SetX11WindowShape(std::uint32_t window, const QImage& mask, ShapeKinds kind
     return true;
 }
 
-bool X11CompositorRunning() {
+void ResetX11BoundingShape(std::uint32_t window) {
     xcb_connection_t* c = LiveX11Connection();
-    if (!c)
-        return false;
-    const xcb_atom_t selection = X11InternAtom(c, "_NET_WM_CM_S0", true);
-    if (selection == XCB_ATOM_NONE)
-        return false;
-    XcbReply<xcb_get_selection_owner_reply_t> owner(
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
-    return owner && owner->owner != XCB_WINDOW_NONE;
+    if (!c || !window || !shapeSupported(c))
+        return;
+    xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window, 0, 0, XCB_PIXMAP_NONE);
+    xcb_flush(c);
 }
 
 } // namespace tav

@@ -16,8 +16,7 @@ enum class ShapeKinds { Input, BoundingAndInput };
 // server or no SHAPE extension.
 bool SetX11WindowShape(std::uint32_t window, const QImage& mask, ShapeKinds kinds);
 
-// Whether a compositing manager runs (one owns the selection _NET_WM_CM_S0 of
-// the first screen). Only then do per-pixel alpha and window opacity show.
-bool X11CompositorRunning();
+// Gives the window back its whole drawn (bounding) shape; its input shape stays.
+void ResetX11BoundingShape(std::uint32_t window);
 
 } // namespace tav
