@@ -2,9 +2,11 @@
 
 #include "host/qt/X11Connection.h"
 
-#include <QSocketNotifier>
 #include <cstdlib>
 #include <memory>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 #include <vector>
 #include <xcb/xinput.h>
 
@@ -74,31 +76,59 @@ bool X11MouseObserver::start() {
         xcb_disconnect(c);
         return false;
     }
+    m_wake = ::eventfd(0, EFD_CLOEXEC);
+    if (m_wake < 0) {
+        xcb_disconnect(c);
+        return false;
+    }
     m_c = c;
     m_xinputOpcode = xinput->major_opcode;
-    m_notifier = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, [this] { readEvents(); });
+    m_thread = std::thread([this] { watch(); });
     return true;
 }
 
 void X11MouseObserver::stop() {
-    // Stopping may be asked from inside the notifier's own signal.
-    if (m_notifier) {
-        m_notifier->setEnabled(false);
-        m_notifier->deleteLater();
+    if (m_thread.joinable()) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto written = ::write(m_wake, &one, sizeof one);
+        m_thread.join();
     }
-    m_notifier = nullptr;
+    if (m_wake >= 0)
+        ::close(m_wake);
+    m_wake = -1;
     if (m_c)
         xcb_disconnect(m_c);
     m_c = nullptr;
     m_scrollAxes.clear();
 }
 
-void X11MouseObserver::readEvents() {
-    // Take everything that has arrived first: a handler may run an event loop
-    // of its own, in which this is called again.
-    std::vector<MouseMessage> seen;
-    while (m_c) {
+void X11MouseObserver::watch() {
+    pollfd fds[2] = {{xcb_get_file_descriptor(m_c), POLLIN, 0}, {m_wake, POLLIN, 0}};
+    for (;;) {
+        if (::poll(fds, 2, -1) < 0)
+            continue; // interrupted by a signal
+        if (fds[1].revents)
+            return;
+        std::vector<MouseMessage> seen;
+        readEvents(seen);
+        // Each batch is handled on the GUI thread once it gets there; an
+        // observer stopped meanwhile still reports what it saw.
+        if (!seen.empty())
+            QMetaObject::invokeMethod(
+                this,
+                [this, seen = std::move(seen)] {
+                    for (const MouseMessage& m : seen)
+                        m_seen(m);
+                },
+                Qt::QueuedConnection);
+        // A server that went away leaves nothing to watch.
+        if (xcb_connection_has_error(m_c))
+            return;
+    }
+}
+
+void X11MouseObserver::readEvents(std::vector<MouseMessage>& seen) {
+    for (;;) {
         Owned<xcb_generic_event_t> event(xcb_poll_for_event(m_c));
         if (!event)
             break;
@@ -122,11 +152,6 @@ void X11MouseObserver::readEvents() {
         if (auto message = MouseMessageOfButton(static_cast<int>(raw->detail), pressed, emulated))
             seen.push_back(*message);
     }
-    // A server that went away leaves nothing to watch.
-    if (m_c && xcb_connection_has_error(m_c))
-        stop();
-    for (const MouseMessage& m : seen)
-        m_seen(m);
 }
 
 void X11MouseObserver::readScroll(const xcb_input_raw_button_press_event_t* raw,
