@@ -88,6 +88,7 @@ class NullWindowEffects final : public WindowEffects {
 public:
     void applyColourKey(Colour, int) override {}
     ScreenRect windowRect(Control) const override { return {}; }
+    std::optional<bool> pointerOver(Control) const override { return std::nullopt; }
     void moveWindow(Control, int, int) override {}
     void startEdgePoll(int) override {}
     void stopEdgePoll() override {}

@@ -64,6 +64,13 @@ void ColourKeyShape::setCompositing(bool compositing) {
     resend();
 }
 
+void ColourKeyShape::setWholeInput(bool whole) {
+    if (whole == m_wholeInput)
+        return;
+    m_wholeInput = whole;
+    resend();
+}
+
 ColourKeyShape::Inputs ColourKeyShape::currentInputs() const {
     const QtCanvas* canvas = m_window->canvas();
     Inputs in{canvas->generation(), canvas->pos(), m_window->size(), m_key, {}};
@@ -101,8 +108,14 @@ void ColourKeyShape::refreshNow() {
     // kept for desktops without a compositing manager.
     const bool cut = !(m_compositing && m_window->testAttribute(Qt::WA_TranslucentBackground));
     if (!cut && m_boundingCut && id == m_sentTo)
-        ResetX11BoundingShape(id);
-    SetX11WindowShape(id, m_mask, cut ? ShapeKinds::BoundingAndInput : ShapeKinds::Input);
+        ResetX11WindowShape(id, ShapeKinds::Bounding);
+    if (m_wholeInput) {
+        if (cut)
+            SetX11WindowShape(id, m_mask, ShapeKinds::Bounding);
+        ResetX11WindowShape(id, ShapeKinds::Input);
+    } else {
+        SetX11WindowShape(id, m_mask, cut ? ShapeKinds::BoundingAndInput : ShapeKinds::Input);
+    }
     m_sentTo = id;
     m_boundingCut = cut;
 }

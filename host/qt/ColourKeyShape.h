@@ -40,6 +40,10 @@ public:
     // without one it also cuts the key pixels out of what is drawn.
     void setCompositing(bool compositing);
     bool compositing() const { return m_compositing; }
+    // Whether the whole window takes the pointer, key pixels too (a window
+    // tucked away at the screen edge, whose strip the pointer must reach);
+    // what is drawn stays cut out.
+    void setWholeInput(bool whole);
 
     const QImage& mask() const { return m_mask; }
     // Masks built, and masks handed to the X server (or, off X11, that would have been).
@@ -69,6 +73,7 @@ private:
     bool m_haveBuilt = false;
     QImage m_mask;
     bool m_compositing = false;
+    bool m_wholeInput = false;
     // The native window the mask went to, and whether it was cut there.
     std::uint32_t m_sentTo = 0;
     bool m_boundingCut = false;

@@ -3,6 +3,7 @@
 #include "host/api/WindowEffects.h"
 #include "host/qt/ColourKeyShape.h"
 #include "host/qt/EdgeStrip.h"
+#include "host/qt/PointerCrossings.h"
 #include "host/qt/X11CompositorWatch.h"
 
 #include <QTimer>
@@ -32,13 +33,14 @@ public:
     void moveWindow(Control window, int left, int top) override;
     void startEdgePoll(int periodMs) override;
     void stopEdgePoll() override;
+    std::optional<bool> pointerOver(Control window) const override;
     void showTrayIcon(const std::string& tip) override;
     void removeTrayIcon() override;
 
     // The window's full size while it is tucked away; its size otherwise.
     QSize fullWindowSize() const { return m_strip.fullSize(); }
     // The whole window again before the program resizes it.
-    void untuck() { m_strip.untuck(); }
+    void untuck();
     // Stops the clock and removes the icon when the window goes.
     void shutDown();
 
@@ -46,7 +48,7 @@ public:
     ColourKeyShape& shape() { return m_shape; }
     Colour key() const { return m_key; }
     int alpha() const { return m_alpha; }
-    bool polling() const { return m_poll.isActive(); }
+    bool polling() const { return m_edgeHiding; }
     int pollPeriod() const { return m_poll.interval(); }
     QSystemTrayIcon* trayIcon() const { return m_tray.get(); }
 
@@ -55,7 +57,10 @@ private:
     ColourKeyShape m_shape;
     EdgeStrip m_strip;
     X11CompositorWatch m_compositor;
+    PointerCrossings* m_crossings;
+    std::function<void()> m_onPollTick;
     QTimer m_poll;
+    bool m_edgeHiding = false;
     std::function<void(int)> m_onTray;
     std::unique_ptr<QSystemTrayIcon> m_tray;
     Colour m_key = 0;

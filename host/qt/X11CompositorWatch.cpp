@@ -18,7 +18,8 @@ X11CompositorWatch::X11CompositorWatch(Changed changed) : m_changed(std::move(ch
         xfixes && xfixes->present
             ? xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 1, 0), nullptr)
             : nullptr);
-    const xcb_atom_t selection = version ? X11InternAtom(c, "_NET_WM_CM_S0", false) : xcb_atom_t{XCB_ATOM_NONE};
+    const xcb_atom_t selection =
+        version ? X11InternAtom(c, "_NET_WM_CM_S0", false) : xcb_atom_t{XCB_ATOM_NONE};
     if (selection == XCB_ATOM_NONE) {
         xcb_disconnect(c);
         return;

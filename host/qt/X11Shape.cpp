@@ -33,10 +33,12 @@ std::vector<std::uint8_t> serverBitmap(const xcb_setup_t* setup, const QImage& m
     return out;
 }
 
+// No pixmap gives the window its whole shape back.
 void setShapes(xcb_connection_t* c, xcb_window_t window, xcb_pixmap_t pixmap, ShapeKinds kinds) {
-    if (kinds == ShapeKinds::BoundingAndInput)
+    if (kinds != ShapeKinds::Input)
         xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window, 0, 0, pixmap);
-    xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, window, 0, 0, pixmap);
+    if (kinds != ShapeKinds::Bounding)
+        xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, window, 0, 0, pixmap);
 }
 
 } // namespace
@@ -70,11 +72,11 @@ bool SetX11WindowShape(std::uint32_t window, const QImage& mask, ShapeKinds kind
     return true;
 }
 
-void ResetX11BoundingShape(std::uint32_t window) {
+void ResetX11WindowShape(std::uint32_t window, ShapeKinds kinds) {
     xcb_connection_t* c = LiveX11Connection();
     if (!c || !window || !shapeSupported(c))
         return;
-    xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window, 0, 0, XCB_PIXMAP_NONE);
+    setShapes(c, window, XCB_PIXMAP_NONE, kinds);
     xcb_flush(c);
 }
 

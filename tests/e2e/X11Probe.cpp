@@ -5,11 +5,17 @@
 //   probe grab KEYSYM MODS grabs a key combination on the root window, as a
 //                          program with its own global hotkey would;
 //   probe free KEYSYM MODS exits 0 when nobody holds the combination (it
-//                          grabs it and lets it go at once), 1 otherwise.
+//                          grabs it and lets it go at once), 1 otherwise;
+//   probe input-shape WIN  prints where a window takes the pointer: the number
+//                          of rectangles of its input shape and the box
+//                          around them ("N X Y W H", window coordinates).
 // window and grab print "ready" once set up (window adds its window id), then
 // run until they are killed.
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstdlib>
@@ -78,6 +84,25 @@ int grab(xcb_connection_t* c, xcb_screen_t* screen, std::uint32_t keysym, std::u
     return 0;
 }
 
+int inputShape(xcb_connection_t* c, xcb_window_t w) {
+    xcb_shape_get_rectangles_reply_t* reply =
+        xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, w, XCB_SHAPE_SK_INPUT), nullptr);
+    if (!reply)
+        return 1;
+    const xcb_rectangle_t* r = xcb_shape_get_rectangles_rectangles(reply);
+    const int n = xcb_shape_get_rectangles_rectangles_length(reply);
+    int left = 0, top = 0, right = 0, bottom = 0;
+    for (int i = 0; i < n; ++i) {
+        left = i ? std::min<int>(left, r[i].x) : r[i].x;
+        top = i ? std::min<int>(top, r[i].y) : r[i].y;
+        right = std::max(right, r[i].x + r[i].width);
+        bottom = std::max(bottom, r[i].y + r[i].height);
+    }
+    std::printf("%d %d %d %d %d\n", n, left, top, right - left, bottom - top);
+    std::free(reply);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -89,6 +114,8 @@ int main(int argc, char** argv) {
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     if (argc == 3 && std::strcmp(argv[1], "window") == 0)
         return window(c, screen, argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "input-shape") == 0)
+        return inputShape(c, static_cast<xcb_window_t>(std::stoul(argv[2], nullptr, 0)));
     const bool hold = argc == 4 && std::strcmp(argv[1], "grab") == 0;
     if (hold || (argc == 4 && std::strcmp(argv[1], "free") == 0)) {
         const int code = grab(c, screen, static_cast<std::uint32_t>(std::stoul(argv[2], nullptr, 0)),
@@ -96,6 +123,6 @@ int main(int argc, char** argv) {
         xcb_disconnect(c);
         return code;
     }
-    std::fprintf(stderr, "usage: probe window FILE | probe grab|free KEYSYM MODS\n");
+    std::fprintf(stderr, "usage: probe window FILE | probe grab|free KEYSYM MODS | probe input-shape WINDOW\n");
     return 2;
 }

@@ -11,15 +11,6 @@ source "$(dirname "$0")/lib.sh"
 CLICK_TARGET=${CLICK_TARGET:?set CLICK_TARGET to the click recording window}
 mode=${1:-plain}
 start_x
-start_compositor() {
-  xcompmgr >"$WORK/xcompmgr.log" 2>&1 &
-  COMPOSITOR=$!
-  pids+=($COMPOSITOR)
-  # The compositor paints the desktop itself (grey, without a root picture).
-  wait_until sh -c "xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null &&
-    [ \"\$(import -window root -crop 1x1+1200+700 +repage -format '%[pixel:p{0,0}]' info:)\" != 'srgb(216,228,236)' ]"
-  DESKTOP=$(import -window root -crop 1x1+1200+700 +repage -format '%[pixel:p{0,0}]' info: | sed 's/^s//')
-}
 [ "$mode" = composited ] && start_compositor
 write_settings '[其他]' '自动更新=假' '贴边隐藏=假' '[热键]' '字符键_Boss=192' '功能键_Boss=0'
 book="$WORK/导览.txt"
