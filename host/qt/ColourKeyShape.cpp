@@ -6,8 +6,10 @@
 #include "host/qt/X11Shape.h"
 
 #include <QChildEvent>
+#include <QCoreApplication>
 #include <QEvent>
 #include <cstring>
+#include <xcb/xcb.h>
 
 namespace tav {
 namespace {
@@ -27,6 +29,21 @@ ColourKeyShape::ColourKeyShape(MainWindow* window) : m_window(window) {
     canvas->installEventFilter(this);
     for (QObject* child : canvas->children())
         watchChild(child);
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+ColourKeyShape::~ColourKeyShape() {
+    QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool ColourKeyShape::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (eventType != "xcb_generic_event_t" || !message)
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7F) == XCB_REPARENT_NOTIFY &&
+        reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->window == m_window->nativeId())
+        resend();
+    return false;
 }
 
 void ColourKeyShape::watchChild(QObject* child) {

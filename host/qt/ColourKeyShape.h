@@ -2,6 +2,7 @@
 
 #include "host/api/HostTypes.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QImage>
 #include <QObject>
 #include <QRect>
@@ -18,11 +19,12 @@ class MainWindow;
 // control is shown, hidden, moved or resized, or the window changes size;
 // skipped when none of that changed. Off X11 the mask is still built (tests
 // read it) and nothing is sent.
-class ColourKeyShape final : public QObject {
+class ColourKeyShape final : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
     // Owned by the window effects, which go before the window.
     explicit ColourKeyShape(MainWindow* window);
+    ~ColourKeyShape() override;
 
     // Starts keying out this colour (the window stays whole until the first call).
     void setKey(Colour key);
@@ -52,6 +54,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A window manager copies the shape to its frame when it takes the window
+    // in; one set meanwhile may be missed: after the reparent it is sent again.
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     struct Inputs {

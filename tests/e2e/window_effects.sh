@@ -9,6 +9,7 @@
 # the page see-through.
 source "$(dirname "$0")/lib.sh"
 CLICK_TARGET=${CLICK_TARGET:?set CLICK_TARGET to the click recording window}
+PROBE=${PROBE:?set PROBE to the x11_probe test client}
 mode=${1:-plain}
 start_x
 [ "$mode" = composited ] && start_compositor
@@ -33,7 +34,8 @@ see_through() {
   [ "$(count_colour "$WORK/page.png" 400 200 0 60 "$DESKTOP" 5)" -gt 20000 ] &&
     [ "$(count_colour "$WORK/page.png" 400 200 0 290 "$MAGENTA" 5)" -gt 20000 ]
 }
-# A click on a background pixel over the window below reaches it.
+# A click on a background pixel over the window below reaches it (also through
+# the window manager's frame, which must follow the shape of a new window).
 clicks_pass() {
   local before at bx by
   before=$(grep -c press "$clicks" || true)
@@ -42,10 +44,18 @@ clicks_pass() {
   [ -n "$at" ] || fail "$1: no background pixel to click"
   read -r bx by <<<"$at"
   click_at "$main" "$bx" "$by"
-  wait_until test "$(grep -c press "$clicks")" -gt "$before"
+  for _ in $(seq 50); do
+    [ "$(grep -c press "$clicks")" -gt "$before" ] && return 0
+    sleep 0.1
+  done
+  fail "$1: a click on the page's background did not reach the window below"
 }
+# The page's holes take no clicks: its input shape is cut (a compositor shows
+# the holes before the shape arrives).
+input_cut() { [ "$("$PROBE" input-shape "$main" | cut -d' ' -f1)" -gt 1 ]; }
 check_page() {
   wait_until see_through
+  wait_until input_cut
   [ "$(count_colour "$WORK/page.png" 400 500 0 0 'rgb(0,0,4)' 0)" -lt 1000 ] || fail "$1: the page is a dark box"
   clicks_pass "$1"
 }
