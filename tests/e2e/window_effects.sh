@@ -6,7 +6,7 @@
 # background still reaches the window below. The wheel over the settings
 # window (which carries the reader's class) turns no page. A compositing
 # manager that starts ("plain") or stops ("composited") during the run leaves
-# the page see-through.
+# the page see-through. The horizontal wheel turns pages as on Windows.
 source "$(dirname "$0")/lib.sh"
 CLICK_TARGET=${CLICK_TARGET:?set CLICK_TARGET to the click recording window}
 PROBE=${PROBE:?set PROBE to the x11_probe test client}
@@ -70,6 +70,16 @@ boss_twice() {
 }
 check_page "at start"
 page1=$(status)
+
+# The horizontal wheel over the active reader: tilted left (-120, like the
+# wheel rolled toward the user) it turns forward, tilted right back.
+xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+# shellcheck disable=SC2046
+xdotool mousemove --window "$main" $(ink_near "$main" 250 300)
+xdotool click 6
+wait_until test "$(status)" != "$page1"
+xdotool click 7
+wait_until test "$(status)" = "$page1"
 
 # The settings window ("通用设置..") with the wheel turned over it, then closed.
 click_ink "$main" 200 150 3
