@@ -12,7 +12,7 @@
 namespace tav {
 
 PointerCrossings::PointerCrossings(QWidget* window, std::function<void()> crossed)
-    : QObject(window), m_window(window), m_crossed(std::move(crossed)), m_wayland(RunsOnWayland()) {
+    : m_window(window), m_crossed(std::move(crossed)), m_wayland(RunsOnWayland()) {
     window->installEventFilter(this);
 }
 

@@ -19,7 +19,8 @@ namespace tav {
 // crossings) make it unknown again.
 class PointerCrossings final : public QObject {
 public:
-    // crossed runs after each crossing, once control is back in the event loop.
+    // crossed runs after each crossing, once control is back in the event
+    // loop. Owned by the window effects, which go before the window.
     PointerCrossings(QWidget* window, std::function<void()> crossed);
 
     // Nothing when the position tells (the rectangle decides).

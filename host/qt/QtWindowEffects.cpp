@@ -15,12 +15,12 @@ QtWindowEffects::QtWindowEffects(MainWindow* window, std::function<void()> onPol
                                  std::function<void(int)> onTray)
     : m_window(window), m_shape(window), m_strip(window, window->canvas()),
       m_compositor([this](bool running) { m_shape.setCompositing(running); }),
-      m_crossings(new PointerCrossings(window,
-                                       [this] {
-                                           if (m_edgeHiding)
-                                               m_onPollTick();
-                                       })),
-      m_onPollTick(std::move(onPollTick)), m_onTray(std::move(onTray)) {
+      m_onPollTick(std::move(onPollTick)), m_crossings(window,
+                                                       [this] {
+                                                           if (m_edgeHiding)
+                                                               m_onPollTick();
+                                                       }),
+      m_onTray(std::move(onTray)) {
     m_shape.setCompositing(m_compositor.compositorRunning());
     QObject::connect(&m_poll, &QTimer::timeout, window, [this] { m_onPollTick(); });
 }
@@ -69,7 +69,7 @@ void QtWindowEffects::stopEdgePoll() {
 }
 
 std::optional<bool> QtWindowEffects::pointerOver(Control window) const {
-    return window == Control::MainWindow ? m_crossings->pointerOver() : std::nullopt;
+    return window == Control::MainWindow ? m_crossings.pointerOver() : std::nullopt;
 }
 
 void QtWindowEffects::showTrayIcon(const std::string& tip) {

@@ -57,8 +57,8 @@ private:
     ColourKeyShape m_shape;
     EdgeStrip m_strip;
     X11CompositorWatch m_compositor;
-    PointerCrossings* m_crossings;
     std::function<void()> m_onPollTick;
+    PointerCrossings m_crossings;
     QTimer m_poll;
     bool m_edgeHiding = false;
     std::function<void(int)> m_onTray;
