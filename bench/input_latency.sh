@@ -15,8 +15,13 @@ target=$build/tests/e2e/click_target
 [ -x "$target" ] || { echo "build the tests first (TAVRELO_BUILD_TESTS=ON): $target is missing" >&2; exit 1; }
 source "$here/../tests/e2e/lib.sh"
 start_x
-xdotool set_num_desktops 1
-wait_until test "$(xprop -root _NET_NUMBER_OF_DESKTOPS | awk '{print $NF}')" = 1
+# Asked until openbox, still starting, has done it.
+one_desktop() {
+  xdotool set_num_desktops 1
+  sleep 0.1
+  [ "$(xprop -root _NET_NUMBER_OF_DESKTOPS | awk '{print $NF}')" = 1 ]
+}
+wait_until one_desktop
 "$target" 0 0 1280 800 '#808080' /dev/null &
 pids+=($!)
 wait_window_named click-target >/dev/null
