@@ -114,8 +114,11 @@ int main(int argc, char** argv) {
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     if (argc == 3 && std::strcmp(argv[1], "window") == 0)
         return window(c, screen, argv[2]);
-    if (argc == 3 && std::strcmp(argv[1], "input-shape") == 0)
-        return inputShape(c, static_cast<xcb_window_t>(std::stoul(argv[2], nullptr, 0)));
+    if (argc == 3 && std::strcmp(argv[1], "input-shape") == 0) {
+        const int code = inputShape(c, static_cast<xcb_window_t>(std::stoul(argv[2], nullptr, 0)));
+        xcb_disconnect(c);
+        return code;
+    }
     const bool hold = argc == 4 && std::strcmp(argv[1], "grab") == 0;
     if (hold || (argc == 4 && std::strcmp(argv[1], "free") == 0)) {
         const int code = grab(c, screen, static_cast<std::uint32_t>(std::stoul(argv[2], nullptr, 0)),
