@@ -80,7 +80,7 @@ public:
     void unregisterHotkey(int) override {}
     bool installMouseObserver() override { return false; }
     void removeMouseObserver() override {}
-    std::string foregroundWindowClass() const override { return {}; }
+    bool mainWindowInFront() const override { return false; }
 };
 
 // Window effects with no window: nothing is keyed, moved or shown.
@@ -88,6 +88,7 @@ class NullWindowEffects final : public WindowEffects {
 public:
     void applyColourKey(Colour, int) override {}
     ScreenRect windowRect(Control) const override { return {}; }
+    std::optional<bool> pointerOver(Control) const override { return std::nullopt; }
     void moveWindow(Control, int, int) override {}
     void startEdgePoll(int) override {}
     void stopEdgePoll() override {}

@@ -6,11 +6,11 @@
 namespace tav {
 using namespace tav::literals;
 
-std::optional<Point> EdgeHideMove(const ScreenRect& window, Point cursor) {
+std::optional<Point> EdgeHideMove(const ScreenRect& window, Point cursor, std::optional<bool> pointerOver) {
     const int hiddenLeft = 2 - window.width();
     const int hiddenTop = 2 - window.height();
-    const bool inside = window.left < cursor.x && cursor.x < window.right && window.top < cursor.y &&
-                        cursor.y < window.bottom;
+    const bool inside = pointerOver.value_or(window.left < cursor.x && cursor.x < window.right &&
+                                             window.top < cursor.y && cursor.y < window.bottom);
     if (inside) {
         if (window.left == hiddenLeft)
             return Point{0, window.top};
@@ -44,7 +44,8 @@ void EdgeHidePoll(App& app) {
     // A copy: nothing here changes the list, but a move may process events.
     const std::vector<Control> windows = app.state.EdgeHideWindows;
     for (Control window : windows)
-        if (const std::optional<Point> to = EdgeHideMove(effects.windowRect(window), cursor))
+        if (const std::optional<Point> to =
+                EdgeHideMove(effects.windowRect(window), cursor, effects.pointerOver(window)))
             effects.moveWindow(window, to->x, to->y);
 }
 

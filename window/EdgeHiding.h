@@ -16,7 +16,11 @@ inline constexpr int kEdgePollMs = 100;
 
 // Where a window with this rectangle goes for this pointer position (screen
 // coordinates), or nothing when it stays. The left edge wins over the top.
-std::optional<Point> EdgeHideMove(const ScreenRect& window, Point cursor);
+// pointerOver, when known from the pointer crossing the window's edge, decides
+// whether the pointer is inside instead of the position, which goes stale when
+// the pointer leaves through a region the X server cannot follow.
+std::optional<Point> EdgeHideMove(const ScreenRect& window, Point cursor,
+                                  std::optional<bool> pointerOver = std::nullopt);
 
 // Watches the window; the poll clock starts with the first one.
 void StartEdgeHiding(App& app, Control window);

@@ -12,8 +12,6 @@ namespace {
 // or a double click does not show the reader again at once.
 constexpr std::int64_t kBossToggleGapMs = 500;
 
-constexpr const char* kReaderWindowClass = "Tavrelo";
-
 void wheelTurn(App& app, std::uint32_t mouseData) {
     AppState& s = app.state;
     // Only whole notches turn a page; fine-grained wheels and touchpads do not.
@@ -22,7 +20,9 @@ void wheelTurn(App& app, std::uint32_t mouseData) {
     // With its list open the wheel belongs to the list.
     if (app.host.controlVisible(Control::ListSurface))
         return;
-    if (app.host.globalInput().foregroundWindowClass() != kReaderWindowClass)
+    // The main window itself: the reader's own dialogs carry its class too,
+    // and a wheel over the settings window or a file list is theirs.
+    if (!app.host.globalInput().mainWindowInFront())
         return;
     if (mouseData == mouse::kNotchAway && s.CurrentPage - 1 >= 1)
         ShowPage(app, s.CurrentPage - 1);

@@ -44,8 +44,10 @@ public:
     // Stops it; harmless when none runs.
     virtual void removeMouseObserver() = 0;
 
-    // The window class of the desktop's active window (GBK), "" when none is known.
-    virtual std::string foregroundWindowClass() const = 0;
+    // Whether the desktop's active window is the reader's main window itself
+    // (not one of its dialogs, nor another program's window); false when no
+    // window is known to be active.
+    virtual bool mainWindowInFront() const = 0;
 };
 
 // The mouse messages the observer reports, with the numbers of the Windows

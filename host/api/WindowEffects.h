@@ -2,6 +2,7 @@
 
 #include "HostTypes.h"
 
+#include <optional>
 #include <string>
 
 namespace tav {
@@ -39,9 +40,18 @@ public:
     virtual void moveWindow(Control window, int left, int top) = 0;
 
     // The edge-hiding clock: HostEvents::onEdgePollTick every period until
-    // stopped. Starting it again restarts it.
+    // stopped, and at once whenever the pointer crosses the main window's edge.
+    // Where the pointer's position cannot be followed (the X server of a
+    // Wayland desktop does not see the pointer over Wayland windows), only the
+    // crossings tick. Starting it again restarts it.
     virtual void startEdgePoll(int periodMs) = 0;
     virtual void stopEdgePoll() = 0;
+    // Whether the pointer is over the window, as the desktop last reported it
+    // crossing the window's edge; nothing while that is not known (no crossing
+    // since the window was activated or deactivated, or one of the reader's
+    // menus is open). Unlike the pointer's position it does not go stale when
+    // the pointer leaves through a region the X server cannot follow.
+    virtual std::optional<bool> pointerOver(Control window) const = 0;
 
     // The notification-area icon with the program's icon and this tip (GBK).
     // Its clicks arrive as HostEvents::onTrayEvent. Where no tray runs, the

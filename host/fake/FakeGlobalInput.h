@@ -26,9 +26,9 @@ public:
     void unregisterHotkey(int id) override;
     bool installMouseObserver() override;
     void removeMouseObserver() override;
-    std::string foregroundWindowClass() const override {
-        ++m_classQueries;
-        return m_foreground;
+    bool mainWindowInFront() const override {
+        ++m_frontQueries;
+        return m_mainInFront;
     }
 
     // Control surface for tests.
@@ -39,7 +39,9 @@ public:
     void press(int modifiers, int key);
     // The observer sees a mouse event.
     void mouse(int message, std::uint32_t mouseData);
-    void setForegroundClass(std::string cls) { m_foreground = std::move(cls); }
+    // Whether the main window is the active window (a dialog of the reader or
+    // another program's window in front makes it false).
+    void setMainWindowInFront(bool inFront) { m_mainInFront = inFront; }
     void setObservable(bool available) { m_observable = available; }
     // Live registrations: id -> combination.
     const std::map<int, Combination>& registered() const { return m_registered; }
@@ -55,7 +57,7 @@ public:
     int observers() const { return m_observers; }
     int mostObserversAtOnce() const { return m_mostObservers; }
     int observerInstalls() const { return m_installs; }
-    int classQueries() const { return m_classQueries; }
+    int frontQueries() const { return m_frontQueries; }
 
 private:
     std::function<HostEvents*()> m_sink;
@@ -70,8 +72,8 @@ private:
     int m_mostObservers = 0;
     int m_installs = 0;
     bool m_observable = true;
-    std::string m_foreground = "Tavrelo";
-    mutable int m_classQueries = 0;
+    bool m_mainInFront = true;
+    mutable int m_frontQueries = 0;
 };
 
 } // namespace tav

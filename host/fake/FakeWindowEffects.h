@@ -28,6 +28,9 @@ public:
         ++m_pollStarts;
     }
     void stopEdgePoll() override { m_pollPeriod = 0; }
+    std::optional<bool> pointerOver(Control window) const override {
+        return window == Control::MainWindow ? m_pointerOver : std::nullopt;
+    }
     void showTrayIcon(const std::string& tip) override {
         m_trayShown = true;
         m_trayTip = tip;
@@ -36,6 +39,8 @@ public:
 
     const std::vector<ColourKey>& colourKeys() const { return m_keys; }
     void placeWindow(const ScreenRect& rect) { m_rect = rect; }
+    // The pointer crossed the main window's edge (true: into it), or nothing known.
+    void setPointerOver(std::optional<bool> over) { m_pointerOver = over; }
     const std::vector<Point>& moves() const { return m_moves; }
     // The poll clock's period, 0 while it is stopped; how often it was started.
     int pollPeriod() const { return m_pollPeriod; }
@@ -49,6 +54,7 @@ private:
     std::vector<Point> m_moves;
     int m_pollPeriod = 0;
     int m_pollStarts = 0;
+    std::optional<bool> m_pointerOver;
     bool m_trayShown = false;
     std::string m_trayTip;
 };

@@ -6,8 +6,10 @@
 #include "host/qt/X11Shape.h"
 
 #include <QChildEvent>
+#include <QCoreApplication>
 #include <QEvent>
 #include <cstring>
+#include <xcb/xcb.h>
 
 namespace tav {
 namespace {
@@ -27,6 +29,21 @@ ColourKeyShape::ColourKeyShape(MainWindow* window) : m_window(window) {
     canvas->installEventFilter(this);
     for (QObject* child : canvas->children())
         watchChild(child);
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+ColourKeyShape::~ColourKeyShape() {
+    QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool ColourKeyShape::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (eventType != "xcb_generic_event_t" || !message)
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7F) == XCB_REPARENT_NOTIFY &&
+        reinterpret_cast<const xcb_reparent_notify_event_t*>(event)->window == m_window->nativeId())
+        resend();
+    return false;
 }
 
 void ColourKeyShape::watchChild(QObject* child) {
@@ -57,6 +74,20 @@ void ColourKeyShape::resend() {
     schedule();
 }
 
+void ColourKeyShape::setCompositing(bool compositing) {
+    if (compositing == m_compositing)
+        return;
+    m_compositing = compositing;
+    resend();
+}
+
+void ColourKeyShape::setWholeInput(bool whole) {
+    if (whole == m_wholeInput)
+        return;
+    m_wholeInput = whole;
+    resend();
+}
+
 ColourKeyShape::Inputs ColourKeyShape::currentInputs() const {
     const QtCanvas* canvas = m_window->canvas();
     Inputs in{canvas->generation(), canvas->pos(), m_window->size(), m_key, {}};
@@ -77,21 +108,33 @@ void ColourKeyShape::refreshNow() {
     ++m_builds;
     m_built = std::move(in);
     m_haveBuilt = true;
-    if (sameBits(mask, m_mask))
+    // Qt makes a new native window when always-on-top changes: the same mask
+    // goes to it too.
+    const std::uint32_t id = m_window->nativeId();
+    if (sameBits(mask, m_mask) && id == m_sentTo)
         return;
     m_mask = std::move(mask);
     ++m_sends;
     // Without a native window yet, the mask goes out when the window is shown.
-    // A window with an alpha channel draws the holes itself: its shape only
-    // passes clicks through. Cutting the drawn shape costs the X server time
-    // that grows with the square of the mask's rectangles (it repaints what
-    // lies below, clipped to the holes), so it is kept for desktops without a
-    // compositing manager.
-    if (m_window->testAttribute(Qt::WA_WState_Created))
-        SetX11WindowShape(static_cast<std::uint32_t>(m_window->winId()), m_mask,
-                          m_window->testAttribute(Qt::WA_TranslucentBackground)
-                              ? ShapeKinds::Input
-                              : ShapeKinds::BoundingAndInput);
+    if (!id)
+        return;
+    // A window with an alpha channel under a compositor draws the holes
+    // itself: its shape only passes clicks through. Cutting the drawn shape
+    // costs the X server time that grows with the square of the mask's
+    // rectangles (it repaints what lies below, clipped to the holes), so it is
+    // kept for desktops without a compositing manager.
+    const bool cut = !(m_compositing && m_window->testAttribute(Qt::WA_TranslucentBackground));
+    if (!cut && m_boundingCut && id == m_sentTo)
+        ResetX11WindowShape(id, ShapeKinds::Bounding);
+    if (m_wholeInput) {
+        if (cut)
+            SetX11WindowShape(id, m_mask, ShapeKinds::Bounding);
+        ResetX11WindowShape(id, ShapeKinds::Input);
+    } else {
+        SetX11WindowShape(id, m_mask, cut ? ShapeKinds::BoundingAndInput : ShapeKinds::Input);
+    }
+    m_sentTo = id;
+    m_boundingCut = cut;
 }
 
 bool ColourKeyShape::eventFilter(QObject* watched, QEvent* event) {

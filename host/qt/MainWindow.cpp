@@ -3,11 +3,12 @@
 #include "host/qt/ProgramIcon.h"
 #include "host/qt/QtCanvas.h"
 #include "host/qt/QtListSurface.h"
-#include "host/qt/X11Shape.h"
+#include "host/qt/X11Connection.h"
 
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QWindow>
 
 namespace tav {
 namespace {
@@ -27,14 +28,20 @@ MainWindow::MainWindow() : m_canvas(new QtCanvas(this)), m_list(new QtListSurfac
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setWindowTitle(QStringLiteral("Tavrelo"));
     setWindowIcon(ProgramIcon());
-    // With a compositing manager the window gets an alpha channel, and the
-    // page's key colour is drawn transparent; without one, only the window's
-    // shape can cut it out. Decided before the native window exists.
-    if (X11CompositorRunning())
+    // On X11 the window has an alpha channel and draws the page's key colour
+    // transparent, which a compositing manager shows; without one the window's
+    // shape cuts the key out. A compositor may start or stop at any time, so
+    // the channel is there from the start.
+    if (LiveX11Connection())
         setAttribute(Qt::WA_TranslucentBackground);
     setAcceptDrops(true);
     setGeometry(50, 50, 400, 500);
     m_canvas->setGeometry(0, 0, 400, 500);
+}
+
+std::uint32_t MainWindow::nativeId() const {
+    const QWindow* handle = windowHandle();
+    return handle && handle->handle() ? static_cast<std::uint32_t>(handle->winId()) : 0;
 }
 
 void MainWindow::changeEvent(QEvent* event) {

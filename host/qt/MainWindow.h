@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <cstdint>
 
 namespace tav {
 
@@ -17,6 +18,10 @@ public:
 
     QtCanvas* canvas() const { return m_canvas; }
     QtListSurface* listSurface() const { return m_list; }
+    // The X id of the native window as it is now, 0 before there is one. Qt
+    // re-creates the native window when always-on-top changes, and winId()
+    // keeps naming the first one.
+    std::uint32_t nativeId() const;
 
 signals:
     void closeRequested();

@@ -2,9 +2,30 @@
 
 #include "host/api/GlobalInput.h"
 
+#include <cmath>
+
 namespace tav {
 
-std::optional<MouseMessage> MouseMessageOfButton(int button, bool pressed) {
+namespace {
+
+// The wheel's buttons as notches: 4 up, 5 down, 6 left, 7 right.
+MouseMessage notch(int button) {
+    using namespace mouse;
+    switch (button) {
+    case 4:
+        return {kWheel, kNotchAway};
+    case 5:
+        return {kWheel, kNotchToward};
+    case 6:
+        return {kHorizontalWheel, kNotchToward};
+    default:
+        return {kHorizontalWheel, kNotchAway};
+    }
+}
+
+} // namespace
+
+std::optional<MouseMessage> MouseMessageOfButton(int button, bool pressed, bool emulated) {
     using namespace mouse;
     switch (button) {
     case 1:
@@ -22,20 +43,21 @@ std::optional<MouseMessage> MouseMessageOfButton(int button, bool pressed) {
     default:
         break;
     }
-    if (!pressed)
+    if (!pressed || emulated || button < 4 || button > 7)
         return std::nullopt;
-    switch (button) {
-    case 4:
-        return MouseMessage{kWheel, kNotchAway};
-    case 5:
-        return MouseMessage{kWheel, kNotchToward};
-    case 6:
-        return MouseMessage{kHorizontalWheel, kNotchAway};
-    case 7:
-        return MouseMessage{kHorizontalWheel, kNotchToward};
-    default:
+    return notch(button);
+}
+
+std::optional<MouseMessage> MouseMessageOfScroll(bool horizontal, double distance, double increment) {
+    if (increment == 0)
         return std::nullopt;
-    }
+    const double notches = distance / increment;
+    constexpr double kTolerance = 1e-6;
+    if (std::abs(notches - 1) < kTolerance)
+        return notch(horizontal ? 7 : 5);
+    if (std::abs(notches + 1) < kTolerance)
+        return notch(horizontal ? 6 : 4);
+    return std::nullopt;
 }
 
 } // namespace tav

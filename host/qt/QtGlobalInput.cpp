@@ -1,18 +1,19 @@
 #include "host/qt/QtGlobalInput.h"
 
 #include "host/qt/VirtualKeys.h"
+#include "host/qt/X11Connection.h"
 
 #include <cstdio>
 
 namespace tav {
 
-QtGlobalInput::QtGlobalInput(std::function<HostEvents*()> sink)
-    : m_sink(std::move(sink)), m_hotkeys([this](int id) { pressed(id); }),
-      m_observer([this](const MouseMessage& m) {
+QtGlobalInput::QtGlobalInput(std::function<HostEvents*()> sink, std::function<std::uint32_t()> mainWindow)
+    : m_sink(std::move(sink)), m_mainWindow(std::move(mainWindow)),
+      m_hotkeys([this](int id) { pressed(id); }), m_observer([this](const MouseMessage& m) {
           if (HostEvents* s = m_sink())
               s->onDesktopMouse(m.message, m.mouseData);
       }),
-      m_wayland(!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")),
+      m_wayland(RunsOnWayland()),
       m_portal(QStringLiteral("boss"), QStringLiteral("显示或隐藏阅读器 (Boss热键)")) {
     QObject::connect(&m_portal, &PortalShortcut::activated, &m_portal, [this] {
         if (m_portalHotkey.id != 0)

@@ -20,7 +20,8 @@ namespace tav {
 // hotkeys are refused and nothing is observed.
 class QtGlobalInput final : public GlobalInput {
 public:
-    explicit QtGlobalInput(std::function<HostEvents*()> sink);
+    // mainWindow gives the main window's X id as it is now (0 before it has one).
+    QtGlobalInput(std::function<HostEvents*()> sink, std::function<std::uint32_t()> mainWindow);
 
     int registerHotkey(int modifiers, int virtualKey) override {
         return m_hotkeys.add(modifiers, virtualKey);
@@ -30,13 +31,14 @@ public:
     Reach reach() const override;
     bool installMouseObserver() override { return m_observer.start(); }
     void removeMouseObserver() override { m_observer.stop(); }
-    std::string foregroundWindowClass() const override { return m_active.windowClass(); }
+    bool mainWindowInFront() const override { return m_active.isActive(m_mainWindow()); }
 
 private:
     void pressed(int id);
     void portalFailed(const QString& reason);
 
     std::function<HostEvents*()> m_sink;
+    std::function<std::uint32_t()> m_mainWindow;
     X11Hotkeys m_hotkeys;
     X11MouseObserver m_observer;
     mutable X11ActiveWindow m_active;

@@ -100,7 +100,8 @@ QtHost::QtHost(std::string runDirectory)
         else
             m_sink->onMainWindowDeactivated();
     });
-    m_input = std::make_unique<QtGlobalInput>([this] { return m_sink; });
+    m_input =
+        std::make_unique<QtGlobalInput>([this] { return m_sink; }, [window] { return window->nativeId(); });
     m_effects = std::make_unique<QtWindowEffects>(
         window,
         [this] {

@@ -13,8 +13,16 @@ namespace tav {
 
 QtWindowEffects::QtWindowEffects(MainWindow* window, std::function<void()> onPollTick,
                                  std::function<void(int)> onTray)
-    : m_window(window), m_shape(window), m_strip(window, window->canvas()), m_onTray(std::move(onTray)) {
-    QObject::connect(&m_poll, &QTimer::timeout, window, std::move(onPollTick));
+    : m_window(window), m_shape(window), m_strip(window, window->canvas()),
+      m_compositor([this](bool running) { m_shape.setCompositing(running); }),
+      m_onPollTick(std::move(onPollTick)), m_crossings(window,
+                                                       [this] {
+                                                           if (m_edgeHiding)
+                                                               m_onPollTick();
+                                                       }),
+      m_onTray(std::move(onTray)) {
+    m_shape.setCompositing(m_compositor.compositorRunning());
+    QObject::connect(&m_poll, &QTimer::timeout, window, [this] { m_onPollTick(); });
 }
 
 QtWindowEffects::~QtWindowEffects() = default;
@@ -33,16 +41,35 @@ ScreenRect QtWindowEffects::windowRect(Control window) const {
 }
 
 void QtWindowEffects::moveWindow(Control window, int left, int top) {
-    if (window == Control::MainWindow)
-        m_strip.moveTo(QPoint(left, top));
+    if (window != Control::MainWindow)
+        return;
+    m_strip.moveTo(QPoint(left, top));
+    // A tucked strip takes the pointer over its whole area, also where its
+    // pixels are the key colour: the pointer touching it must reach it.
+    m_shape.setWholeInput(m_strip.tucked());
+}
+
+void QtWindowEffects::untuck() {
+    m_strip.untuck();
+    m_shape.setWholeInput(false);
 }
 
 void QtWindowEffects::startEdgePoll(int periodMs) {
-    m_poll.start(periodMs);
+    m_edgeHiding = true;
+    // The X server of a Wayland desktop keeps the pointer's last position
+    // while it is over Wayland windows: there only the crossings count.
+    m_poll.setInterval(periodMs);
+    if (!RunsOnWayland())
+        m_poll.start();
 }
 
 void QtWindowEffects::stopEdgePoll() {
+    m_edgeHiding = false;
     m_poll.stop();
+}
+
+std::optional<bool> QtWindowEffects::pointerOver(Control window) const {
+    return window == Control::MainWindow ? m_crossings.pointerOver() : std::nullopt;
 }
 
 void QtWindowEffects::showTrayIcon(const std::string& tip) {
@@ -70,7 +97,7 @@ void QtWindowEffects::removeTrayIcon() {
 }
 
 void QtWindowEffects::shutDown() {
-    m_poll.stop();
+    stopEdgePoll();
     m_tray.reset();
 }
 

@@ -3,6 +3,8 @@
 #include "host/api/WindowEffects.h"
 #include "host/qt/ColourKeyShape.h"
 #include "host/qt/EdgeStrip.h"
+#include "host/qt/PointerCrossings.h"
+#include "host/qt/X11CompositorWatch.h"
 
 #include <QTimer>
 #include <functional>
@@ -15,7 +17,8 @@ namespace tav {
 class MainWindow;
 
 // Window effects on Qt: the colour key as the window's X shape and the alpha
-// as its opacity (which a compositing manager honours), edge hiding's moves
+// as its opacity (which a compositing manager honours; the shape follows a
+// compositor that starts or stops during the run), edge hiding's moves
 // through EdgeStrip and its clock as a QTimer, the tray icon as a
 // QSystemTrayIcon. Off X11 the key is recorded and the mask built, and
 // nothing changes on the screen.
@@ -30,13 +33,14 @@ public:
     void moveWindow(Control window, int left, int top) override;
     void startEdgePoll(int periodMs) override;
     void stopEdgePoll() override;
+    std::optional<bool> pointerOver(Control window) const override;
     void showTrayIcon(const std::string& tip) override;
     void removeTrayIcon() override;
 
     // The window's full size while it is tucked away; its size otherwise.
     QSize fullWindowSize() const { return m_strip.fullSize(); }
     // The whole window again before the program resizes it.
-    void untuck() { m_strip.untuck(); }
+    void untuck();
     // Stops the clock and removes the icon when the window goes.
     void shutDown();
 
@@ -44,7 +48,7 @@ public:
     ColourKeyShape& shape() { return m_shape; }
     Colour key() const { return m_key; }
     int alpha() const { return m_alpha; }
-    bool polling() const { return m_poll.isActive(); }
+    bool polling() const { return m_edgeHiding; }
     int pollPeriod() const { return m_poll.interval(); }
     QSystemTrayIcon* trayIcon() const { return m_tray.get(); }
 
@@ -52,7 +56,11 @@ private:
     MainWindow* m_window;
     ColourKeyShape m_shape;
     EdgeStrip m_strip;
+    X11CompositorWatch m_compositor;
+    std::function<void()> m_onPollTick;
+    PointerCrossings m_crossings;
     QTimer m_poll;
+    bool m_edgeHiding = false;
     std::function<void(int)> m_onTray;
     std::unique_ptr<QSystemTrayIcon> m_tray;
     Colour m_key = 0;

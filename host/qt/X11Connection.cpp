@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace tav {
@@ -13,6 +14,12 @@ xcb_connection_t* LiveX11Connection() {
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
     return c && !xcb_connection_has_error(c) ? c : nullptr;
+}
+
+bool RunsOnWayland() {
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    const char* session = std::getenv("XDG_SESSION_TYPE");
+    return (display && *display) || (session && std::strcmp(session, "wayland") == 0);
 }
 
 xcb_window_t FirstRoot(xcb_connection_t* c) {

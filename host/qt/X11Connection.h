@@ -11,6 +11,11 @@ namespace tav {
 // xcb platform with a live connection (under "offscreen" there is none).
 xcb_connection_t* LiveX11Connection();
 
+// Whether the X server is the one of a Wayland desktop (XWayland): the
+// session is a Wayland one. The pointer's position it reports then stays put
+// while the pointer is over Wayland windows.
+bool RunsOnWayland();
+
 // The root window of the connection's first screen.
 xcb_window_t FirstRoot(xcb_connection_t* c);
 

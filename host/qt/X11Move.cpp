@@ -66,7 +66,8 @@ std::optional<X11Pointer> QueryX11Pointer(const QWindow& window) {
         xcb_query_pointer_reply(c, xcb_query_pointer(c, static_cast<xcb_window_t>(window.winId())), nullptr));
     if (!reply)
         return std::nullopt;
-    return X11Pointer{QPoint(reply->root_x, reply->root_y), (reply->mask & XCB_BUTTON_MASK_1) != 0};
+    return X11Pointer{QPoint(reply->root_x, reply->root_y), (reply->mask & XCB_BUTTON_MASK_1) != 0,
+                      reply->same_screen != 0};
 }
 
 std::optional<QPoint> X11WindowPlace(const QWindow& window) {

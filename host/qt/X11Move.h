@@ -10,8 +10,9 @@ namespace tav {
 // The pointer as the X server sees it at this moment, which a window manager's
 // grab does not hide from us.
 struct X11Pointer {
-    QPoint root;   // screen coordinates
-    bool leftDown; // the first button is held
+    QPoint root;     // screen coordinates
+    bool leftDown;   // the first button is held
+    bool sameScreen; // false: on another X screen, whose coordinates root holds
 };
 
 // Nothing unless the program runs on the xcb platform with a live connection

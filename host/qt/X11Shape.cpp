@@ -33,10 +33,12 @@ std::vector<std::uint8_t> serverBitmap(const xcb_setup_t* setup, const QImage& m
     return out;
 }
 
+// No pixmap gives the window its whole shape back.
 void setShapes(xcb_connection_t* c, xcb_window_t window, xcb_pixmap_t pixmap, ShapeKinds kinds) {
-    if (kinds == ShapeKinds::BoundingAndInput)
+    if (kinds != ShapeKinds::Input)
         xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, window, 0, 0, pixmap);
-    xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, window, 0, 0, pixmap);
+    if (kinds != ShapeKinds::Bounding)
+        xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, window, 0, 0, pixmap);
 }
 
 } // namespace
@@ -70,16 +72,12 @@ bool SetX11WindowShape(std::uint32_t window, const QImage& mask, ShapeKinds kind
     return true;
 }
 
-bool X11CompositorRunning() {
+void ResetX11WindowShape(std::uint32_t window, ShapeKinds kinds) {
     xcb_connection_t* c = LiveX11Connection();
-    if (!c)
-        return false;
-    const xcb_atom_t selection = X11InternAtom(c, "_NET_WM_CM_S0", true);
-    if (selection == XCB_ATOM_NONE)
-        return false;
-    XcbReply<xcb_get_selection_owner_reply_t> owner(
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
-    return owner && owner->owner != XCB_WINDOW_NONE;
+    if (!c || !window || !shapeSupported(c))
+        return;
+    setShapes(c, window, XCB_PIXMAP_NONE, kinds);
+    xcb_flush(c);
 }
 
 } // namespace tav

@@ -7,7 +7,7 @@ namespace tav {
 
 // Which shapes of a window a mask sets: where the pointer hits it (input),
 // and also what is drawn (bounding).
-enum class ShapeKinds { Input, BoundingAndInput };
+enum class ShapeKinds { Input, Bounding, BoundingAndInput };
 
 // Gives a top-level X window the shape of a mask: pixels whose bit is 1 are
 // the window, the others are cut out, so clicks there reach the window below
@@ -16,8 +16,7 @@ enum class ShapeKinds { Input, BoundingAndInput };
 // server or no SHAPE extension.
 bool SetX11WindowShape(std::uint32_t window, const QImage& mask, ShapeKinds kinds);
 
-// Whether a compositing manager runs (one owns the selection _NET_WM_CM_S0 of
-// the first screen). Only then do per-pixel alpha and window opacity show.
-bool X11CompositorRunning();
+// Gives the window back its whole shape of these kinds; the others stay.
+void ResetX11WindowShape(std::uint32_t window, ShapeKinds kinds);
 
 } // namespace tav

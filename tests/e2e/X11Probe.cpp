@@ -9,10 +9,16 @@
 //   probe close WINDOW     sends WINDOW the window manager's close request
 //                          (WM_PROTOCOLS / WM_DELETE_WINDOW), as a taskbar's
 //                          close through the window manager arrives.
+//   probe input-shape WIN  prints where a window takes the pointer: the number
+//                          of rectangles of its input shape and the box
+//                          around them ("N X Y W H", window coordinates).
 // window and grab print "ready" once set up (window adds its window id), then
 // run until they are killed.
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstdlib>
@@ -104,6 +110,25 @@ int close(xcb_connection_t* c, xcb_window_t w) {
     return failed ? 1 : 0;
 }
 
+int inputShape(xcb_connection_t* c, xcb_window_t w) {
+    xcb_shape_get_rectangles_reply_t* reply =
+        xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, w, XCB_SHAPE_SK_INPUT), nullptr);
+    if (!reply)
+        return 1;
+    const xcb_rectangle_t* r = xcb_shape_get_rectangles_rectangles(reply);
+    const int n = xcb_shape_get_rectangles_rectangles_length(reply);
+    int left = 0, top = 0, right = 0, bottom = 0;
+    for (int i = 0; i < n; ++i) {
+        left = i ? std::min<int>(left, r[i].x) : r[i].x;
+        top = i ? std::min<int>(top, r[i].y) : r[i].y;
+        right = std::max(right, r[i].x + r[i].width);
+        bottom = std::max(bottom, r[i].y + r[i].height);
+    }
+    std::printf("%d %d %d %d %d\n", n, left, top, right - left, bottom - top);
+    std::free(reply);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -115,8 +140,9 @@ int main(int argc, char** argv) {
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     if (argc == 3 && std::strcmp(argv[1], "window") == 0)
         return window(c, screen, argv[2]);
-    if (argc == 3 && std::strcmp(argv[1], "close") == 0) {
-        const int code = close(c, static_cast<xcb_window_t>(std::stoul(argv[2], nullptr, 0)));
+    if (argc == 3 && (std::strcmp(argv[1], "close") == 0 || std::strcmp(argv[1], "input-shape") == 0)) {
+        const auto w = static_cast<xcb_window_t>(std::stoul(argv[2], nullptr, 0));
+        const int code = std::strcmp(argv[1], "close") == 0 ? close(c, w) : inputShape(c, w);
         xcb_disconnect(c);
         return code;
     }
@@ -127,6 +153,7 @@ int main(int argc, char** argv) {
         xcb_disconnect(c);
         return code;
     }
-    std::fprintf(stderr, "usage: probe window FILE | probe grab|free KEYSYM MODS | probe close WINDOW\n");
+    std::fprintf(stderr, "usage: probe window FILE | probe grab|free KEYSYM MODS | probe close WINDOW |"
+                         " probe input-shape WINDOW\n");
     return 2;
 }

@@ -30,11 +30,13 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 DESKTOP='rgb(216,228,236)'
 
 # Starts Xvfb on a display it picks itself, gives the desktop its colour, then
-# starts openbox (unless told "bare": no window manager).
+# starts openbox (unless told "bare": no window manager). With E2E_SECOND_SCREEN
+# set, the server has a second screen (:N.1, 800 x 600) beside the first.
 start_x() {
   local fdfile="$WORK/display"
   exec 3>"$fdfile"
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x800x24 ${E2E_SECOND_SCREEN:+-screen 1 800x600x24} -nolisten tcp -noreset \
+    >"$WORK/xvfb.log" 2>&1 &
   pids+=($!)
   exec 3>&-
   local deadline=$((SECONDS + E2E_TIMEOUT))
@@ -54,6 +56,18 @@ start_x() {
     sleep 0.05
   done
   fail "openbox did not start"
+}
+
+# Starts xcompmgr (its pid in COMPOSITOR) once a window manager runs, and
+# sets DESKTOP to what it shows away from every window: it paints the desktop
+# itself (grey, without a root picture).
+start_compositor() {
+  xcompmgr >"$WORK/xcompmgr.log" 2>&1 &
+  COMPOSITOR=$!
+  pids+=($COMPOSITOR)
+  wait_until sh -c "xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null &&
+    [ \"\$(import -window root -crop 1x1+1200+700 +repage -format '%[pixel:p{0,0}]' info:)\" != 'srgb(216,228,236)' ]"
+  DESKTOP=$(import -window root -crop 1x1+1200+700 +repage -format '%[pixel:p{0,0}]' info: | sed 's/^s//')
 }
 
 # Starts the reader in the background; its pid is in READER_PID.

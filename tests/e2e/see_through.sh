@@ -32,10 +32,10 @@ wait_window_named click-target >/dev/null
 
 start_reader "$book"
 main=$(wait_title '导览')
-# With a compositor the window has an alpha channel (depth 32) and draws the
-# holes itself; without one it is cut by its shape.
+# The window has an alpha channel (depth 32) either way, so a compositor that
+# starts later can show it; without one the holes are cut by its shape.
 depth=$(xwininfo -id "$main" | awk '/Depth:/ {print $NF}')
-[ "$depth" = "$([ "$mode" = composited ] && echo 32 || echo 24)" ] || fail "window depth $depth in $mode mode"
+[ "$depth" = 32 ] || fail "window depth $depth in $mode mode"
 MAGENTA='rgb(255,0,255)'
 # The page is cut out once the desktop shows where it lies.
 see_through() {

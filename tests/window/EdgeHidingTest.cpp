@@ -71,6 +71,28 @@ TEST_F(EdgeHidingFixture, PollTucksAWindowAtTheEdgeAndBringsItBack) {
     EXPECT_EQ(effects.windowRect(Control::MainWindow), (ScreenRect{0, 80, 400, 580}));
 }
 
+// Where the pointer's position goes stale (it left for a Wayland window or
+// another screen, and the position still lies inside), the pointer crossing
+// the window's edge decides.
+TEST_F(EdgeHidingFixture, TheLastCrossingDecidesOverAStalePosition) {
+    StartEdgeHiding(app, Control::MainWindow);
+    effects.placeWindow({0, 80, 400, 580});
+    host.setMousePosition({200, 300}); // where the pointer was last seen
+    effects.setPointerOver(false);
+    EdgeHidePoll(app);
+    EXPECT_EQ(effects.windowRect(Control::MainWindow), (ScreenRect{-398, 80, 2, 580}));
+
+    // Back on the strip; the position is still the old one.
+    effects.setPointerOver(true);
+    EdgeHidePoll(app);
+    EXPECT_EQ(effects.windowRect(Control::MainWindow), (ScreenRect{0, 80, 400, 580}));
+
+    // Nothing known: the position decides again.
+    effects.setPointerOver(std::nullopt);
+    EdgeHidePoll(app);
+    EXPECT_EQ(effects.moves().size(), 2u);
+}
+
 TEST_F(EdgeHidingFixture, CheckBoxStopsAndResumesThePollAndStoresTheChoice) {
     SetEdgeHiding(app, true);
     EXPECT_EQ(effects.pollPeriod(), 100);

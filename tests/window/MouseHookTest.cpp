@@ -83,24 +83,24 @@ TEST_F(MouseHook, TheBossMessageChoosesTheButtonAndZeroSwitchesTheClickOff) {
 
 TEST_F(MouseHook, TheWheelTurnsWholeNotchesWhileTheReaderIsInFrontWithItsListClosed) {
     const struct {
-        const char* foreground;
+        bool inFront; // the main window itself is the active window
         bool list;
         int message;
         std::uint32_t data;
         int from, to;
     } cases[] = {
-        {"Tavrelo", false, mouse::kWheel, mouse::kNotchToward, 1, 2},
-        {"Tavrelo", false, mouse::kWheel, mouse::kNotchAway, 3, 2},
-        {"Tavrelo", false, mouse::kHorizontalWheel, mouse::kNotchToward, 3, 4}, // mouseData decides
-        {"Tavrelo", false, mouse::kWheel, mouse::kNotchAway, 1, 1},             // no page before 1
-        {"Tavrelo", false, mouse::kWheel, mouse::kNotchToward, 5, 5},           // nor after the last
-        {"Tavrelo", false, mouse::kWheel, 0x00F00000u, 3, 3},                   // two notches at once
-        {"Tavrelo", false, mouse::kWheel, 0x003C0000u, 3, 3},                   // half a notch
-        {"Tavrelo", false, mouse::kWheel, 0xFFC40000u, 3, 3},
-        {"Tavrelo", true, mouse::kWheel, mouse::kNotchToward, 3, 3}, // the list takes the wheel
-        {"Firefox", false, mouse::kWheel, mouse::kNotchToward, 3, 3},
-        {"tavrelo", false, mouse::kWheel, mouse::kNotchToward, 3, 3},
-        {"", false, mouse::kWheel, mouse::kNotchToward, 3, 3},
+        {true, false, mouse::kWheel, mouse::kNotchToward, 1, 2},
+        {true, false, mouse::kWheel, mouse::kNotchAway, 3, 2},
+        {true, false, mouse::kHorizontalWheel, mouse::kNotchToward, 3, 4}, // mouseData decides
+        {true, false, mouse::kWheel, mouse::kNotchAway, 1, 1},             // no page before 1
+        {true, false, mouse::kWheel, mouse::kNotchToward, 5, 5},           // nor after the last
+        {true, false, mouse::kWheel, 0x00F00000u, 3, 3},                   // two notches at once
+        {true, false, mouse::kWheel, 0x003C0000u, 3, 3},                   // half a notch
+        {true, false, mouse::kWheel, 0xFFC40000u, 3, 3},
+        {true, true, mouse::kWheel, mouse::kNotchToward, 3, 3}, // the list takes the wheel
+        // Another program's window, or one of the reader's own dialogs.
+        {false, false, mouse::kWheel, mouse::kNotchToward, 3, 3},
+        {false, false, mouse::kWheel, mouse::kNotchAway, 3, 3},
     };
     openBook(); // 5 pages
     ASSERT_EQ(app.state.PageCount, 5);
@@ -110,16 +110,16 @@ TEST_F(MouseHook, TheWheelTurnsWholeNotchesWhileTheReaderIsInFrontWithItsListClo
             showList();
         else
             HideList(app);
-        input.setForegroundClass(c.foreground);
+        input.setMainWindowInFront(c.inFront);
         input.mouse(c.message, c.data);
-        EXPECT_EQ(app.state.CurrentPage, c.to) << c.foreground << " " << c.list << " " << std::hex << c.data;
+        EXPECT_EQ(app.state.CurrentPage, c.to) << c.inFront << " " << c.list << " " << std::hex << c.data;
     }
 }
 
 TEST_F(MouseHook, ButtonsAskNothingOfTheDesktopAndTheWheelWithoutABookDoesNothing) {
     for (int message : {mouse::kLeftDown, mouse::kLeftUp, mouse::kRightDown, mouse::kMiddleUp})
         input.mouse(message, 0);
-    EXPECT_EQ(input.classQueries(), 0);
+    EXPECT_EQ(input.frontQueries(), 0);
     host.fakeCanvas().forget();
     input.mouse(mouse::kWheel, mouse::kNotchToward);
     input.mouse(mouse::kWheel, mouse::kNotchAway);

@@ -133,8 +133,10 @@ TEST(MouseMessages, ButtonsBecomeTheMessagesTheReaderKnows) {
         {2, false, MouseMessage{kMiddleUp, 0}},
         {4, true, MouseMessage{kWheel, 0x00780000u}},
         {5, true, MouseMessage{kWheel, 0xFF880000u}},
-        {6, true, MouseMessage{kHorizontalWheel, 0x00780000u}},
-        {7, true, MouseMessage{kHorizontalWheel, 0xFF880000u}},
+        // Tilted left is -120 and right +120, as Windows counts the horizontal
+        // wheel: a tilt to the right goes back a page, like the wheel rolled away.
+        {6, true, MouseMessage{kHorizontalWheel, 0xFF880000u}},
+        {7, true, MouseMessage{kHorizontalWheel, 0x00780000u}},
         {4, false, std::nullopt}, // a notch is one event
         {5, false, std::nullopt},
         {8, true, MouseMessage{kExtraDown, 0x00010000u}},
@@ -144,6 +146,37 @@ TEST(MouseMessages, ButtonsBecomeTheMessagesTheReaderKnows) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(MouseMessageOfButton(c.button, c.pressed), c.message) << c.button << c.pressed;
+}
+
+// A touchpad's smooth scrolling reaches the server as a scroll valuator, from
+// which it makes up wheel buttons, one for every increment: those are not
+// notches. The valuator counts only a whole notch at a time.
+TEST(MouseMessages, OnlyWholeNotchesOfAScrollValuatorAreWheelMessages) {
+    using namespace mouse;
+    for (int button = 4; button <= 7; ++button)
+        EXPECT_EQ(MouseMessageOfButton(button, true, /*emulated=*/true), std::nullopt) << button;
+    EXPECT_EQ(MouseMessageOfButton(2, true, /*emulated=*/true), (MouseMessage{kMiddleDown, 0}));
+
+    const struct {
+        bool horizontal;
+        double distance, increment;
+        std::optional<MouseMessage> message;
+    } cases[] = {
+        {false, 15, 15, MouseMessage{kWheel, kNotchToward}}, // a wheel click down (libinput's driver)
+        {false, -15, 15, MouseMessage{kWheel, kNotchAway}},
+        {false, 1, -1, MouseMessage{kWheel, kNotchAway}},           // a reversed axis (evdev's driver)
+        {false, 1, 1, MouseMessage{kWheel, kNotchToward}},          // XWayland's discrete step
+        {true, 15, 15, MouseMessage{kHorizontalWheel, kNotchAway}}, // right: +120
+        {true, -15, 15, MouseMessage{kHorizontalWheel, kNotchToward}},
+        {false, 2.7, 15, std::nullopt}, // a touchpad's smooth scrolling
+        {false, 0.35, 1, std::nullopt},
+        {false, 3.75, 15, std::nullopt}, // a high-resolution wheel's quarter notch
+        {false, 30, 15, std::nullopt},   // two notches at once
+        {false, 15, 0, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MouseMessageOfScroll(c.horizontal, c.distance, c.increment), c.message)
+            << c.horizontal << " " << c.distance << "/" << c.increment;
 }
 
 } // namespace tav

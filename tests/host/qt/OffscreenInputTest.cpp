@@ -16,7 +16,7 @@ TEST(OffscreenInput, HotkeysAreRefusedAndNothingIsObserved) {
     input.unregisterHotkey(33001);
     EXPECT_FALSE(input.installMouseObserver());
     input.removeMouseObserver();
-    EXPECT_EQ(input.foregroundWindowClass(), "");
+    EXPECT_FALSE(input.mainWindowInFront());
 }
 
 TEST(OffscreenInput, VisibilityIsEachControlsOwnAndOpacityReachesTheWindow) {

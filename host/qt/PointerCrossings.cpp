@@ -1,0 +1,60 @@
+#include "host/qt/PointerCrossings.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include "host/qt/X11Connection.h"
+#include "host/qt/X11Move.h"
+
+namespace tav {
+
+PointerCrossings::PointerCrossings(QWidget* window, std::function<void()> crossed)
+    : m_window(window), m_crossed(std::move(crossed)), m_wayland(RunsOnWayland()) {
+    window->installEventFilter(this);
+}
+
+std::optional<bool> PointerCrossings::pointerOver() const {
+    if (QApplication::activePopupWidget())
+        return std::nullopt;
+    if (m_wayland)
+        return m_over;
+    const QWindow* handle = m_window->windowHandle();
+    const std::optional<X11Pointer> pointer = handle ? QueryX11Pointer(*handle) : std::nullopt;
+    if (pointer && !pointer->sameScreen)
+        return false;
+    return std::nullopt;
+}
+
+void PointerCrossings::set(std::optional<bool> over) {
+    m_over = over;
+    QTimer::singleShot(0, this, [this] { m_crossed(); });
+}
+
+bool PointerCrossings::eventFilter(QObject* watched, QEvent* event) {
+    const bool menuOpen = QApplication::activePopupWidget() != nullptr;
+    switch (event->type()) {
+    case QEvent::Enter:
+    case QEvent::DragEnter:
+    case QEvent::Drop:
+        if (!menuOpen)
+            set(true);
+        break;
+    case QEvent::Leave:
+    case QEvent::DragLeave:
+        if (!menuOpen)
+            set(false);
+        break;
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+        m_over.reset();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace tav

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace tav {
+
+// Whether the pointer is over a window where its position cannot tell. On a
+// Wayland desktop the X server keeps the pointer's last position while it is
+// over Wayland windows: there the pointer crossing the window's edge decides,
+// as the server reports it for its own windows (a drag entering or leaving
+// counts too). On X11 the position is good, unless the pointer is on another
+// X screen, where it is outside. What happens while one of the program's
+// menus is open is not used (opening one makes the window below it lose the
+// pointer), and activation changes (a modal window's coming and going hides
+// crossings) make it unknown again.
+class PointerCrossings final : public QObject {
+public:
+    // crossed runs after each crossing, once control is back in the event
+    // loop. Owned by the window effects, which go before the window.
+    PointerCrossings(QWidget* window, std::function<void()> crossed);
+
+    // Nothing when the position tells (the rectangle decides).
+    std::optional<bool> pointerOver() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void set(std::optional<bool> over);
+
+    QWidget* m_window;
+    std::function<void()> m_crossed;
+    bool m_wayland;
+    std::optional<bool> m_over;
+};
+
+} // namespace tav
