@@ -20,7 +20,7 @@ main=$(wait_title '导览')
 geometry_is() { [ "$(window_geometry "$main")" = "$*" ]; }
 said() { grep -c 'keeps the window away from the screen edge' "$WORK/reader.log" || true; }
 
-# The window manager let the window map where it asked: at the left edge.
+# The window manager mapped it at the left edge.
 read -r x _ w h <<<"$(window_geometry "$main")"
 [ "$x" -eq 0 ] && [ "$w" -eq 400 ] || fail "the reader did not start at the left edge: $(window_geometry "$main")"
 

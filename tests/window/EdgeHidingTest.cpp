@@ -134,7 +134,7 @@ TEST_F(EdgeHidingFixture, AStripNearWhereItWasAskedStaysTucked) {
     host.setMousePosition({900, 600});
     EdgeHidePoll(app);
     EdgeHidePoll(app);
-    EXPECT_EQ(effects.moves(), std::vector<Point>{{100, -498}});
+    EXPECT_EQ(effects.moves(), (std::vector<Point>{{100, -498}}));
 
     // Brought back whole by the host, while the window manager is elsewhere.
     effects.placeWindow({100, 0, 500, 500});
