@@ -7,6 +7,7 @@
 
 namespace tav {
 
+// Where a window really is (see WindowEffects::windowPlace).
 struct WindowPlace {
     ScreenRect rect;
     bool settling = false;

@@ -21,14 +21,12 @@ geometry_is() { [ "$(window_geometry "$main")" = "$*" ]; }
 said() { grep -c 'keeps the window away from the screen edge' "$WORK/reader.log" || true; }
 
 # The window manager mapped it at the left edge.
-read -r x _ w h <<<"$(window_geometry "$main")"
-[ "$x" -eq 0 ] && [ "$w" -eq 400 ] || fail "the reader did not start at the left edge: $(window_geometry "$main")"
+geometry_is 0 100 400 500 || fail "the reader did not start at the left edge: $(window_geometry "$main")"
 
 # The pointer away: the tuck lands in the centre, and the whole window comes back.
 xdotool mousemove 1200 700
 wait_until sh -c "grep -q 'keeps the window away from the screen edge' '$WORK/reader.log'"
-cx=$(((1280 - w) / 2)) cy=$(((800 - h) / 2))
-wait_until geometry_is $cx $cy 400 "$h"
+wait_until geometry_is 440 150 400 500
 
 # It tucks no more: the pointer comes over the page and goes again.
 # shellcheck disable=SC2046
@@ -36,12 +34,12 @@ xdotool mousemove --window "$main" $(ink_near "$main" 200 200)
 sleep 0.3
 xdotool mousemove 1200 700
 sleep 0.6
-geometry_is $cx $cy 400 "$h" || fail "the reader moved again: $(window_geometry "$main")"
+geometry_is 440 150 400 500 || fail "the reader moved again: $(window_geometry "$main")"
 [ "$(said)" -eq 1 ] || fail "said $(said) times"
 
 # It shows its page over the desktop, and a click on the text turns it.
 shot "$main" "$WORK/before.png"
-[ "$(count_ink "$WORK/before.png" 400 "$h" 0 0)" -gt 1000 ] || fail "no text on the screen"
+[ "$(count_ink "$WORK/before.png" 400 500 0 0)" -gt 1000 ] || fail "no text on the screen"
 click_ink "$main" 200 250
 turned() {
   shot "$main" "$WORK/after.png"
