@@ -67,8 +67,18 @@ struct AppState {
     // Window effects. SeeThrough: the page background is BackColour, which the
     // window keys out, so only the text shows; false: the solid dark page.
     // EdgeHideWindows: the windows edge hiding watches (only ever the main one).
+    // EdgeTucks: where it tucked a window away, until the window comes back.
+    // EdgeHideKept: the desktop kept a tucked window from the screen edge (a
+    // window manager that tiles or centres windows), so nothing tucks again
+    // this run.
     bool SeeThrough = false;
     std::vector<Control> EdgeHideWindows;
+    struct EdgeTuck {
+        Control window;
+        ScreenRect to;
+    };
+    std::vector<EdgeTuck> EdgeTucks;
+    bool EdgeHideKept = false;
 
     bool AutoTurnOn = false;
     // The interval of automatic turning last entered, in seconds; kept between uses.

@@ -90,6 +90,8 @@ public:
     ScreenRect windowRect(Control) const override { return {}; }
     std::optional<bool> pointerOver(Control) const override { return std::nullopt; }
     void moveWindow(Control, int, int) override {}
+    std::optional<WindowPlace> windowPlace(Control) const override { return std::nullopt; }
+    void sayKeptFromEdge() override {}
     void startEdgePoll(int) override {}
     void stopEdgePoll() override {}
     void showTrayIcon(const std::string&) override {}

@@ -3,8 +3,58 @@
 #include "host/text/GbkLiteral.h"
 #include "window/WindowSettings.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace tav {
 using namespace tav::literals;
+
+namespace {
+
+// How far the window system may put a window from where it was asked to.
+constexpr int kPlaceSlack = 2;
+
+bool near(const ScreenRect& a, const ScreenRect& b) {
+    return std::abs(a.left - b.left) <= kPlaceSlack && std::abs(a.top - b.top) <= kPlaceSlack &&
+           std::abs(a.right - b.right) <= kPlaceSlack && std::abs(a.bottom - b.bottom) <= kPlaceSlack;
+}
+
+bool tucked(const ScreenRect& r) {
+    return r.left == 2 - r.width() || r.top == 2 - r.height();
+}
+
+void forgetTuck(AppState& s, Control window) {
+    std::erase_if(s.EdgeTucks, [window](const AppState::EdgeTuck& t) { return t.window == window; });
+}
+
+// Whether the desktop keeps a window edge hiding tucked away from the edge (a
+// window manager that tiles or centres windows): then no strip is on the
+// screen for the pointer to touch, so the window comes back whole, and
+// nothing tucks again this run (such a desktop would throw a window the user
+// puts back at the edge around again at each try).
+bool keptFromEdge(App& app, Control window) {
+    AppState& s = app.state;
+    const auto tuck = std::ranges::find(s.EdgeTucks, window, &AppState::EdgeTuck::window);
+    if (tuck == s.EdgeTucks.end())
+        return false;
+    WindowEffects& effects = app.host.windowEffects();
+    const ScreenRect to = tuck->to;
+    if (effects.windowRect(window) != to) { // brought back another way
+        s.EdgeTucks.erase(tuck);
+        return false;
+    }
+    const std::optional<WindowPlace> place = effects.windowPlace(window);
+    if (!place || near(place->rect, to) || place->settling)
+        return false;
+    s.EdgeTucks.erase(tuck);
+    s.EdgeHideKept = true;
+    const Point back = EdgeHideMove(to, {}, true).value_or(Point{to.left, to.top});
+    effects.moveWindow(window, back.x, back.y);
+    effects.sayKeptFromEdge();
+    return true;
+}
+
+} // namespace
 
 std::optional<Point> EdgeHideMove(const ScreenRect& window, Point cursor, std::optional<bool> pointerOver) {
     const int hiddenLeft = 2 - window.width();
@@ -43,10 +93,21 @@ void EdgeHidePoll(App& app) {
     const Point cursor = app.host.mousePosition();
     // A copy: nothing here changes the list, but a move may process events.
     const std::vector<Control> windows = app.state.EdgeHideWindows;
-    for (Control window : windows)
-        if (const std::optional<Point> to =
-                EdgeHideMove(effects.windowRect(window), cursor, effects.pointerOver(window)))
-            effects.moveWindow(window, to->x, to->y);
+    for (Control window : windows) {
+        if (keptFromEdge(app, window))
+            continue;
+        const ScreenRect rect = effects.windowRect(window);
+        const std::optional<Point> to = EdgeHideMove(rect, cursor, effects.pointerOver(window));
+        if (!to)
+            continue;
+        const ScreenRect target{to->x, to->y, to->x + rect.width(), to->y + rect.height()};
+        if (tucked(target) && app.state.EdgeHideKept)
+            continue;
+        effects.moveWindow(window, to->x, to->y);
+        forgetTuck(app.state, window);
+        if (tucked(target))
+            app.state.EdgeTucks.push_back({window, target});
+    }
 }
 
 void SetEdgeHiding(App& app, bool on) {

@@ -26,7 +26,9 @@ std::optional<Point> EdgeHideMove(const ScreenRect& window, Point cursor,
 void StartEdgeHiding(App& app, Control window);
 // Stops the clock and forgets the windows; a tucked window stays tucked.
 void StopEdgeHiding(App& app);
-// One tick of the clock: moves each watched window as EdgeHideMove says.
+// One tick of the clock: moves each watched window as EdgeHideMove says. A
+// window tucked away that the window system keeps elsewhere comes back whole,
+// and from then on nothing tucks.
 void EdgeHidePoll(App& app);
 
 // The check box "贴边隐藏": starts or stops edge hiding for the main window and

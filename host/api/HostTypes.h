@@ -84,6 +84,18 @@ struct Point {
     bool operator==(const Point&) const = default;
 };
 
+// A window's rectangle in screen coordinates: right and bottom lie one past
+// the last column and row, so width = right - left.
+struct ScreenRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    bool operator==(const ScreenRect&) const = default;
+};
+
 // An id of a hidden wrapping text box; 0 is never a valid box.
 using BoxId = int;
 

@@ -7,16 +7,10 @@
 
 namespace tav {
 
-// A window's rectangle in screen coordinates: right and bottom lie one past
-// the last column and row, so width = right - left.
-struct ScreenRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
-    bool operator==(const ScreenRect&) const = default;
+// Where a window really is (see WindowEffects::windowPlace).
+struct WindowPlace {
+    ScreenRect rect;
+    bool settling = false;
 };
 
 // What makes the main window float over the desktop: the colour key and the
@@ -38,6 +32,15 @@ public:
     // Moves the window keeping its size, without a repaint of its own. Part of
     // the window may lie beyond the left or top edge of the desktop.
     virtual void moveWindow(Control window, int left, int top) = 0;
+    // Where the window system really has the window, in windowRect's terms:
+    // the X server's answer, which a window manager may have made differ from
+    // the place asked for (one that tiles or centres windows). settling: the
+    // last move was asked for a moment ago, and the window manager may still
+    // be on it; when that wait ends, the edge-hiding clock ticks once. Nothing
+    // where no window system answers.
+    virtual std::optional<WindowPlace> windowPlace(Control window) const = 0;
+    // The desktop keeps the window from the screen edge: says so once.
+    virtual void sayKeptFromEdge() = 0;
 
     // The edge-hiding clock: HostEvents::onEdgePollTick every period until
     // stopped, and at once whenever the pointer crosses the main window's edge.

@@ -29,16 +29,25 @@ void EdgeStrip::moveTo(QPoint topLeft) {
     }
     m_cut = cut;
     m_full = full;
+    m_tuckedAt = topLeft;
     m_content->move(-cut);
     m_window->setGeometry(QRect(topLeft + cut, shown));
 }
 
 ScreenRect EdgeStrip::rect() const {
+    // A window manager that put the strip elsewhere is not believed: the
+    // window still counts as tucked until it is moved back.
+    if (tucked())
+        return {m_tuckedAt.x(), m_tuckedAt.y(), m_tuckedAt.x() + m_full.width(),
+                m_tuckedAt.y() + m_full.height()};
     const QRect frame = m_window->frameGeometry();
     const QSize full = fullSize();
-    const int left = frame.x() - m_cut.x();
-    const int top = frame.y() - m_cut.y();
-    return {left, top, left + full.width(), top + full.height()};
+    return {frame.x(), frame.y(), frame.x() + full.width(), frame.y() + full.height()};
+}
+
+ScreenRect EdgeStrip::rectShownAt(const QRect& shown) const {
+    return {shown.x() - m_cut.x(), shown.y() - m_cut.y(), shown.x() + shown.width(),
+            shown.y() + shown.height()};
 }
 
 void EdgeStrip::untuck() {

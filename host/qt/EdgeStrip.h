@@ -3,6 +3,7 @@
 #include "host/api/WindowEffects.h"
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
 class QWidget;
@@ -23,8 +24,11 @@ public:
     EdgeStrip(QWidget* window, QWidget* content);
 
     void moveTo(QPoint topLeft);
-    // The window's rectangle on the screen as the program placed it.
+    // The window's rectangle on the screen as the program placed it: while
+    // tucked, where it was asked to go.
     ScreenRect rect() const;
+    // The same for the window shown at this rectangle (where the X server has it).
+    ScreenRect rectShownAt(const QRect& shown) const;
     // The size of the whole window, also while only a strip of it shows.
     QSize fullSize() const;
     bool tucked() const { return m_cut != QPoint(); }
@@ -37,6 +41,7 @@ private:
     // How much of the window lies beyond the left and top edges; zero when whole.
     QPoint m_cut;
     QSize m_full;
+    QPoint m_tuckedAt;
 };
 
 } // namespace tav

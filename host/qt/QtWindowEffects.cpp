@@ -5,11 +5,21 @@
 #include "host/qt/QtCanvas.h"
 #include "host/qt/QtText.h"
 #include "host/qt/X11Connection.h"
+#include "host/qt/X11Move.h"
 
 #include <QSystemTrayIcon>
+#include <QWindow>
 #include <algorithm>
+#include <cstdio>
+#include <utility>
 
 namespace tav {
+namespace {
+
+// How long a window manager may take to place the window after a move.
+constexpr int kSettleMs = 500;
+
+} // namespace
 
 QtWindowEffects::QtWindowEffects(MainWindow* window, std::function<void()> onPollTick,
                                  std::function<void(int)> onTray)
@@ -23,6 +33,14 @@ QtWindowEffects::QtWindowEffects(MainWindow* window, std::function<void()> onPol
       m_onTray(std::move(onTray)) {
     m_shape.setCompositing(m_compositor.compositorRunning());
     QObject::connect(&m_poll, &QTimer::timeout, window, [this] { m_onPollTick(); });
+    // A window manager answers a move within milliseconds; one that has not
+    // put the window where it was asked by then has put it elsewhere.
+    m_settling.setSingleShot(true);
+    m_settling.setInterval(kSettleMs);
+    QObject::connect(&m_settling, &QTimer::timeout, window, [this] {
+        if (m_edgeHiding)
+            m_onPollTick();
+    });
 }
 
 QtWindowEffects::~QtWindowEffects() = default;
@@ -44,9 +62,25 @@ void QtWindowEffects::moveWindow(Control window, int left, int top) {
     if (window != Control::MainWindow)
         return;
     m_strip.moveTo(QPoint(left, top));
+    m_settling.start();
     // A tucked strip takes the pointer over its whole area, also where its
     // pixels are the key colour: the pointer touching it must reach it.
     m_shape.setWholeInput(m_strip.tucked());
+}
+
+std::optional<WindowPlace> QtWindowEffects::windowPlace(Control window) const {
+    const QWindow* handle = window == Control::MainWindow ? m_window->windowHandle() : nullptr;
+    const std::optional<QRect> shown = handle ? X11WindowGeometry(*handle) : std::nullopt;
+    if (!shown)
+        return std::nullopt;
+    return WindowPlace{m_strip.rectShownAt(*shown), m_settling.isActive()};
+}
+
+void QtWindowEffects::sayKeptFromEdge() {
+    if (std::exchange(m_keptSaid, true))
+        return;
+    std::fprintf(stderr, "Tavrelo: the window manager keeps the window away from the screen edge, so it "
+                         "does not hide there\n");
 }
 
 void QtWindowEffects::untuck() {

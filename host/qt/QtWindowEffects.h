@@ -31,6 +31,8 @@ public:
     void applyColourKey(Colour key, int alpha) override;
     ScreenRect windowRect(Control window) const override;
     void moveWindow(Control window, int left, int top) override;
+    std::optional<WindowPlace> windowPlace(Control window) const override;
+    void sayKeptFromEdge() override;
     void startEdgePoll(int periodMs) override;
     void stopEdgePoll() override;
     std::optional<bool> pointerOver(Control window) const override;
@@ -60,6 +62,9 @@ private:
     std::function<void()> m_onPollTick;
     PointerCrossings m_crossings;
     QTimer m_poll;
+    // Runs for a moment after each move, while the window manager may still be on it.
+    QTimer m_settling;
+    bool m_keptSaid = false;
     bool m_edgeHiding = false;
     std::function<void(int)> m_onTray;
     std::unique_ptr<QSystemTrayIcon> m_tray;

@@ -70,19 +70,25 @@ std::optional<X11Pointer> QueryX11Pointer(const QWindow& window) {
                       reply->same_screen != 0};
 }
 
-std::optional<QPoint> X11WindowPlace(const QWindow& window) {
+std::optional<QRect> X11WindowGeometry(const QWindow& window) {
     xcb_connection_t* c = LiveX11Connection();
     if (!c)
         return std::nullopt;
     const auto id = static_cast<xcb_window_t>(window.winId());
-    const xcb_window_t root = rootOf(c, id);
-    if (root == XCB_WINDOW_NONE)
+    XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr));
+    if (!geometry)
         return std::nullopt;
-    XcbReply<xcb_translate_coordinates_reply_t> reply(
-        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, root, 0, 0), nullptr));
-    if (!reply)
+    // Relative to the window manager's frame, if any: the root tells the place.
+    XcbReply<xcb_translate_coordinates_reply_t> place(
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, geometry->root, 0, 0), nullptr));
+    if (!place)
         return std::nullopt;
-    return QPoint(reply->dst_x, reply->dst_y);
+    return QRect(place->dst_x, place->dst_y, geometry->width, geometry->height);
+}
+
+std::optional<QPoint> X11WindowPlace(const QWindow& window) {
+    const std::optional<QRect> geometry = X11WindowGeometry(window);
+    return geometry ? std::optional<QPoint>(geometry->topLeft()) : std::nullopt;
 }
 
 bool StartX11Move(const QWindow& window, QPoint grabPoint) {

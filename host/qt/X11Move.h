@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <optional>
 
 class QWindow;
@@ -24,8 +25,9 @@ std::optional<X11Pointer> QueryX11Pointer(const QWindow& window);
 // when no window manager that moves windows on request is running.
 bool StartX11Move(const QWindow& window, QPoint grabPoint);
 
-// Where the X server has the window's top-left corner now, in screen
-// coordinates; the toolkit hears of a move by the window manager a little later.
+// Where the X server has the window now, in screen coordinates; the toolkit
+// hears of a move by the window manager a little later.
+std::optional<QRect> X11WindowGeometry(const QWindow& window);
 std::optional<QPoint> X11WindowPlace(const QWindow& window);
 
 // Ends a move the window manager may still be running. One that already ended

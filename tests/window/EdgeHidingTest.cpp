@@ -93,6 +93,57 @@ TEST_F(EdgeHidingFixture, TheLastCrossingDecidesOverAStalePosition) {
     EXPECT_EQ(effects.moves().size(), 2u);
 }
 
+// A window manager that tiles or centres windows keeps the tucked window
+// where it was: no strip is at the edge, so the window comes back whole, once
+// the move had its moment to settle, and nothing tucks again.
+TEST_F(EdgeHidingFixture, AWindowKeptFromTheEdgeComesBackAndStopsTucking) {
+    StartEdgeHiding(app, Control::MainWindow);
+    effects.placeWindow({0, 80, 400, 580});
+    effects.keepWindowAt(ScreenRect{440, 150, 840, 650}); // centred
+    effects.setSettling(true);
+    host.setMousePosition({900, 300});
+    EdgeHidePoll(app);
+    EXPECT_EQ(effects.windowRect(Control::MainWindow), (ScreenRect{-398, 80, 2, 580}));
+    EdgeHidePoll(app); // the window manager may still be on it
+    EXPECT_EQ(effects.moves().size(), 1u);
+
+    effects.setSettling(false);
+    EdgeHidePoll(app);
+    EXPECT_EQ(effects.moves(), (std::vector<Point>{{-398, 80}, {0, 80}}));
+    EXPECT_EQ(effects.keptSaid(), 1);
+
+    // The pointer comes and goes, the user puts it back at the edge: it stays whole.
+    host.setMousePosition({1, 300});
+    EdgeHidePoll(app);
+    host.setMousePosition({900, 300});
+    effects.keepWindowAt(std::nullopt);
+    effects.placeWindow({0, 120, 400, 620});
+    EdgeHidePoll(app);
+    EdgeHidePoll(app);
+    EXPECT_EQ(effects.moves().size(), 2u);
+    EXPECT_EQ(effects.keptSaid(), 1);
+}
+
+// A window manager that keeps a window a pixel or two off, or one that has put
+// the strip where it was asked only after the first look: the window stays
+// tucked; so does one the host brought back itself (to resize it).
+TEST_F(EdgeHidingFixture, AStripNearWhereItWasAskedStaysTucked) {
+    StartEdgeHiding(app, Control::MainWindow);
+    effects.placeWindow({100, 0, 500, 500});
+    effects.keepWindowAt(ScreenRect{101, -499, 501, 3});
+    host.setMousePosition({900, 600});
+    EdgeHidePoll(app);
+    EdgeHidePoll(app);
+    EXPECT_EQ(effects.moves(), (std::vector<Point>{{100, -498}}));
+
+    // Brought back whole by the host, while the window manager is elsewhere.
+    effects.placeWindow({100, 0, 500, 500});
+    effects.keepWindowAt(ScreenRect{440, 150, 840, 650});
+    EdgeHidePoll(app);
+    EXPECT_EQ(effects.moves(), (std::vector<Point>{{100, -498}, {100, -498}}));
+    EXPECT_EQ(effects.keptSaid(), 0);
+}
+
 TEST_F(EdgeHidingFixture, CheckBoxStopsAndResumesThePollAndStoresTheChoice) {
     SetEdgeHiding(app, true);
     EXPECT_EQ(effects.pollPeriod(), 100);

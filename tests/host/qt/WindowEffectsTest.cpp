@@ -120,6 +120,10 @@ TEST_F(QtEffectsFixture, MovesBeyondTheEdgeShowTheStripAndReportTheWholeWindow) 
     EXPECT_EQ(window.canvas()->pos(), QPoint(-398, 0));
     EXPECT_EQ(effects.windowRect(Control::MainWindow), (ScreenRect{-398, 100, 2, 600}));
     EXPECT_EQ(host.controlWidth(Control::MainWindow), 400);
+    // A window manager putting the strip elsewhere does not make it look moved
+    // by the user: the window counts as tucked until it is moved back.
+    window.move(639, 150);
+    EXPECT_EQ(effects.windowRect(Control::MainWindow), (ScreenRect{-398, 100, 2, 600}));
 
     effects.moveWindow(Control::MainWindow, 0, 100);
     EXPECT_EQ(window.geometry(), QRect(0, 100, 400, 500));
