@@ -8,7 +8,7 @@
 namespace tav {
 
 // The program: creates the state, loads the main window (which runs start-up)
-// and runs the message loop. arguments are the command line's (GBK), without
+// and runs the message loop. arguments are the command line's (UTF-8, see PathFromNative), without
 // the program name. Returns the exit code.
 int RunProgram(Host& host, const std::vector<std::string>& arguments);
 

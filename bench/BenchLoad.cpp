@@ -19,6 +19,7 @@
 #include "host/qt/QtCanvas.h"
 #include "host/qt/wrap/QtFonts.h"
 #include "host/text/GbkCodec.h"
+#include "host/text/TextEncoding.h"
 #include "pages/LinesPerPage.h"
 #include "pages/PagePainter.h"
 #include "reader/ChapterList.h"
@@ -73,7 +74,7 @@ void resetPeak() {
 }
 
 // The least any loader must do: read the file and decode it to the UTF-16 the
-// boxes lay out (a UTF-8 book through GBK, as the reader converts it).
+// boxes lay out.
 double readAndDecodeFloor(const std::string& path, bool utf8, std::size_t& units) {
     units = 0;
     return seconds([&] {
@@ -81,7 +82,9 @@ double readAndDecodeFloor(const std::string& path, bool utf8, std::size_t& units
         std::string piece(1u << 20, '\0');
         while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
             const std::string_view bytes(piece.data(), static_cast<std::size_t>(in.gcount()));
-            units += (utf8 ? tav::GbkToUtf16(tav::Utf8ToGbkText(bytes)) : tav::GbkToUtf16(bytes)).size();
+            const tav::TextEncoding encoding = utf8 ? tav::TextEncoding::Utf8 : tav::TextEncoding::Gbk;
+            std::u16string text(tav::DecodedUtf16Length(bytes, encoding), u'\0');
+            units += tav::DecodeToUtf16Into(bytes, encoding, text.data());
         }
     });
 }
@@ -121,10 +124,10 @@ struct Reader {
         s.WindowWidth = o.width;
         s.WindowHeight = o.height;
         s.FontSize = o.fontSize;
-        s.FontName = tav::Utf8ToGbkText(o.font);
+        s.FontName = o.font;
         s.ShowTitleBar = true;
         s.LinesPerPage = tav::ComputeLinesPerPage(o.height, o.height, o.fontSize, true);
-        s.BookPath = tav::Utf8ToGbkText(o.path);
+        s.BookPath = o.path;
         tav::PrepareBookText(app);
     }
 };

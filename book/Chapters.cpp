@@ -4,14 +4,15 @@
 #include "book/LoadGuard.h"
 #include "book/RegexMatches.h"
 #include "host/files/TextPieces.h"
-#include "host/text/GbkLiteral.h"
+#include "host/text/GbkCodec.h"
+#include "host/text/Unicode.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
 namespace tav {
-using namespace tav::literals;
 
 namespace {
 
@@ -22,22 +23,76 @@ constexpr std::int64_t kEventIntervalMs = 50;
 
 } // namespace
 
-const std::string& HeadingExpression() {
-    static const std::string expression =
-        R"(第(一|二|三|四|五|六|七|八|九|十|零|百|千|[0-9]){1,6}(章|节|卷|集|部|篇|回)[　、 \.。：:]{1}[^\n]*)"_gbk;
-    return expression;
+namespace {
+
+// The characters that may follow a heading's unit word: a blank, ".", ":",
+// and every character whose GBK code starts with the byte A1, A2, A3 or BA
+// (full-width punctuation and symbols such as "　", "、", "。", "：", "，",
+// "【", and the row of hanzi from 啊's row BA). The heading expression was
+// once matched byte by byte over GBK, where its class "[　、 .。：:]" took any
+// of those lead bytes; spelled out here, it finds the same headings in every
+// book, whatever its encoding.
+std::u32string separatorClass() {
+    std::u32string members = U" .:";
+    for (const int lead : {0xA1, 0xA2, 0xA3, 0xBA}) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            const char pair[] = {static_cast<char>(lead), static_cast<char>(trail)};
+            const std::u16string unit = GbkToUtf16(std::string_view(pair, 2));
+            if (trail != 0x7F && unit.size() == 1 && unit[0] != u'\uFFFD' &&
+                (unit[0] < 0xD800 || unit[0] > 0xDFFF))
+                members += static_cast<char32_t>(unit[0]);
+        }
+    }
+    return members;
+}
+
+// "第", one to six numerals, a unit word, a separator: the start of a heading
+// line; at most this many characters.
+constexpr std::size_t kHeadingStartChars = 9;
+
+const CharacterPattern& headingStart() {
+    static const CharacterPattern pattern(
+        U"第(一|二|三|四|五|六|七|八|九|十|零|百|千|[0-9]){1,6}(章|节|卷|集|部|篇|回)[" + separatorClass() +
+        U"]");
+    return pattern;
+}
+
+// The first kHeadingStartChars characters of text, within its line.
+std::string_view headingWindow(std::string_view text) {
+    std::size_t end = 0;
+    for (std::size_t n = 0; n < kHeadingStartChars && end < text.size() && text[end] != '\n'; ++n)
+        end += Utf8CharLength(text, end);
+    return text.substr(0, end);
+}
+
+} // namespace
+
+bool ForEachHeading(std::string_view text, const std::function<void(std::string_view)>& onHeading) {
+    if (!headingStart().valid())
+        return false;
+    constexpr std::string_view kFirst = "第";
+    for (std::size_t at = text.find(kFirst); at != std::string_view::npos; at = text.find(kFirst, at)) {
+        const std::string_view rest = text.substr(at);
+        if (headingStart().matchAtStart(headingWindow(rest)) == std::string_view::npos) {
+            at += kFirst.size();
+            continue;
+        }
+        // A heading runs to the end of its line.
+        const std::size_t length = std::min(rest.find('\n'), rest.size());
+        onHeading(rest.substr(0, length));
+        at += length;
+    }
+    return true;
 }
 
 namespace {
 
-// The headings of one piece of the book, read as GBK or as UTF-8. False when
-// the expression is too complex for the text: the search ends there.
-bool searchPiece(App& app, const std::string& gbk, std::vector<std::string>& headings,
+// The headings of one piece of the book (UTF-8).
+bool searchPiece(App& app, std::string_view piece, std::vector<std::string>& headings,
                  std::int64_t& lastEvents) {
     Host& host = app.host;
-    return ForEachMatch(gbk, HeadingExpression(), [&](std::string_view heading) {
-        if (!heading.empty())
-            headings.emplace_back(heading);
+    return ForEachHeading(piece, [&](std::string_view heading) {
+        headings.emplace_back(heading);
         if (host.uptimeMs() - lastEvents >= kEventIntervalMs) {
             host.processPendingEvents();
             lastEvents = host.uptimeMs();
@@ -59,8 +114,8 @@ void findHeadings(App& app, std::size_t pieceBytes) {
     // is known only at its first character beyond ASCII and two-byte
     // sequences: until then, the pieces' headings are kept both ways.
     TextPieceReader reader(s.BookPath, pieceBytes);
-    std::vector<std::string> asGbk;
     std::vector<std::string> asUtf8;
+    std::vector<std::string> asGbk;
     Utf8Verdict verdict = Utf8Verdict::Undecided;
     bool atStart = true;
     bool complete = true;
@@ -69,21 +124,18 @@ void findHeadings(App& app, std::size_t pieceBytes) {
     while (complete && reader.next(piece)) {
         if (verdict == Utf8Verdict::Undecided) {
             verdict = SniffUtf8(piece, atStart);
-            if (verdict == Utf8Verdict::Yes)
-                asGbk = std::move(asUtf8);
             atStart = false;
         }
         if (verdict != Utf8Verdict::No)
-            complete =
-                searchPiece(app, Utf8ToGbk(piece), verdict == Utf8Verdict::Yes ? asGbk : asUtf8, lastEvents);
+            complete = searchPiece(app, piece, asUtf8, lastEvents);
         if (verdict != Utf8Verdict::Yes && complete)
-            complete = searchPiece(app, piece, asGbk, lastEvents);
+            complete = searchPiece(app, GbkToUtf8(piece), asGbk, lastEvents);
     }
     // A file that cannot be read has no headings.
     if (!reader.failed())
-        s.ChapterTitles = std::move(asGbk);
+        s.ChapterTitles = std::move(verdict == Utf8Verdict::Yes ? asUtf8 : asGbk);
     if (s.ChapterTitles.empty())
-        s.ChapterTitles.push_back("未搜索到小说章节..."_gbk);
+        s.ChapterTitles.push_back("未搜索到小说章节...");
 }
 
 } // namespace

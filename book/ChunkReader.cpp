@@ -3,6 +3,7 @@
 #include "book/Encoding.h"
 #include "host/files/FileOps.h"
 #include "host/files/NativePath.h"
+#include "host/text/GbkCodec.h"
 #include "host/text/TextOps.h"
 
 #include <algorithm>
@@ -21,7 +22,8 @@ namespace {
 std::size_t lastCharBoundary(std::string_view text, bool utf8) {
     const std::size_t n = text.size();
     if (!utf8) {
-        // GBK cannot be walked backwards: a byte may be a lead or a trail byte.
+        // GBK (and Big5) cannot be walked backwards: a byte may be a lead or a
+        // trail byte.
         std::size_t i = 0;
         while (i < n) {
             const std::size_t length = IsGbkLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;

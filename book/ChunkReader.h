@@ -23,7 +23,6 @@ inline constexpr std::size_t kPieceBytes = 1u << 20;
 // advances and no character is split. An empty file has no chunk.
 class ChunkReader {
 public:
-    // path is GBK.
     explicit ChunkReader(const std::string& path, std::size_t pieceBytes = kPieceBytes);
     ~ChunkReader();
     ChunkReader(const ChunkReader&) = delete;

@@ -1,7 +1,5 @@
 #include "book/Encoding.h"
 
-#include "host/text/GbkCodec.h"
-
 namespace tav {
 
 namespace {
@@ -38,27 +36,6 @@ Utf8Verdict SniffUtf8(std::string_view bytes, bool atStart) {
         }
     }
     return Utf8Verdict::Undecided;
-}
-
-std::string Utf8ToGbk(std::string_view bytes) {
-    // A NUL converts to a NUL, where the text ends anyway.
-    bytes = bytes.substr(0, bytes.find('\0'));
-    // A whole book is converted in pieces, so the conversion's working memory
-    // stays small. Pieces end before a byte that starts a character (or is a
-    // stray byte of its own), so every character and every invalid byte comes
-    // out as it would from the whole text. GBK never takes more bytes.
-    constexpr std::size_t kPiece = 64 * 1024;
-    std::string text;
-    text.reserve(bytes.size());
-    while (bytes.size() > kPiece) {
-        std::size_t end = kPiece;
-        while (end > kPiece - 4 && isContinuation(bytes, end))
-            --end;
-        text += Utf8ToGbkText(bytes.substr(0, end));
-        bytes.remove_prefix(end);
-    }
-    text += Utf8ToGbkText(bytes);
-    return text;
 }
 
 } // namespace tav

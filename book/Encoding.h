@@ -23,9 +23,4 @@ bool IsUtf8Text(std::string_view bytes);
 enum class Utf8Verdict { Yes, No, Undecided };
 Utf8Verdict SniffUtf8(std::string_view bytes, bool atStart);
 
-// UTF-8 bytes as GBK text, ending at the first NUL. What GBK cannot hold and
-// invalid UTF-8 become "?", one per character; nothing is stripped, so a
-// byte-order mark (U+FEFF, which GBK lacks) comes out as a leading "?".
-std::string Utf8ToGbk(std::string_view bytes);
-
 } // namespace tav

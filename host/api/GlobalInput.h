@@ -29,7 +29,7 @@ public:
     // Stops it; harmless when none runs.
     virtual void removeMouseObserver() = 0;
 
-    // The window class of the desktop's active window (GBK), "" when none is known.
+    // The window class of the desktop's active window, "" when none is known.
     virtual std::string foregroundWindowClass() const = 0;
 };
 

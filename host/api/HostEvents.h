@@ -23,7 +23,7 @@ public:
     virtual void onCanvasLeftPress(int /*x*/, int /*y*/) {}
     virtual void onCanvasRightPress(int /*x*/, int /*y*/) {}
     // A file was dropped on the main window (or handed over on the command line);
-    // the path is GBK text.
+    // the path is UTF-8 text.
     virtual void onFileDropped(const std::string& /*path*/) {}
     // An item of the popup menu was chosen; arrives after the menu has closed.
     virtual void onMenuItem(MenuItem /*item*/) {}

@@ -43,7 +43,7 @@ public:
     virtual void startEdgePoll(int periodMs) = 0;
     virtual void stopEdgePoll() = 0;
 
-    // The notification-area icon with the program's icon and this tip (GBK).
+    // The notification-area icon with the program's icon and this tip.
     // Its clicks arrive as HostEvents::onTrayEvent. Where no tray runs, the
     // icon is simply absent.
     virtual void showTrayIcon(const std::string& tip) = 0;

@@ -13,7 +13,7 @@
 namespace tav {
 
 std::string HttpGet(const std::string& url, int timeoutMs, std::size_t maxBytes) {
-    const QUrl address(FromGbk(url), QUrl::StrictMode);
+    const QUrl address(FromUtf8(url), QUrl::StrictMode);
     if (!address.isValid() ||
         (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https")))
         return {};

@@ -45,7 +45,7 @@ QtHost::QtHost(std::string runDirectory)
     });
     QObject::connect(window, &MainWindow::fileDropped, window, [this](const QString& path) {
         if (m_sink)
-            m_sink->onFileDropped(ToGbk(path));
+            m_sink->onFileDropped(ToUtf8(path));
     });
     QObject::connect(window->canvas(), &QtCanvas::leftPressed, window, [this](int x, int y) {
         if (m_sink)
@@ -265,7 +265,7 @@ GlobalInput& QtHost::globalInput() {
 }
 
 void QtHost::setWindowTitle(const std::string& title) {
-    m_window->setWindowTitle(FromGbk(title));
+    m_window->setWindowTitle(FromUtf8(title));
 }
 
 void QtHost::setAlwaysOnTop(bool onTop) {
@@ -341,13 +341,13 @@ void QtHost::popupMenu(Point screen) {
 }
 
 void QtHost::setMenuItemText(MenuItem item, const std::string& text) {
-    m_menu->setText(item, FromGbk(text));
+    m_menu->setText(item, FromUtf8(text));
 }
 
 MessageResult QtHost::messageBox(const std::string& text, int style, const std::string& title) {
     QMessageBox box(m_window.get());
-    box.setWindowTitle(title.empty() ? QStringLiteral("信息：") : FromGbk(title));
-    box.setText(FromGbk(text));
+    box.setWindowTitle(title.empty() ? QStringLiteral("信息：") : FromUtf8(title));
+    box.setText(FromUtf8(text));
     box.setIcon((style & msgbox::kErrorIcon) ? QMessageBox::Critical : QMessageBox::NoIcon);
     switch (style & 0xF) {
     case msgbox::kOkCancel:
@@ -376,10 +376,10 @@ MessageResult QtHost::messageBox(const std::string& text, int style, const std::
 bool QtHost::inputNumber(const std::string& message, const std::string& title, const std::string& initialText,
                          int& target) {
     const std::optional<QString> typed =
-        AskNumber(m_window.get(), FromGbk(message), FromGbk(title), FromGbk(initialText));
+        AskNumber(m_window.get(), FromUtf8(message), FromUtf8(title), FromUtf8(initialText));
     if (!typed)
         return false;
-    target = LeadingInt(ToGbk(*typed));
+    target = LeadingInt(ToUtf8(*typed));
     return true;
 }
 
@@ -390,25 +390,24 @@ std::optional<std::string> QtHost::openFileDialog(const std::string& title, cons
     // The initial name, a pattern list such as "*.txt;*.epub", comes first so the
     // dialog opens showing every kind of book at once.
     QStringList filters;
-    const QString patterns = FromGbk(initialName);
+    const QString patterns = FromUtf8(initialName);
     if (patterns.contains(QLatin1Char('*')))
         filters << QStringLiteral("%1 (%2)").arg(
             patterns, QString(patterns).replace(QLatin1Char(';'), QLatin1Char(' ')));
-    const QStringList parts = FromGbk(filter).split(QLatin1Char('|'));
+    const QStringList parts = FromUtf8(filter).split(QLatin1Char('|'));
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
         filters << QStringLiteral("%1 (%2)").arg(
             parts[i], QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')));
 
-    const QString folder =
-        initialDirectory.empty() ? QDir::homePath() : QString::fromUtf8(GbkToUtf8(initialDirectory));
-    QFileDialog dialog(m_window.get(), FromGbk(title), folder);
+    const QString folder = initialDirectory.empty() ? QDir::homePath() : FromUtf8(initialDirectory);
+    QFileDialog dialog(m_window.get(), FromUtf8(title), folder);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(filters);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return ToGbk(dialog.selectedFiles().constFirst());
+    return ToUtf8(dialog.selectedFiles().constFirst());
 }
 
 } // namespace tav

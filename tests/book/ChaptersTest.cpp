@@ -2,6 +2,8 @@
 #include "book/Encoding.h"
 #include "book/RegexMatches.h"
 #include "host/files/FileOps.h"
+#include "host/text/GbkCodec.h"
+#include "host/text/Unicode.h"
 #include "reader/ChapterList.h"
 
 #include "tests/book/BookFixture.h"
@@ -53,7 +55,7 @@ std::string stored(const ChapterCase& c) {
         return "\xEF\xBB\xBF" + c.text;
     case ChapterCase::Stored::Utf16: {
         std::string bytes = "\xFF\xFE";
-        for (char16_t u : GbkToUtf16(Utf8ToGbkText(c.text))) {
+        for (char16_t u : Utf8ToUtf16(c.text)) {
             bytes += static_cast<char>(u & 0xFF);
             bytes += static_cast<char>(u >> 8);
         }
@@ -73,7 +75,7 @@ TEST_F(Chapters, FindsHeadingsAsTheExpressionReadsThem) {
         DetectChapters(app);
         std::vector<std::string> expected;
         for (const std::string& t : c.titles)
-            expected.push_back(Utf8ToGbkText(t));
+            expected.push_back(t);
         if (expected.empty())
             expected.push_back("未搜索到小说章节..."_gbk);
         EXPECT_EQ(app.state.ChapterTitles, expected);
@@ -84,10 +86,10 @@ TEST_F(Chapters, FindsHeadingsAsTheExpressionReadsThem) {
 // The headings of the whole text, read at once and searched in one go.
 std::vector<std::string> wholeTextHeadings(const std::string& path) {
     std::string text = ReadFileText(path);
-    if (IsUtf8Text(text))
-        text = Utf8ToGbk(text);
+    if (!IsUtf8Text(text))
+        text = GbkToUtf8(text);
     std::vector<std::string> found;
-    ForEachMatch(text, HeadingExpression(), [&](std::string_view m) { found.emplace_back(m); });
+    ForEachHeading(text, [&](std::string_view m) { found.emplace_back(m); });
     if (found.empty())
         found.push_back("未搜索到小说章节..."_gbk);
     return found;
@@ -112,8 +114,8 @@ TEST_F(Chapters, PiecewiseSearchFindsWhatTheWholeTextSearchFinds) {
         {"two-byte UTF-8 sequences, then a UTF-8 verdict", "caf\xC3\xA9\n" + ascii + "\n第一章 开始\n"},
         {"the text ends at a NUL", gbkBook + std::string("\0", 1) + Utf8ToGbkText("第九章 不在\n")},
         {"the text ends at a 0x1A of its own", gbkBook + "\n\x1A" + Utf8ToGbkText("第九章 不在\n")},
-        {"a 0x1A after a lead byte is a character's second byte",
-         gbkBook + "\n\x81\x1A" + Utf8ToGbkText("第九章 在\n")},
+        {"a 0x1A after a stray byte ends the text too",
+         gbkBook + "\n\x81\x1A" + Utf8ToGbkText("第九章 不在\n")},
         {"a line far longer than a piece", std::string(300, 'x') + Utf8ToGbkText("第一章 长") +
                                                std::string(300, 'y') + "\n" + Utf8ToGbkText("第二章 短\n")},
         {"a byte-order mark", "\xEF\xBB\xBF" + ascii + "\n第一章 开始\n"},

@@ -5,6 +5,7 @@
 #include "book/LineBreaks.h"
 #include "book/LoadBook.h"
 #include "host/qt/wrap/QtFonts.h"
+#include "host/text/GbkCodec.h"
 #include "host/text/GbkLiteral.h"
 #include "host/text/TextOps.h"
 #include "pages/LinesPerPage.h"
@@ -39,7 +40,7 @@ std::string novel(int paragraphs) {
             text += words[next() % std::size(words)];
         text += p % 4 == 0 ? "\r\n\r\n" : "\r\n";
     }
-    return Utf8ToGbkText(text);
+    return text;
 }
 
 struct QtLoading : ::testing::Test {
@@ -119,14 +120,14 @@ TEST_F(QtLoading, FindsThePageThatShowsALine) {
 }
 
 TEST_F(QtLoading, AUtf8BookShowsAsItsGbkTwin) {
-    const std::string gbk = novel(30);
+    const std::string gbk = Utf8ToGbkText(novel(30));
     ASSERT_TRUE(LoadBook(app, book("gbk.txt", gbk), 4096));
     std::vector<std::string> gbkPages;
     for (int n = 1; n <= app.state.PageCount; ++n)
         gbkPages.push_back(ComposePage(app, n));
 
     ASSERT_TRUE(LoadBook(app, book("utf8.txt", GbkToUtf8(gbk)), 4096 * 3 / 2));
-    EXPECT_TRUE(app.state.ChunksAreUtf8);
+    EXPECT_EQ(app.state.BookEncoding, TextEncoding::Utf8);
     std::vector<std::string> utf8Pages;
     for (int n = 1; n <= app.state.PageCount; ++n)
         utf8Pages.push_back(ComposePage(app, n));

@@ -88,7 +88,7 @@ std::string AdvanceCachePath(const std::string& dir, const std::string& key) {
 
 std::vector<CharMetrics::Known> ReadAdvanceCache(const std::string& path, const std::string& key) {
     std::string file;
-    if (ReadFileBytesInto(GbkPathFromNative(path), file, kMaxFileBytes + 1) != FileRead::Done ||
+    if (ReadFileBytesInto(PathFromNative(path), file, kMaxFileBytes + 1) != FileRead::Done ||
         file.size() > kMaxFileBytes)
         return {};
     std::string_view in = file;
@@ -159,7 +159,7 @@ bool WriteAdvanceCache(const std::string& path, const std::string& key,
     const std::filesystem::path dir = std::filesystem::path(path).parent_path();
     if (std::filesystem::create_directories(dir, error))
         std::filesystem::permissions(dir, std::filesystem::perms::owner_all, error);
-    return WriteFileAtomic(GbkPathFromNative(path), file);
+    return WriteFileAtomic(PathFromNative(path), file);
 }
 
 std::string DefaultAdvanceCacheDirectory() {
