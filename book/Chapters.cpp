@@ -1,10 +1,12 @@
 #include "book/Chapters.h"
 
+#include "book/ChunkReader.h"
 #include "book/Encoding.h"
 #include "book/LoadGuard.h"
 #include "book/RegexMatches.h"
 #include "host/files/TextPieces.h"
 #include "host/text/GbkCodec.h"
+#include "host/text/TextEncoding.h"
 #include "host/text/Unicode.h"
 
 #include <algorithm>
@@ -100,6 +102,35 @@ bool searchPiece(App& app, std::string_view piece, std::vector<std::string>& hea
     });
 }
 
+// Reads the book a piece at a time as UTF-8, handing each piece to onPiece
+// until it returns false; false when the file cannot be read. A heading never
+// crosses a line, and the pieces end at line ends, so the pieces' headings
+// are the whole text's. A UTF-16 book is read through the loader's chunks;
+// any other through TextPieceReader, whose pieces keep the file's bytes (a
+// line feed is never part of a GBK, Big5 or UTF-8 character) and are decoded.
+template <typename OnPiece>
+bool readBookText(const std::string& path, TextEncoding encoding, std::size_t pieceBytes, OnPiece onPiece) {
+    std::string piece;
+    if (encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be) {
+        ChunkReader reader(path, pieceBytes);
+        if (!reader.isOpen())
+            return false;
+        while (reader.next(piece))
+            if (!onPiece(std::string_view(piece)))
+                break;
+        return !reader.failed();
+    }
+    TextPieceReader reader(path, pieceBytes);
+    while (reader.next(piece)) {
+        const bool more = encoding == TextEncoding::Utf8
+                              ? onPiece(std::string_view(piece))
+                              : onPiece(std::string_view(DecodeToUtf8(piece, encoding)));
+        if (!more)
+            break;
+    }
+    return !reader.failed();
+}
+
 void findHeadings(App& app, std::size_t pieceBytes) {
     AppState& s = app.state;
     LoadGuard guard(s);
@@ -109,31 +140,17 @@ void findHeadings(App& app, std::size_t pieceBytes) {
     host.processPendingEvents();
 
     // The book is searched a piece at a time, never held whole next to its
-    // boxes. A heading never crosses a line, and the pieces end at line ends,
-    // so the pieces' headings are the whole text's. Whether the book is UTF-8
-    // is known only at its first character beyond ASCII and two-byte
-    // sequences: until then, the pieces' headings are kept both ways.
-    TextPieceReader reader(s.BookPath, pieceBytes);
-    std::vector<std::string> asUtf8;
-    std::vector<std::string> asGbk;
-    Utf8Verdict verdict = Utf8Verdict::Undecided;
-    bool atStart = true;
-    bool complete = true;
+    // boxes, read as the loader read it.
+    const TextEncoding encoding =
+        s.LoadedBookPath == s.BookPath && s.PageCount > 0 ? s.BookEncoding : DetectBookEncoding(s.BookPath);
+    std::vector<std::string> headings;
     std::int64_t lastEvents = host.uptimeMs();
-    std::string piece;
-    while (complete && reader.next(piece)) {
-        if (verdict == Utf8Verdict::Undecided) {
-            verdict = SniffUtf8(piece, atStart);
-            atStart = false;
-        }
-        if (verdict != Utf8Verdict::No)
-            complete = searchPiece(app, piece, asUtf8, lastEvents);
-        if (verdict != Utf8Verdict::Yes && complete)
-            complete = searchPiece(app, GbkToUtf8(piece), asGbk, lastEvents);
-    }
+    const bool read = readBookText(s.BookPath, encoding, pieceBytes, [&](std::string_view piece) {
+        return searchPiece(app, piece, headings, lastEvents);
+    });
     // A file that cannot be read has no headings.
-    if (!reader.failed())
-        s.ChapterTitles = std::move(verdict == Utf8Verdict::Yes ? asUtf8 : asGbk);
+    if (read)
+        s.ChapterTitles = std::move(headings);
     if (s.ChapterTitles.empty())
         s.ChapterTitles.push_back("未搜索到小说章节...");
 }

@@ -1,5 +1,12 @@
 #include "book/Encoding.h"
 
+#include "book/ChunkReader.h"
+
+#include <uchardet.h>
+
+#include <memory>
+#include <type_traits>
+
 namespace tav {
 
 namespace {
@@ -36,6 +43,37 @@ Utf8Verdict SniffUtf8(std::string_view bytes, bool atStart) {
         }
     }
     return Utf8Verdict::Undecided;
+}
+
+Utf16Mark FindUtf16Mark(std::string_view start) {
+    if (start.starts_with("\xFF\xFE"))
+        return Utf16Mark::LittleEndian;
+    if (start.starts_with("\xFE\xFF"))
+        return Utf16Mark::BigEndian;
+    return Utf16Mark::None;
+}
+
+bool DetectorSaysBig5(std::string_view text) {
+    const std::unique_ptr<std::remove_pointer_t<uchardet_t>, void (*)(uchardet_t)> detector(uchardet_new(),
+                                                                                            uchardet_delete);
+    if (!detector || uchardet_handle_data(detector.get(), text.data(), text.size()) != 0)
+        return false;
+    uchardet_data_end(detector.get());
+    const char* charset = uchardet_get_charset(detector.get());
+    return charset && std::string_view(charset) == "BIG5";
+}
+
+TextEncoding DetectEncoding(std::string_view start) {
+    if (IsUtf8Text(start))
+        return TextEncoding::Utf8;
+    return DetectorSaysBig5(start.substr(0, kDetectorSample)) ? TextEncoding::Big5 : TextEncoding::Gbk;
+}
+
+TextEncoding DetectBookEncoding(const std::string& path) {
+    ChunkReader reader(path);
+    std::string chunk;
+    reader.next(chunk);
+    return reader.encoding();
 }
 
 } // namespace tav

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "host/text/TextEncoding.h"
+
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -22,5 +25,26 @@ bool IsUtf8Text(std::string_view bytes);
 // so the next piece decides; a whole text left undecided counts as GBK.
 enum class Utf8Verdict { Yes, No, Undecided };
 Utf8Verdict SniffUtf8(std::string_view bytes, bool atStart);
+
+// The UTF-16 byte-order mark a file starts with, if any.
+enum class Utf16Mark { None, LittleEndian, BigEndian };
+Utf16Mark FindUtf16Mark(std::string_view start);
+
+// The statistical detector reads this much of a text.
+inline constexpr std::size_t kDetectorSample = 64 * 1024;
+
+// The encoding of a book that has no UTF-16 byte-order mark, from the start
+// of its text (the first chunk): UTF-8 when IsUtf8Text says so (a UTF-8
+// byte-order mark included); otherwise GBK, unless the statistical detector
+// (uchardet, over the first kDetectorSample bytes) is sure the text is Big5.
+// Where it is unsure, GBK stays the answer.
+TextEncoding DetectEncoding(std::string_view start);
+
+// Whether uchardet takes text for Big5.
+bool DetectorSaysBig5(std::string_view text);
+
+// The encoding a book file is read in (ChunkReader's verdict on its first
+// chunk); UTF-8 for a file that cannot be read.
+TextEncoding DetectBookEncoding(const std::string& path);
 
 } // namespace tav

@@ -48,10 +48,9 @@ bool readIntoBoxes(App& app, const std::string& path, std::size_t pieceBytes) {
         app.host.processPendingEvents();
         if (!reader.next(chunk))
             break;
-        if (s.TextChunks.empty())
-            s.BookEncoding = IsUtf8Text(chunk) ? TextEncoding::Utf8 : TextEncoding::Gbk;
+        s.BookEncoding = reader.encoding();
         s.TextChunks.emplace_back();
-        addBox(app, chunk, s.BookEncoding);
+        addBox(app, chunk, reader.chunkEncoding());
     }
     if (reader.failed()) {
         ClearBook(app);

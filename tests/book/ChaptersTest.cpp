@@ -5,6 +5,8 @@
 #include "host/text/GbkCodec.h"
 #include "host/text/Unicode.h"
 #include "reader/ChapterList.h"
+#include "tests/support/EncodeText.h"
+#include "tests/support/SampleTexts.h"
 
 #include "tests/book/BookFixture.h"
 
@@ -20,7 +22,7 @@ struct ChapterCase {
     const char* what;
     std::string text;
     std::vector<std::string> titles; // none: the placeholder
-    enum class Stored { Gbk, Utf8, Utf8WithMark, Utf16 } stored = Stored::Gbk;
+    enum class Stored { Gbk, Utf8, Utf8WithMark, Utf16, Utf16Be, Big5, Gb18030 } stored = Stored::Gbk;
 };
 
 const ChapterCase kChapterCases[] = {
@@ -42,7 +44,30 @@ const ChapterCase kChapterCases[] = {
      {"第一章 开始", "第二章 继续"},
      ChapterCase::Stored::Utf8},
     {"UTF-8 with a byte-order mark", "第一章 开始\n", {"第一章 开始"}, ChapterCase::Stored::Utf8WithMark},
-    {"UTF-16 is not read", "第一章 开始\n", {}, ChapterCase::Stored::Utf16},
+    {"UTF-16 with its mark",
+     "序\r\n第一章 开始\r\n正文\r\n第二章 继续\r\n",
+     {"第一章 开始\r", "第二章 继续\r"},
+     ChapterCase::Stored::Utf16},
+    {"UTF-16BE with its mark",
+     "第一章 开始\n第二回 😂\n",
+     {"第一章 开始", "第二回 😂"},
+     ChapterCase::Stored::Utf16Be},
+    {"Big5",
+     test::TraditionalNovel(3),
+     {"第一章 歸途\r", "第二章 歸途\r", "第三章 歸途\r"},
+     ChapterCase::Stored::Big5},
+    {"characters GBK lacks, UTF-8",
+     "第一章 한국어 𠮷\n第二章：😂\n",
+     {"第一章 한국어 𠮷", "第二章：😂"},
+     ChapterCase::Stored::Utf8},
+    {"characters GBK lacks, GB18030",
+     "第一章 한국어 𠮷\n第二章：😂\n",
+     {"第一章 한국어 𠮷", "第二章：😂"},
+     ChapterCase::Stored::Gb18030},
+    {"a character GBK lacks is no separator",
+     "第一章😂\n第二章 对\n",
+     {"第二章 对"},
+     ChapterCase::Stored::Utf8},
 };
 
 std::string stored(const ChapterCase& c) {
@@ -53,14 +78,14 @@ std::string stored(const ChapterCase& c) {
         return c.text;
     case ChapterCase::Stored::Utf8WithMark:
         return "\xEF\xBB\xBF" + c.text;
-    case ChapterCase::Stored::Utf16: {
-        std::string bytes = "\xFF\xFE";
-        for (char16_t u : Utf8ToUtf16(c.text)) {
-            bytes += static_cast<char>(u & 0xFF);
-            bytes += static_cast<char>(u >> 8);
-        }
-        return bytes;
-    }
+    case ChapterCase::Stored::Utf16:
+        return test::Utf16Book(c.text);
+    case ChapterCase::Stored::Utf16Be:
+        return test::Utf16Book(c.text, true);
+    case ChapterCase::Stored::Big5:
+        return test::EncodeText(c.text, "CP950");
+    case ChapterCase::Stored::Gb18030:
+        return Utf8ToGb18030(c.text);
     }
     return {};
 }
@@ -85,9 +110,7 @@ TEST_F(Chapters, FindsHeadingsAsTheExpressionReadsThem) {
 
 // The headings of the whole text, read at once and searched in one go.
 std::vector<std::string> wholeTextHeadings(const std::string& path) {
-    std::string text = ReadFileText(path);
-    if (!IsUtf8Text(text))
-        text = GbkToUtf8(text);
+    const std::string text = DecodeToUtf8(ReadFileText(path), DetectBookEncoding(path));
     std::vector<std::string> found;
     ForEachHeading(text, [&](std::string_view m) { found.emplace_back(m); });
     if (found.empty())
