@@ -107,7 +107,8 @@ bool searchPiece(App& app, std::string_view piece, std::vector<std::string>& hea
 // crosses a line, and the pieces end at line ends, so the pieces' headings
 // are the whole text's. A UTF-16 book is read through the loader's chunks;
 // any other through TextPieceReader, whose pieces keep the file's bytes (a
-// line feed is never part of a GBK, Big5 or UTF-8 character) and are decoded.
+// line feed is never part of a GBK, Big5 or UTF-8 character); of a GBK or
+// Big5 book only the lines that may hold a heading are decoded.
 template <typename OnPiece>
 bool readBookText(const std::string& path, TextEncoding encoding, std::size_t pieceBytes, OnPiece onPiece) {
     std::string piece;
@@ -121,11 +122,27 @@ bool readBookText(const std::string& path, TextEncoding encoding, std::size_t pi
         return !reader.failed();
     }
     TextPieceReader reader(path, pieceBytes);
+    const std::string_view mark = encoding == TextEncoding::Gbk ? "\xB5\xDA" : "\xB2\xC4";
+    std::string decoded;
     while (reader.next(piece)) {
-        const bool more = encoding == TextEncoding::Utf8
-                              ? onPiece(std::string_view(piece))
-                              : onPiece(std::string_view(DecodeToUtf8(piece, encoding)));
-        if (!more)
+        if (encoding == TextEncoding::Utf8) {
+            if (!onPiece(std::string_view(piece)))
+                break;
+            continue;
+        }
+        // Only the lines that hold the bytes of "第" (B5 DA in GBK, B2 C4 in
+        // Big5), at a character boundary or not, are decoded: every heading
+        // starts with it.
+        decoded.clear();
+        const std::string_view text = piece;
+        for (std::size_t at = text.find(mark); at != std::string_view::npos; at = text.find(mark, at)) {
+            const std::size_t lineStart = text.rfind('\n', at) + 1; // npos + 1 == 0
+            const std::size_t lineEnd = std::min(text.find('\n', at), text.size());
+            decoded += DecodeToUtf8(text.substr(lineStart, lineEnd - lineStart), encoding);
+            decoded += '\n';
+            at = lineEnd;
+        }
+        if (!onPiece(std::string_view(decoded)))
             break;
     }
     return !reader.failed();

@@ -24,6 +24,8 @@ packages=(
   python3 file desktop-file-utils appstream
   # EPUB books made by tools no one here wrote, for the conversion tests
   pandoc live-manual-epub
+  # the benchmarks' Big5 book: Simplified text made Traditional
+  opencc
 )
 
 missing=()

@@ -67,6 +67,13 @@ void appendUtf8(std::string& out, char32_t cp) {
     }
 }
 
+// The common case of Chinese text, decoded without the general checks: a
+// three-byte character whose lead byte allows any continuation bytes.
+inline bool isPlainThreeByte(const unsigned char* s, std::size_t left) {
+    const unsigned b = s[0];
+    return left >= 3 && b >= 0xE1 && b <= 0xEF && b != 0xED && (s[1] & 0xC0) == 0x80 && (s[2] & 0xC0) == 0x80;
+}
+
 } // namespace
 
 std::size_t Utf8ToUtf16Length(std::string_view utf8) {
@@ -76,6 +83,10 @@ std::size_t Utf8ToUtf16Length(std::string_view utf8) {
     for (std::size_t i = 0; i < n;) {
         if (in[i] < 0x80) {
             ++i, ++units;
+            continue;
+        }
+        if (isPlainThreeByte(in + i, n - i)) {
+            i += 3, ++units;
             continue;
         }
         const Decoded d = decodeUtf8(in + i, n - i);
@@ -92,6 +103,12 @@ std::size_t Utf8ToUtf16Into(std::string_view utf8, char16_t* out) {
     for (std::size_t i = 0; i < n;) {
         if (in[i] < 0x80) {
             *out++ = in[i++];
+            continue;
+        }
+        if (isPlainThreeByte(in + i, n - i)) {
+            *out++ = static_cast<char16_t>(((in[i] & 0x0F) << 12) | ((in[i + 1] & 0x3F) << 6) |
+                                           (in[i + 2] & 0x3F));
+            i += 3;
             continue;
         }
         const Decoded d = decodeUtf8(in + i, n - i);
