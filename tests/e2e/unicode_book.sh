@@ -12,9 +12,11 @@ write_settings '[其他]' '自动更新=假' '自动打开=真'
 book="$WORK/한국어.txt"
 twin="$WORK/twin.txt"
 : >"$book"; : >"$twin"
+# Each line runs across the page, so that a click anywhere finds text.
+filler=天地玄黄宇宙洪荒日月盈昃辰宿列张寒来暑往秋收冬藏闰余成岁律吕调阳云腾致雨露结为霜
 for i in $(seq 60); do
-  printf '한국어 😂 𠮷𡈽 한국어 %02d\r\n' "$i" >>"$book"
-  printf '??? ? ?? ??? %02d\r\n' "$i" >>"$twin"
+  printf '한국어 😂 𠮷𡈽 한국어 %02d %s\r\n' "$i" "$filler" >>"$book"
+  printf '??? ? ?? ??? %02d %s\r\n' "$i" "$filler" >>"$twin"
 done
 
 # The first lines of a page, where the text starts.
