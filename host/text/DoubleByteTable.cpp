@@ -2,6 +2,7 @@
 
 #include "IconvConverter.h"
 
+#include <optional>
 #include <string>
 
 namespace tav::detail {
@@ -27,6 +28,11 @@ DoubleByteTable::DoubleByteTable(const char* charset, const char* fallback) {
     const auto decode = [&](std::string_view bytes) {
         return c.run<std::u16string>(bytes, kUtf16Replacement, 2, unitLength);
     };
+    // One descriptor for all the pairs the charset refuses: opening one costs
+    // more than converting.
+    std::optional<Converter> other;
+    if (fallback)
+        other.emplace("UTF-16LE", fallback);
     for (int b = 0; b < 256; ++b) {
         const char byte = static_cast<char>(b);
         const std::u16string one = decode(std::string_view(&byte, 1));
@@ -44,14 +50,14 @@ DoubleByteTable::DoubleByteTable(const char* charset, const char* fallback) {
         std::u16string units = decode(row);
         if (units.size() != 256)
             return;
-        if (fallback) {
+        if (other) {
             for (int trail = 0x40; trail < 256; ++trail) {
                 if (units[trail] != u'\uFFFD')
                     continue;
-                const std::u16string other =
-                    IconvToUtf16(std::string_view(row).substr(2 * trail, 2), fallback);
-                if (other.size() == 1)
-                    units[trail] = other[0];
+                const std::u16string character = other->run<std::u16string>(
+                    std::string_view(row).substr(2 * trail, 2), kUtf16Replacement, 2, unitLength);
+                if (character.size() == 1)
+                    units[trail] = character[0];
             }
         }
         pairs.insert(pairs.end(), units.begin(), units.end());
