@@ -55,7 +55,7 @@ for c in "${cases[@]}"; do
     # 20 MiB in UTF-16 LE with its mark, and in Big5 (Traditional through
     # opencc), made from the generator's UTF-8 text.
     utf16)
-      "$genbook" -o "$books/utf16-source.txt" --size 16M --utf8 >/dev/null
+      "$genbook" -o "$books/utf16-source.txt" --size 31M --utf8 >/dev/null
       { printf '\xFF\xFE'; iconv -f UTF-8 -t UTF-16LE "$books/utf16-source.txt"; } | head -c 20M >"$books/utf16.txt"
       rm -f "$books/utf16-source.txt" ;;
     big5)
