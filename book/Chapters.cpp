@@ -1,16 +1,18 @@
 #include "book/Chapters.h"
 
-#include "book/ChunkReader.h"
 #include "book/Encoding.h"
 #include "book/LoadGuard.h"
 #include "book/RegexMatches.h"
+#include "host/files/FileOps.h"
 #include "host/files/TextPieces.h"
 #include "host/text/GbkCodec.h"
 #include "host/text/TextEncoding.h"
 #include "host/text/Unicode.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -102,25 +104,77 @@ bool searchPiece(App& app, std::string_view piece, std::vector<std::string>& hea
     });
 }
 
+// The lines of a UTF-16 book that hold "第", as UTF-8 lines, a piece of the
+// file at a time: only they can hold a heading, and most of a book is decoded
+// no more. Lines end at U+000A (a CR before it stays, as in the loader's
+// text); the byte-order mark keeps the units at even offsets.
+template <typename OnPiece>
+bool readUtf16Lines(const std::string& path, bool bigEndian, std::size_t pieceBytes, OnPiece onPiece) {
+    const int fd = OpenRegularFile(path);
+    if (fd < 0)
+        return false;
+    const auto unitAt = [bigEndian](std::string_view bytes, std::size_t i) {
+        const auto b0 = static_cast<unsigned char>(bytes[i]), b1 = static_cast<unsigned char>(bytes[i + 1]);
+        return static_cast<char16_t>(bigEndian ? (b0 << 8) | b1 : (b1 << 8) | b0);
+    };
+    std::string block(std::max<std::size_t>(pieceBytes & ~std::size_t{1}, 2), '\0');
+    std::string pending, decoded;
+    bool failed = false;
+    while (true) {
+        ssize_t n;
+        do
+            n = ::read(fd, block.data(), block.size());
+        while (n < 0 && errno == EINTR);
+        if (n < 0) {
+            failed = true;
+            break;
+        }
+        pending.append(block.data(), static_cast<std::size_t>(n));
+        const bool atEnd = n == 0;
+        // The whole lines read so far: up to the last line feed.
+        std::size_t end = atEnd ? pending.size() - pending.size() % 2 : 0;
+        for (std::size_t i = 0; !atEnd && i + 1 < pending.size(); i += 2)
+            if (unitAt(pending, i) == u'\n')
+                end = i + 2;
+        decoded.clear();
+        std::size_t lineStart = 0;
+        bool holdsMark = false;
+        for (std::size_t i = 0; i < end; i += 2) {
+            const char16_t unit = unitAt(pending, i);
+            holdsMark = holdsMark || unit == u'第';
+            if (unit != u'\n' && i + 2 < end)
+                continue;
+            if (holdsMark) {
+                AppendUtf16BytesAsUtf8(std::string_view(pending).substr(lineStart, i + 2 - lineStart),
+                                       bigEndian, true, decoded);
+                if (decoded.empty() || decoded.back() != '\n')
+                    decoded += '\n';
+            }
+            lineStart = i + 2;
+            holdsMark = false;
+        }
+        pending.erase(0, end);
+        if (!decoded.empty() && !onPiece(std::string_view(decoded)))
+            break;
+        if (atEnd)
+            break;
+    }
+    ::close(fd);
+    return !failed;
+}
+
 // Reads the book a piece at a time as UTF-8, handing each piece to onPiece
 // until it returns false; false when the file cannot be read. A heading never
 // crosses a line, and the pieces end at line ends, so the pieces' headings
-// are the whole text's. A UTF-16 book is read through the loader's chunks;
-// any other through TextPieceReader, whose pieces keep the file's bytes (a
+// are the whole text's. A UTF-16 book is read by readUtf16Lines; any other
+// through TextPieceReader, whose pieces keep the file's bytes (a
 // line feed is never part of a GBK, Big5 or UTF-8 character); of a GBK or
 // Big5 book only the lines that may hold a heading are decoded.
 template <typename OnPiece>
 bool readBookText(const std::string& path, TextEncoding encoding, std::size_t pieceBytes, OnPiece onPiece) {
     std::string piece;
-    if (encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be) {
-        ChunkReader reader(path, pieceBytes);
-        if (!reader.isOpen())
-            return false;
-        while (reader.next(piece))
-            if (!onPiece(std::string_view(piece)))
-                break;
-        return !reader.failed();
-    }
+    if (encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be)
+        return readUtf16Lines(path, encoding == TextEncoding::Utf16Be, pieceBytes, onPiece);
     TextPieceReader reader(path, pieceBytes);
     const std::string_view mark = encoding == TextEncoding::Gbk ? "\xB5\xDA" : "\xB2\xC4";
     std::string decoded;
