@@ -167,7 +167,7 @@ std::optional<std::string> StartBook(const std::vector<std::string>& arguments, 
     } catch (const std::exception&) {
     }
     // From its bytes: a book whose name is in GBK bytes keeps its name.
-    return GbkPathFromNative(native);
+    return PathFromNative(native);
 }
 
 std::optional<std::string> StartBook(int argc, char** argv) {

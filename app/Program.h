@@ -7,7 +7,7 @@
 namespace tav {
 
 // The program: creates the state, loads the main window (which runs start-up
-// and opens book, the one named on the command line: GBK, "" for none) and
+// and opens book, the one named on the command line: UTF-8 (see PathFromNative), "" for none) and
 // runs the message loop. Returns the exit code.
 int RunProgram(Host& host, const std::string& book);
 

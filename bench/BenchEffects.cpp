@@ -51,7 +51,7 @@ bool measure(const char* book, int width, int height, int samples) {
     s.WindowWidth = width;
     s.WindowHeight = height;
     s.FontSize = 10;
-    s.FontName = "\xCB\xCE\xCC\xE5"; // 宋体
+    s.FontName = "宋体";
     s.ShowTitleBar = true;
     s.BackColour = 0x40000;
     s.LinesPerPage = tav::ComputeLinesPerPage(height, height, s.FontSize, true);

@@ -13,7 +13,6 @@
 #include "book/PrepareBookText.h"
 #include "host/qt/QtCanvas.h"
 #include "host/qt/wrap/QtFonts.h"
-#include "host/text/GbkCodec.h"
 #include "pages/LinesPerPage.h"
 #include "pages/PagePainter.h"
 #include "state/App.h"
@@ -126,16 +125,16 @@ int main(int argc, char** argv) {
 
     tav::QtCanvas canvas(nullptr);
     canvas.resize(width, height);
-    tav::ToolHost host(tav::Utf8ToGbkText(scratch.path().toStdString()), &canvas);
+    tav::ToolHost host(scratch.path().toStdString(), &canvas);
     tav::App app(host);
     tav::AppState& s = app.state;
     s.WindowWidth = width;
     s.WindowHeight = height;
     s.FontSize = 10;
-    s.FontName = tav::Utf8ToGbkText("宋体");
+    s.FontName = "宋体";
     s.ShowTitleBar = true;
     s.LinesPerPage = tav::ComputeLinesPerPage(height, height, s.FontSize, true);
-    s.BookPath = tav::Utf8ToGbkText(book);
+    s.BookPath = book;
 
     double lastEvents = now(), longestGap = 0;
     host.onPendingEvents([&] {
@@ -159,7 +158,7 @@ int main(int argc, char** argv) {
                 loaded ? "opened" : "not opened", converted - start, end - converted, end - start);
     std::printf("text kept %.1f MiB in %zu chunks, %d pages; told the user: %s\n",
                 static_cast<double>(text) / (1 << 20), s.TextChunks.size(), s.PageCount,
-                host.messages().empty() ? "nothing" : tav::GbkToUtf8(host.messages().back().text).c_str());
+                host.messages().empty() ? "nothing" : host.messages().back().text.c_str());
     std::printf("longest stretch without processing events %.3f s\n", longestGap);
     std::printf("peak RSS %.0f MB (%.0f MB before opening; target 1000 MB)\n",
                 statusKiB("VmHWM:") * 1024.0 / 1e6, baseline * 1024.0 / 1e6);

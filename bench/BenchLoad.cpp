@@ -19,6 +19,7 @@
 #include "host/qt/QtCanvas.h"
 #include "host/qt/wrap/QtFonts.h"
 #include "host/text/GbkCodec.h"
+#include "host/text/TextEncoding.h"
 #include "pages/LinesPerPage.h"
 #include "pages/PagePainter.h"
 #include "reader/ChapterList.h"
@@ -73,15 +74,16 @@ void resetPeak() {
 }
 
 // The least any loader must do: read the file and decode it to the UTF-16 the
-// boxes lay out (a UTF-8 book through GBK, as the reader converts it).
-double readAndDecodeFloor(const std::string& path, bool utf8, std::size_t& units) {
+// boxes lay out.
+double readAndDecodeFloor(const std::string& path, tav::TextEncoding encoding, std::size_t& units) {
     units = 0;
     return seconds([&] {
         std::ifstream in(path, std::ios::binary);
         std::string piece(1u << 20, '\0');
         while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
             const std::string_view bytes(piece.data(), static_cast<std::size_t>(in.gcount()));
-            units += (utf8 ? tav::GbkToUtf16(tav::Utf8ToGbkText(bytes)) : tav::GbkToUtf16(bytes)).size();
+            std::u16string text(tav::DecodedUtf16Length(bytes, encoding), u'\0');
+            units += tav::DecodeToUtf16Into(bytes, encoding, text.data());
         }
     });
 }
@@ -121,10 +123,10 @@ struct Reader {
         s.WindowWidth = o.width;
         s.WindowHeight = o.height;
         s.FontSize = o.fontSize;
-        s.FontName = tav::Utf8ToGbkText(o.font);
+        s.FontName = o.font;
         s.ShowTitleBar = true;
         s.LinesPerPage = tav::ComputeLinesPerPage(o.height, o.height, o.fontSize, true);
-        s.BookPath = tav::Utf8ToGbkText(o.path);
+        s.BookPath = o.path;
         tav::PrepareBookText(app);
     }
 };
@@ -145,17 +147,17 @@ int main(int argc, char** argv) {
 
     std::ifstream sized(o.path, std::ios::binary | std::ios::ate);
     const double fileBytes = static_cast<double>(sized.tellg());
-    std::string head(4096, '\0');
-    std::ifstream(o.path, std::ios::binary).read(head.data(), static_cast<std::streamsize>(head.size()));
-    const bool utf8 = tav::IsUtf8Text(head);
+    const tav::TextEncoding encoding = tav::DetectBookEncoding(o.path);
     if (fileBytes <= 0) {
         std::fprintf(stderr, "tavrelo-bench-load: cannot read %s\n", o.path.c_str());
         return 1;
     }
-    tav::GbkToUtf16("\xD6\xD0"); // the decoder's tables, which the first load would otherwise pay
+    // The decoder's tables, which the first load would otherwise pay.
+    char16_t probe[2];
+    tav::DecodeToUtf16Into("\xD6\xD0", encoding, probe);
     std::printf("book %s: %.1f MiB %s; page %d x %d, %s %d pt; %d runs\n", o.path.c_str(),
-                fileBytes / (1 << 20), utf8 ? "UTF-8" : "GBK", o.width, o.height, o.font.c_str(), o.fontSize,
-                o.runs);
+                fileBytes / (1 << 20), tav::EncodingName(encoding), o.width, o.height, o.font.c_str(),
+                o.fontSize, o.runs);
 
     std::vector<double> floors, loads, ratios, gaps, showPages, composes, chapters, finds;
     // Memory is taken in the first run: later runs start with what the
@@ -164,7 +166,7 @@ int main(int argc, char** argv) {
     int pages = 0, lines = 0, titles = 0, foundPage = 0, expectedPage = 0;
     std::size_t chunks = 0, units = 0;
     for (int run = 0; run < o.runs; ++run) {
-        const double floor = readAndDecodeFloor(o.path, utf8, units);
+        const double floor = readAndDecodeFloor(o.path, encoding, units);
         floors.push_back(floor);
 
         Reader reader(o);

@@ -47,10 +47,10 @@ struct BenchReader {
         s.WindowWidth = kWidth;
         s.WindowHeight = kHeight;
         s.FontSize = points;
-        s.FontName = tav::Utf8ToGbkText("宋体");
+        s.FontName = "宋体";
         s.ShowTitleBar = true;
         s.LinesPerPage = tav::ComputeLinesPerPage(kHeight, kHeight, points, true, pitch);
-        s.BookPath = tav::Utf8ToGbkText(path);
+        s.BookPath = path;
         tav::PrepareBookText(app);
     }
     tav::QtCanvas canvas{nullptr};

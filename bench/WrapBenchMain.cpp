@@ -6,7 +6,7 @@
 //
 // The book is cut into 1 MiB chunks before a line break and each chunk goes
 // into its own box the way the loader fills them: copyTemplate, setWidth,
-// setCharFormat, setVisible, setText (UTF-8 chunks converted to GBK first),
+// setCharFormat, setVisible, setText (each chunk decoded by the box),
 // then lineCount of every box.
 
 #include "bench/Median.h"
@@ -15,6 +15,8 @@
 #include "host/qt/wrap/QtFonts.h"
 #include "host/qt/wrap/QtTextBoxes.h"
 #include "host/text/GbkCodec.h"
+#include "host/text/TextEncoding.h"
+#include "host/text/Unicode.h"
 
 #include <QGuiApplication>
 
@@ -137,41 +139,45 @@ double seconds(const std::function<void()>& work, double* cpu = nullptr) {
 }
 
 struct Loaded {
-    std::vector<std::string> chunks; // the GBK text of each box, as the loader keeps it
+    std::vector<std::string> chunks; // the text of each box, as the loader reads it
     long totalLines = 0;
+    tav::TextEncoding encoding = tav::TextEncoding::Gbk;
 };
 
 // Reads the book and fills one box per chunk, in the loader's order.
 Loaded load(const Options& o, tav::TextBoxes& boxes, bool utf8) {
     Loaded loaded;
     loaded.chunks = readChunks(o.path);
-    const std::string face = tav::Utf8ToGbkText(o.face);
+    const std::string face = o.face;
+    const tav::TextEncoding encoding = utf8 ? tav::TextEncoding::Utf8 : tav::TextEncoding::Gbk;
     std::vector<tav::BoxId> ids;
     for (std::string& chunk : loaded.chunks) {
-        if (utf8)
-            chunk = tav::Utf8ToGbkText(chunk);
         const tav::BoxId id = boxes.copyTemplate();
         boxes.setWidth(id, o.width);
         boxes.setCharFormat(id, face, o.points, tav::kAutomaticColour);
         boxes.setVisible(id, true);
-        boxes.setText(id, chunk);
+        boxes.setText(id, chunk, encoding);
         ids.push_back(id);
     }
     for (tav::BoxId id : ids)
         loaded.totalLines += boxes.lineCount(id);
+    loaded.encoding = encoding;
     return loaded;
 }
 
 // Lays every chunk out again with QTextLayout alone and compares line starts.
 int verify(const Options& o, tav::QtTextBoxes& boxes, const Loaded& loaded) {
-    const QFont font = tav::MakeFont(tav::Utf8ToGbkText(o.face), o.points);
+    const QFont font = tav::MakeFont(o.face, o.points);
     tav::CharMetrics metrics;
     tav::LineBreaker reference(metrics, font, o.width - tav::QtTextBoxes::kInnerMargins);
     reference.setFastPathEnabled(false);
     int differing = 0;
     for (std::size_t i = 0; i < loaded.chunks.size(); ++i) {
         std::vector<std::int32_t> expected;
-        reference.breakText(tav::GbkToUtf16(loaded.chunks[i]), expected);
+        const std::string_view chunk = loaded.chunks[i];
+        std::u16string text(tav::DecodedUtf16Length(chunk, loaded.encoding), u'\0');
+        tav::DecodeToUtf16Into(chunk, loaded.encoding, text.data());
+        reference.breakText(text, expected);
         if (boxes.lineStarts(static_cast<tav::BoxId>(i + 1)) != expected) {
             std::printf("  box %zu: line starts differ from QTextLayout\n", i + 1);
             ++differing;
@@ -246,20 +252,16 @@ int main(int argc, char** argv) {
         floorTimes.push_back(seconds([&] {
             std::vector<std::string> chunks = readChunks(o.path);
             std::vector<std::u16string> texts;
-            for (std::string& chunk : chunks) {
-                if (utf8)
-                    chunk = tav::Utf8ToGbkText(chunk);
-                texts.push_back(tav::GbkToUtf16(chunk));
-            }
+            for (std::string& chunk : chunks)
+                texts.push_back(utf8 ? tav::Utf8ToUtf16(chunk) : tav::GbkToUtf16(chunk));
         }));
         iconvTimes.push_back(seconds([&] {
             std::vector<std::string> chunks = readChunks(o.path);
             std::vector<std::u16string> texts;
-            for (std::string& chunk : chunks) {
-                if (utf8)
-                    chunk = tav::Utf8ToGbkText(chunk);
-                texts.push_back(iconvGbkToUtf16(chunk));
-            }
+            for (std::string& chunk : chunks)
+                texts.push_back(utf8 ? QString::fromUtf8(chunk.data(), static_cast<qsizetype>(chunk.size()))
+                                           .toStdU16String()
+                                     : iconvGbkToUtf16(chunk));
         }));
         double cpu = 0;
         loadTimes.push_back(seconds(

@@ -7,7 +7,8 @@
 #
 #   bench/start-up.sh [-n RUNS] [--big] [BUILD_DIR]
 #
-# Books come from tavrelo-genbook (20 MiB GBK and its UTF-8 form; with --big
+# Books come from tavrelo-genbook (20 MiB GBK and its UTF-8 form, and 20 MiB in
+# UTF-16 LE and in Big5 made from its UTF-8 text; with --big
 # also a 100 MiB GBK book and a 1 GiB file of NUL bytes; TAVRELO_BENCH_CASES
 # picks cases by name) and are kept in
 # $TAVRELO_BENCH_BOOKS (default /tmp/tavrelo-bench-books). Time is taken from
@@ -40,7 +41,7 @@ genbook="$build/bench/tavrelo-genbook"
 
 books=${TAVRELO_BENCH_BOOKS:-/tmp/tavrelo-bench-books}
 mkdir -p "$books"
-cases=(none gbk20 utf8 gbk20-cold)
+cases=(none gbk20 utf8 utf16 big5 gbk20-cold)
 [ -z "$big" ] || cases+=(gbk100 nul1g)
 # TAVRELO_BENCH_CASES picks cases by name, e.g. "gbk100 nul1g" (the start without a book always runs).
 [ -z "${TAVRELO_BENCH_CASES:-}" ] || read -r -a cases <<<"none ${TAVRELO_BENCH_CASES//none/}"
@@ -51,6 +52,16 @@ for c in "${cases[@]}"; do
     none) ;;
     gbk20) "$genbook" -o "$books/gbk20.txt" --size 20M >/dev/null ;;
     utf8) "$genbook" -o "$books/utf8.txt" --size 20M --utf8 >/dev/null ;;
+    # 20 MiB in UTF-16 LE with its mark, and in Big5 (Traditional through
+    # opencc), made from the generator's UTF-8 text.
+    utf16)
+      "$genbook" -o "$books/utf16-source.txt" --size 31M --utf8 >/dev/null
+      { printf '\xFF\xFE'; iconv -f UTF-8 -t UTF-16LE "$books/utf16-source.txt"; } | head -c 20M >"$books/utf16.txt"
+      rm -f "$books/utf16-source.txt" ;;
+    big5)
+      "$genbook" -o "$books/big5-source.txt" --size 30M --utf8 >/dev/null
+      opencc -c s2t.json -i "$books/big5-source.txt" | iconv -c -f UTF-8 -t CP950 | head -c 20M >"$books/big5.txt"
+      rm -f "$books/big5-source.txt" ;;
     gbk100) "$genbook" -o "$books/gbk100.txt" --size 100M >/dev/null ;;
     nul1g) truncate -s 1G "$books/nul1g.txt" ;;
     *) echo "unknown case $c" >&2; exit 2 ;;

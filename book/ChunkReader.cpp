@@ -3,7 +3,9 @@
 #include "book/Encoding.h"
 #include "host/files/FileOps.h"
 #include "host/files/NativePath.h"
+#include "host/text/GbkCodec.h"
 #include "host/text/TextOps.h"
+#include "host/text/Unicode.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -21,7 +23,8 @@ namespace {
 std::size_t lastCharBoundary(std::string_view text, bool utf8) {
     const std::size_t n = text.size();
     if (!utf8) {
-        // GBK cannot be walked backwards: a byte may be a lead or a trail byte.
+        // GBK (and Big5) cannot be walked backwards: a byte may be a lead or a
+        // trail byte.
         std::size_t i = 0;
         while (i < n) {
             const std::size_t length = IsGbkLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
@@ -73,6 +76,20 @@ ChunkReader::ChunkReader(const std::string& path, std::size_t pieceBytes)
     struct stat info;
     if (m_fd >= 0 && ::fstat(m_fd, &info) == 0 && S_ISREG(info.st_mode))
         m_length = info.st_size;
+    // A byte-order mark decides the encoding and is no part of the text.
+    char start[3];
+    const ssize_t got = m_length >= 2 ? ::pread(m_fd, start, 3, 0) : 0;
+    const std::string_view head(start, got > 0 ? static_cast<std::size_t>(got) : 0);
+    const Utf16Mark mark = FindUtf16Mark(head);
+    const std::size_t markBytes = mark != Utf16Mark::None ? 2 : head.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    if (markBytes == 0 ||
+        ::lseek(m_fd, static_cast<off_t>(markBytes), SEEK_SET) != static_cast<off_t>(markBytes))
+        return;
+    m_decided = true;
+    m_position = static_cast<long long>(markBytes);
+    m_utf16 = mark != Utf16Mark::None;
+    m_bigEndian = mark == Utf16Mark::BigEndian;
+    m_encoding = !m_utf16 ? TextEncoding::Utf8 : m_bigEndian ? TextEncoding::Utf16Be : TextEncoding::Utf16Le;
 }
 
 ChunkReader::~ChunkReader() {
@@ -86,7 +103,7 @@ ChunkReader::Cut ChunkReader::findCut() {
         return {crlf, crlf + 2};
     if (const std::size_t lf = text.rfind('\n'); lf != std::string_view::npos)
         return {lf, lf + 1};
-    std::size_t end = lastCharBoundary(text, *m_cutsAsUtf8);
+    std::size_t end = lastCharBoundary(text, chunkEncoding() == TextEncoding::Utf8);
     // A CR at the end may be the first half of a CR LF still unread.
     if (end > 1 && text[end - 1] == '\r')
         --end;
@@ -98,8 +115,10 @@ ChunkReader::Cut ChunkReader::findCut() {
 bool ChunkReader::next(std::string& chunk) {
     if (m_failed || m_position >= m_length)
         return false;
-    // Chunks stay within the piece size: what waits from the last piece counts.
-    const std::size_t want = m_pending.size() < m_pieceBytes ? m_pieceBytes - m_pending.size() : 1;
+    // Chunks stay within the piece size: what waits from the last piece counts,
+    // and two bytes of UTF-16 may become three of UTF-8.
+    const std::size_t room = m_pending.size() < m_pieceBytes ? m_pieceBytes - m_pending.size() : 1;
+    const std::size_t want = m_utf16 ? std::max<std::size_t>(4, room / 3 * 2) : room;
     m_piece.resize(want);
     std::size_t got = 0;
     while (got < want) {
@@ -116,11 +135,23 @@ bool ChunkReader::next(std::string& chunk) {
     }
     m_piece.resize(got);
     m_position += static_cast<long long>(got);
-    dropNuls(m_piece);
+    const bool atEnd = m_position >= m_length || got < want;
     m_pending.reserve(std::min<std::size_t>(m_pieceBytes, static_cast<std::size_t>(m_length)));
-    m_normalizer.feed(m_piece, m_pending);
+    if (m_utf16) {
+        m_carry += m_piece;
+        m_decoded.clear();
+        m_carry.erase(0, AppendUtf16BytesAsUtf8(m_carry, m_bigEndian, atEnd, m_decoded));
+        m_normalizer.feed(m_decoded, m_pending);
+    } else {
+        dropNuls(m_piece);
+        m_normalizer.feed(m_piece, m_pending);
+    }
+    if (!m_decided) {
+        m_encoding = DetectEncoding(m_pending);
+        m_decided = true;
+    }
 
-    if (m_position >= m_length || got < want) {
+    if (atEnd) {
         m_normalizer.finish(m_pending);
         m_position = m_length;
         chunk.swap(m_pending);
@@ -128,10 +159,9 @@ bool ChunkReader::next(std::string& chunk) {
         // be whole in memory.
         std::string().swap(m_pending);
         std::string().swap(m_piece);
+        std::string().swap(m_decoded);
         return true;
     }
-    if (!m_cutsAsUtf8)
-        m_cutsAsUtf8 = IsUtf8Text(m_pending);
     // The chunk and the pending text trade their storage, so a book is read
     // through the same two buffers (fresh memory costs more than copying): only
     // the short rest after the cut is copied.

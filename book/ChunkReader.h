@@ -1,9 +1,9 @@
 #pragma once
 
 #include "book/LineBreaks.h"
+#include "host/text/TextEncoding.h"
 
 #include <cstddef>
-#include <optional>
 #include <string>
 
 namespace tav {
@@ -19,11 +19,17 @@ inline constexpr std::size_t kPieceBytes = 1u << 20;
 // display lines, one chunk after the other, are those of the whole normalised
 // text. The line break is the last CR LF of the piece; a piece without one is
 // cut at its last LF; a piece without any line break at its last character
-// boundary (by the encoding the first piece looks like), so reading always
-// advances and no character is split. An empty file has no chunk.
+// boundary (by the book's encoding), so reading always advances and no
+// character is split. An empty file has no chunk.
+//
+// The book's encoding is decided before the first chunk is handed out: a
+// byte-order mark (UTF-8, UTF-16 LE or BE; no part of the text), else
+// DetectEncoding over the first piece's text. A
+// UTF-16 book's chunks are its text as UTF-8 (without the mark and without
+// U+0000), and a piece of it is read short enough that its chunk still fits
+// the piece size; every other book's chunks keep its bytes.
 class ChunkReader {
 public:
-    // path is GBK.
     explicit ChunkReader(const std::string& path, std::size_t pieceBytes = kPieceBytes);
     ~ChunkReader();
     ChunkReader(const ChunkReader&) = delete;
@@ -36,6 +42,10 @@ public:
     bool next(std::string& chunk);
     // Reading stopped on an error (the book is incomplete).
     bool failed() const { return m_failed; }
+    // The book's encoding, and the encoding of its chunks (UTF-8 for a UTF-16
+    // book); known once the first chunk has been read (UTF-8 before).
+    TextEncoding encoding() const { return m_encoding; }
+    TextEncoding chunkEncoding() const { return m_utf16 ? TextEncoding::Utf8 : m_encoding; }
 
 private:
     struct Cut {
@@ -52,7 +62,12 @@ private:
     LineBreakNormalizer m_normalizer;
     std::string m_piece;
     std::string m_pending; // normalised text not yet in a chunk; it starts on a character
-    std::optional<bool> m_cutsAsUtf8;
+    bool m_decided = false;
+    TextEncoding m_encoding = TextEncoding::Utf8;
+    bool m_utf16 = false;
+    bool m_bigEndian = false;
+    std::string m_carry; // UTF-16 bytes of a unit or a surrogate pair cut by the piece's end
+    std::string m_decoded;
 };
 
 } // namespace tav

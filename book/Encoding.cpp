@@ -1,6 +1,11 @@
 #include "book/Encoding.h"
 
-#include "host/text/GbkCodec.h"
+#include "book/ChunkReader.h"
+
+#include <uchardet.h>
+
+#include <memory>
+#include <type_traits>
 
 namespace tav {
 
@@ -40,25 +45,35 @@ Utf8Verdict SniffUtf8(std::string_view bytes, bool atStart) {
     return Utf8Verdict::Undecided;
 }
 
-std::string Utf8ToGbk(std::string_view bytes) {
-    // A NUL converts to a NUL, where the text ends anyway.
-    bytes = bytes.substr(0, bytes.find('\0'));
-    // A whole book is converted in pieces, so the conversion's working memory
-    // stays small. Pieces end before a byte that starts a character (or is a
-    // stray byte of its own), so every character and every invalid byte comes
-    // out as it would from the whole text. GBK never takes more bytes.
-    constexpr std::size_t kPiece = 64 * 1024;
-    std::string text;
-    text.reserve(bytes.size());
-    while (bytes.size() > kPiece) {
-        std::size_t end = kPiece;
-        while (end > kPiece - 4 && isContinuation(bytes, end))
-            --end;
-        text += Utf8ToGbkText(bytes.substr(0, end));
-        bytes.remove_prefix(end);
-    }
-    text += Utf8ToGbkText(bytes);
-    return text;
+Utf16Mark FindUtf16Mark(std::string_view start) {
+    if (start.starts_with("\xFF\xFE"))
+        return Utf16Mark::LittleEndian;
+    if (start.starts_with("\xFE\xFF"))
+        return Utf16Mark::BigEndian;
+    return Utf16Mark::None;
+}
+
+bool DetectorSaysBig5(std::string_view text) {
+    const std::unique_ptr<std::remove_pointer_t<uchardet_t>, void (*)(uchardet_t)> detector(uchardet_new(),
+                                                                                            uchardet_delete);
+    if (!detector || uchardet_handle_data(detector.get(), text.data(), text.size()) != 0)
+        return false;
+    uchardet_data_end(detector.get());
+    const char* charset = uchardet_get_charset(detector.get());
+    return charset && std::string_view(charset) == "BIG5";
+}
+
+TextEncoding DetectEncoding(std::string_view start) {
+    if (IsUtf8Text(start))
+        return TextEncoding::Utf8;
+    return DetectorSaysBig5(start.substr(0, kDetectorSample)) ? TextEncoding::Big5 : TextEncoding::Gbk;
+}
+
+TextEncoding DetectBookEncoding(const std::string& path) {
+    ChunkReader reader(path);
+    std::string chunk;
+    reader.next(chunk);
+    return reader.encoding();
 }
 
 } // namespace tav

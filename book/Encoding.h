@@ -1,5 +1,8 @@
 #pragma once
 
+#include "host/text/TextEncoding.h"
+
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,9 +26,25 @@ bool IsUtf8Text(std::string_view bytes);
 enum class Utf8Verdict { Yes, No, Undecided };
 Utf8Verdict SniffUtf8(std::string_view bytes, bool atStart);
 
-// UTF-8 bytes as GBK text, ending at the first NUL. What GBK cannot hold and
-// invalid UTF-8 become "?", one per character; nothing is stripped, so a
-// byte-order mark (U+FEFF, which GBK lacks) comes out as a leading "?".
-std::string Utf8ToGbk(std::string_view bytes);
+// The UTF-16 byte-order mark a file starts with, if any.
+enum class Utf16Mark { None, LittleEndian, BigEndian };
+Utf16Mark FindUtf16Mark(std::string_view start);
+
+// The statistical detector reads this much of a text.
+inline constexpr std::size_t kDetectorSample = 64 * 1024;
+
+// The encoding of a book that has no UTF-16 byte-order mark, from the start
+// of its text (the first chunk): UTF-8 when IsUtf8Text says so (a UTF-8
+// byte-order mark included); otherwise GBK, unless the statistical detector
+// (uchardet, over the first kDetectorSample bytes) is sure the text is Big5.
+// Where it is unsure, GBK stays the answer.
+TextEncoding DetectEncoding(std::string_view start);
+
+// Whether uchardet takes text for Big5.
+bool DetectorSaysBig5(std::string_view text);
+
+// The encoding a book file is read in (ChunkReader's verdict on its first
+// chunk); UTF-8 for a file that cannot be read.
+TextEncoding DetectBookEncoding(const std::string& path);
 
 } // namespace tav

@@ -23,7 +23,7 @@ void writeProgress(App& app, int y, const std::string& text) {
 // A new box for the next chunk, of the page's width and font, holding the
 // chunk's text. Every box gets its text before any is asked for its line
 // count: the boxes may wrap their texts meanwhile.
-void addBox(App& app, const std::string& chunk) {
+void addBox(App& app, const std::string& chunk, TextEncoding encoding) {
     AppState& s = app.state;
     TextBoxes& boxes = app.host.textBoxes();
     const BoxId box = boxes.copyTemplate();
@@ -31,7 +31,7 @@ void addBox(App& app, const std::string& chunk) {
     boxes.setWidth(box, s.WindowWidth - 8);
     boxes.setCharFormat(box, s.BoxCharFormat.face, s.BoxCharFormat.size, s.BoxCharFormat.colour);
     boxes.setVisible(box, true);
-    boxes.setText(box, s.ChunksAreUtf8 ? Utf8ToGbk(chunk) : chunk);
+    boxes.setText(box, chunk, encoding);
 }
 
 // A plain-text book goes from the file into its boxes chunk by chunk, through
@@ -48,10 +48,9 @@ bool readIntoBoxes(App& app, const std::string& path, std::size_t pieceBytes) {
         app.host.processPendingEvents();
         if (!reader.next(chunk))
             break;
-        if (s.TextChunks.empty())
-            s.ChunksAreUtf8 = IsUtf8Text(chunk);
+        s.BookEncoding = reader.encoding();
         s.TextChunks.emplace_back();
-        addBox(app, chunk);
+        addBox(app, chunk, reader.chunkEncoding());
     }
     if (reader.failed()) {
         ClearBook(app);
@@ -62,14 +61,12 @@ bool readIntoBoxes(App& app, const std::string& path, std::size_t pieceBytes) {
 }
 
 // An EPUB book's chunks are all there is of it: they stay. The conversion
-// already turned every UTF-8 file into GBK; testing the GBK text again would
-// take a chunk whose first characters happen to look like UTF-8 for UTF-8 and
-// garble the whole book.
+// already made them UTF-8.
 void copyIntoBoxes(App& app) {
     AppState& s = app.state;
-    s.ChunksAreUtf8 = false;
+    s.BookEncoding = TextEncoding::Utf8;
     for (const std::string& chunk : s.TextChunks) {
-        addBox(app, chunk);
+        addBox(app, chunk, TextEncoding::Utf8);
         app.host.processPendingEvents();
     }
 }

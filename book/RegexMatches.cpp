@@ -1,5 +1,7 @@
 #include "book/RegexMatches.h"
 
+#include "host/text/Unicode.h"
+
 #include <boost/regex.hpp>
 
 #include <exception>
@@ -15,7 +17,7 @@ bool ForEachMatch(const std::string& text, const std::string& expression,
     try {
         boost::regex re;
         // Byte-wise case folding whatever the process's locale: only ASCII
-        // letters have a case in 8-bit GBK text.
+        // letters fold, never a byte of a UTF-8 character.
         re.imbue(std::locale::classic());
         re.assign(expression, boost::regex::perl | boost::regex::icase);
         for (boost::sregex_iterator it(text.begin(), text.end(), re), end; it != end; ++it) {
@@ -26,6 +28,50 @@ bool ForEachMatch(const std::string& text, const std::string& expression,
         return true;
     } catch (const std::exception&) {
         return false;
+    }
+}
+
+// wchar_t holds a code point on Linux, so a wregex over code points is
+// Boost.Regex over UTF-32.
+static_assert(sizeof(wchar_t) == 4);
+
+struct CharacterPattern::Compiled {
+    boost::wregex re;
+};
+
+CharacterPattern::CharacterPattern(const std::u32string& expression) {
+    try {
+        auto compiled = std::make_unique<Compiled>();
+        compiled->re.imbue(std::locale::classic());
+        compiled->re.assign(std::wstring(expression.begin(), expression.end()), boost::regex::perl);
+        m_compiled = std::move(compiled);
+    } catch (const std::exception&) {
+        m_compiled.reset();
+    }
+}
+
+CharacterPattern::~CharacterPattern() = default;
+
+bool CharacterPattern::valid() const {
+    return m_compiled != nullptr;
+}
+
+std::size_t CharacterPattern::matchAtStart(std::string_view utf8) const {
+    if (!m_compiled)
+        return std::string_view::npos;
+    try {
+        const std::u32string codePoints = Utf8ToUtf32(utf8);
+        const std::wstring text(codePoints.begin(), codePoints.end());
+        boost::wsmatch match;
+        if (!boost::regex_search(text, match, m_compiled->re, boost::match_continuous))
+            return std::string_view::npos;
+        // Back from code points to bytes.
+        std::size_t bytes = 0;
+        for (long n = match.length(0); n > 0 && bytes < utf8.size(); --n)
+            bytes += Utf8CharLength(utf8, bytes);
+        return bytes;
+    } catch (const std::exception&) {
+        return std::string_view::npos;
     }
 }
 

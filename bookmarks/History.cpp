@@ -3,6 +3,7 @@
 
 #include "host/files/AtomicWrite.h"
 #include "host/files/FileOps.h"
+#include "host/text/GbkCodec.h"
 #include "host/text/GbkLiteral.h"
 #include "host/text/TextOps.h"
 #include "pages/BookTitle.h"
@@ -65,18 +66,20 @@ std::string BookmarkFilePath(App& app) {
 }
 
 bool WriteBookmarkFile(App& app) {
-    std::string bytes;
+    std::string text;
     for (const std::string& record : app.state.HistoryRecords)
-        bytes += record + "\r\n";
-    return WriteFileAtomic(BookmarkFilePath(app), bytes);
+        text += record + "\r\n";
+    // The file is GBK, as it has always been, and GB18030 for what GBK lacks.
+    return WriteFileAtomic(BookmarkFilePath(app), Utf8ToGb18030(text));
 }
 
 bool LoadBookmarkFile(App& app) {
     // A NUL or an old end-of-file mark (0x1A) in the file would end the text
     // there, and the next write would lose every record after it: such bytes
     // are dropped, so a damaged line costs at most that line.
-    std::string text = ReadFileBytes(BookmarkFilePath(app));
-    std::erase_if(text, [](char c) { return c == '\0' || c == '\x1A'; });
+    std::string bytes = ReadFileBytes(BookmarkFilePath(app));
+    std::erase_if(bytes, [](char c) { return c == '\0' || c == '\x1A'; });
+    const std::string text = GbkToUtf8(bytes);
     if (RemoveBlanks(text).empty())
         return false;
     app.state.HistoryRecords = SplitText(text, "\r\n");

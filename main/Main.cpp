@@ -35,10 +35,10 @@ int main(int argc, char** argv) {
         return *code;
     QApplication application(argc, argv);
     // The arguments Qt left (it takes its own out of argv), from their bytes:
-    // a book whose name is in GBK bytes keeps its name.
+    // a book whose name is in GBK bytes keeps its name (PathFromNative).
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i)
-        arguments.push_back(tav::GbkPathFromNative(argv[i]));
+        arguments.push_back(tav::PathFromNative(argv[i]));
 
     if (QFileInfo(QApplication::applicationFilePath()).fileName() == QLatin1String(tav::kUpdaterFile))
         return runUpdater(arguments);

@@ -51,7 +51,7 @@ void ShowWelcomePage(App& app) {
     DrawCornerMark(app, 6, 8, 12);
     canvas.writeText(24, 6, "Novel reader");
     canvas.setFontBold(false);
-    canvas.writeText(12, 40, Utf8ToGbkText(kGuide));
+    canvas.writeText(12, 40, kGuide);
 
     s.CanvasFont.face = s.FontName;
     canvas.setFont(s.CanvasFont);

@@ -24,8 +24,8 @@ void openBookAtBookPath(App& app) {
     ReinstallMouseHook(app);
 }
 
-// The folder part of a path ("" when it has none). A GBK trail byte is never
-// '/', so the last '/' byte is the last separator.
+// The folder part of a path ("" when it has none). No byte of a UTF-8
+// character beyond ASCII is '/', so the last '/' byte is the last separator.
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos)

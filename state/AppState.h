@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/api/HostTypes.h"
+#include "host/text/TextEncoding.h"
 #include "state/InputState.h"
 
 #include <memory>
@@ -13,7 +14,7 @@ class ListPanel;
 class ZipReader;
 
 // The program-wide state, created before the main window and kept for the whole
-// run. Texts are GBK. Line and chunk lists count from 1 in the program's own
+// run. Texts are UTF-8. Line and chunk lists count from 1 in the program's own
 // terms; the vectors here are 0-based (entry 0 is chunk 1).
 struct AppState {
     // The book being opened or open.
@@ -23,8 +24,8 @@ struct AppState {
 
     std::vector<std::string> TextChunks;
     std::vector<BoxId> ChunkBoxes;
-    bool ChunksAreUtf8 = false;
-    std::vector<int> ChunkLineStarts; // first display line of each chunk, from 1
+    TextEncoding BookEncoding = TextEncoding::Utf8; // of the plain-text book loaded last
+    std::vector<int> ChunkLineStarts;               // first display line of each chunk, from 1
     int TotalLines = 0;
     int LinesPerPage = 0;
     int PageCount = 0;
@@ -43,12 +44,12 @@ struct AppState {
     std::shared_ptr<tav::ListPanel> ListPanel;
 
     // Page appearance.
-    FontDesc CanvasFont{.size = 9, .face = "\xCB\xCE\xCC\xE5"}; // 宋体
+    FontDesc CanvasFont{.size = 9, .face = "宋体"};
     struct CharFormat {
         std::string face;
         int size = 0;
         Colour colour = kAutomaticColour;
-    } BoxCharFormat{"\xCB\xCE\xCC\xE5", 9, kAutomaticColour};
+    } BoxCharFormat{"宋体", 9, kAutomaticColour};
     std::string FontName;
     int FontSize = 0;
     Colour FontColour = 0;

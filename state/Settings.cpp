@@ -30,12 +30,12 @@ int ReadSettingNumber(App& app, const std::string& section, const std::string& k
 void WriteDefaultSettings(App& app) {
     const std::string font = "字体"_gbk, window = "窗口"_gbk, other = "其他"_gbk;
     for (const char* key : {"字体大小", "字体颜色", "字体名称"})
-        WriteSetting(app, font, Utf8ToGbkText(key), "");
+        WriteSetting(app, font, key, "");
     WriteSetting(app, window, "窗口宽度"_gbk, "");
     WriteSetting(app, window, "窗口高度"_gbk, "");
     WriteSetting(app, "热键"_gbk, "RJ_鼠标中键"_gbk, "519");
     for (const char* key : {"标题栏", "贴边隐藏", "自动更新"})
-        WriteSetting(app, other, Utf8ToGbkText(key), "真"_gbk);
+        WriteSetting(app, other, key, "真"_gbk);
     WriteSetting(app, other, "隐藏图标"_gbk, "假"_gbk);
 
     app.host.setAlwaysOnTop(false);

@@ -7,7 +7,8 @@
 
 namespace tav {
 
-// Section and key names and values are GBK; the file is SettingsPath(app).
+// Section and key names and values are UTF-8 text (GBK in the file, see
+// ProfileFile.h); the file is SettingsPath(app).
 
 // The value, or "" when the key, the section or the file is missing.
 std::string ReadSetting(App& app, const std::string& section, const std::string& key);

@@ -11,7 +11,7 @@
 //   find FILE TEXT   the page of the first occurrence of TEXT, 0 when absent
 //   zip-list FILE    one line per archive entry: directory, name, sizes, CRC, is-file
 //
-// Texts print as UTF-8, or as the program's GBK bytes with --raw. Exit code 0
+// Texts print as UTF-8; --raw keeps chapter titles' line-end CR. Exit code 0
 // on success, 1 when the book cannot be loaded or the page does not exist,
 // 2 on a usage error.
 
@@ -19,8 +19,8 @@
 #include "book/LoadBook.h"
 #include "book/PrepareBookText.h"
 #include "book/zip/ZipListing.h"
+#include "host/files/NativePath.h"
 #include "host/qt/wrap/QtFonts.h"
-#include "host/text/GbkCodec.h"
 #include "host/text/TextOps.h"
 #include "pages/FontSize.h"
 #include "pages/LinesPerPage.h"
@@ -109,9 +109,8 @@ bool parse(int argc, char** argv, Options& o) {
     return (oneFile || command == "page" || command == "find") && o.arguments.size() == (oneFile ? 2u : 3u);
 }
 
-void printText(const Options& o, const std::string& gbk) {
-    const std::string out = o.raw ? gbk : tav::GbkToUtf8(gbk);
-    std::fwrite(out.data(), 1, out.size(), stdout);
+void printText(const Options&, const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
 }
 
@@ -119,8 +118,8 @@ int inspect(App& app, const Options& o) {
     tav::AppState& s = app.state;
     const std::string& command = o.arguments[0];
     if (command == "info") {
-        std::printf("chunks %zu\nlines %d\nlines_per_page %d\npages %d\nutf8 %s\n", s.ChunkBoxes.size(),
-                    s.TotalLines, s.LinesPerPage, s.PageCount, s.ChunksAreUtf8 ? "yes" : "no");
+        std::printf("chunks %zu\nlines %d\nlines_per_page %d\npages %d\nencoding %s\n", s.ChunkBoxes.size(),
+                    s.TotalLines, s.LinesPerPage, s.PageCount, tav::EncodingName(s.BookEncoding));
         return 0;
     }
     if (command == "page") {
@@ -142,7 +141,7 @@ int inspect(App& app, const Options& o) {
         }
         return 0;
     }
-    std::printf("%d\n", tav::FindPageOfText(app, tav::Utf8ToGbkText(o.arguments[2])));
+    std::printf("%d\n", tav::FindPageOfText(app, o.arguments[2]));
     return 0;
 }
 
@@ -156,7 +155,7 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, o))
         return usage();
     if (o.arguments[0] == "zip-list") {
-        const auto lines = tav::DescribeZipEntries(tav::Utf8ToGbkText(o.arguments[1]));
+        const auto lines = tav::DescribeZipEntries(tav::PathFromNative(o.arguments[1]));
         if (!lines)
             return 1;
         for (const std::string& line : *lines)
@@ -170,7 +169,7 @@ int main(int argc, char** argv) {
     QTemporaryDir runDirectory;
     if (!runDirectory.isValid())
         return 1;
-    tav::ToolHost host(tav::Utf8ToGbkText(runDirectory.path().toStdString()));
+    tav::ToolHost host(tav::PathFromNative(runDirectory.path().toStdString()));
     // Interrupted (Ctrl+C, kill), the tool still removes its directory: it
     // stops at the next step of the load and ends by the same signal.
     for (int signal : {SIGINT, SIGTERM, SIGHUP})
@@ -187,7 +186,7 @@ int main(int argc, char** argv) {
     s.WindowWidth = o.width;
     s.WindowHeight = o.height;
     s.FontSize = tav::UsableFontSize(o.fontSize);
-    s.FontName = tav::Utf8ToGbkText(o.font);
+    s.FontName = o.font;
     s.ShowTitleBar = o.titleBar;
     s.LinesPerPage = tav::ComputeLinesPerPage(o.height, o.height, s.FontSize, o.titleBar);
     for (tav::Control c : {tav::Control::MainWindow, tav::Control::Canvas}) {
@@ -195,7 +194,7 @@ int main(int argc, char** argv) {
         host.setControlHeight(c, o.height);
     }
 
-    s.BookPath = tav::Utf8ToGbkText(o.arguments[1]);
+    s.BookPath = tav::PathFromNative(o.arguments[1]);
     tav::PrepareBookText(app);
     if (!tav::LoadBook(app, s.BookPath)) {
         std::fputs("载入TXT失败！\n", stderr);

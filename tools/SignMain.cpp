@@ -64,7 +64,7 @@ int sign(const char* secretPath, const char* packagePath) {
         return 1;
     }
     const std::optional<std::string> signature =
-        tav::SignPackageFile(tav::GbkPathFromNative(packagePath),
+        tav::SignPackageFile(tav::PathFromNative(packagePath),
                              std::string_view(reinterpret_cast<const char*>(secretKey), sizeof secretKey));
     sodium_memzero(secretKey, sizeof secretKey);
     if (!signature) {

@@ -65,7 +65,7 @@ void applyModes(const std::map<std::string, unsigned>& modes, const std::string&
     std::error_code error;
     for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
         const fs::path relative = it->path().lexically_relative(root);
-        const auto recorded = modes.find(GbkPathFromNative(relative.string()));
+        const auto recorded = modes.find(PathFromNative(relative.string()));
         const bool executable = it->is_directory(error) || relative == kReaderFile ||
                                 (recorded != modes.end() && (recorded->second & 0111) != 0);
         ::chmod(it->path().c_str(), executable ? 0755 : 0644);
@@ -124,7 +124,7 @@ InstallResult SwapInStagedFiles(const std::string& stagingDir, const std::string
              it.increment(error)) {
             const fs::path relative = it->path().lexically_relative(from);
             if (it->is_regular_file(error) && !it->is_symlink(error) &&
-                !IsUserStatePath(GbkPathFromNative(relative.string())))
+                !IsUserStatePath(PathFromNative(relative.string())))
                 files.push_back(relative);
         }
         if (error)

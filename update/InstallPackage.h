@@ -17,7 +17,7 @@ enum class InstallResult {
     SwapFailed,   // a file could not be moved into place
 };
 
-// Installs the package "Tavrelo.zip" of the program directory dir (GBK): its
+// Installs the package "Tavrelo.zip" of the program directory dir: its
 // signature is checked against the public key (base64) before anything else;
 // then the whole archive is looked over, unpacked into a staging directory
 // beside the program, and swapped in by SwapInStagedFiles. Every refusal

@@ -36,7 +36,7 @@ std::string KeyName(int code) {
         return "F" + std::to_string(code - 111) + key;
     for (const NamedKey& k : kNamedKeys)
         if (k.code == code)
-            return Utf8ToGbkText(k.name);
+            return k.name;
     return {};
 }
 

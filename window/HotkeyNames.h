@@ -4,7 +4,7 @@
 
 namespace tav {
 
-// The names the settings window shows for a hotkey, GBK. Codes are Windows
+// The names the settings window shows for a hotkey. Codes are Windows
 // virtual-key codes and modifier codes (1 Ctrl, 2 Shift, 4 Alt, summed).
 
 // "0键".."9键", "A键".."Z键", "F1键".."F16键" and the named keys; "" for the rest.

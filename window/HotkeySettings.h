@@ -10,7 +10,7 @@ namespace tav {
 // message are kept.
 
 // The name an action's keys end with: "Boss", "上一页", "下一页", "透明",
-// "增加书签", "历史书签" (GBK).
+// "增加书签", "历史书签".
 std::string HotkeySettingName(HotkeyAction action);
 // "字符键_" + the name: the key code's entry; "功能键_" + the name: the modifier's.
 std::string HotkeyKeyEntry(HotkeyAction action);

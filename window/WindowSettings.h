@@ -7,7 +7,7 @@
 namespace tav {
 
 // The switches of the section "其他" that window effects read and write, in
-// "Ebook.ini" of the run directory. Keys and values are GBK.
+// "Ebook.ini" of the run directory. Keys and values are UTF-8 text.
 std::string ReadOtherSetting(App& app, const std::string& key);
 void WriteOtherSetting(App& app, const std::string& key, const std::string& value);
 

@@ -12,7 +12,9 @@
 #include "book/zip/ZipReader.h"
 #include "host/files/FileOps.h"
 #include "host/files/NativePath.h"
+#include "host/text/GbkCodec.h"
 #include "host/text/GbkLiteral.h"
+#include "host/text/Unicode.h"
 #include "pages/BookTitle.h"
 #include "pages/PagePainter.h"
 
@@ -46,8 +48,15 @@ bool holdsSkipWord(std::string_view text) {
     return false;
 }
 
-std::string toGbk(const std::string& text) {
-    return IsUtf8Text(text) ? Utf8ToGbk(text) : text;
+// A file of the book as UTF-8 text. EPUB files are UTF-8, but some books made
+// for Chinese readers hold GBK: a text the book rule takes for GBK, unless it
+// is well-formed UTF-8 throughout, is decoded as GBK.
+bool isUtf8(std::string_view text) {
+    return IsUtf8Text(text) || IsWellFormedUtf8(text);
+}
+
+std::string toUtf8(const std::string& text) {
+    return isUtf8(text) ? text : GbkToUtf8(text);
 }
 
 // The navigation file's bytes as text: they end at the first NUL.
@@ -55,7 +64,7 @@ std::string readNavigation(const std::string& path, std::size_t maxBytes) {
     return BytesToText(ReadFileBytes(path, maxBytes));
 }
 
-// Whether path (GBK) stays inside the unpacked book once its "." and ".."
+// Whether path stays inside the unpacked book once its "." and ".."
 // components are resolved. Nothing in the unpacked book is a link, so
 // resolving them by their names is exact.
 class BookBounds {
@@ -122,13 +131,13 @@ std::string readContent(App& app, const std::string& path, std::size_t maxBytes,
     return bytes;
 }
 
-// A content file's text as a chunk's: converted to GBK when it is UTF-8, its
+// A content file's text as a chunk's: converted from GBK when it is not UTF-8, its
 // markup stripped, its CR LF runs squeezed; nothing when it holds one of
 // EpubSkipWords. A large file goes through these steps a piece at a time,
 // processing events after each: the pieces end right after a ">", so no
 // character and no markup is cut, and none of the words either.
 std::optional<std::string> contentText(App& app, const std::string& bytes) {
-    const bool utf8 = IsUtf8Text(bytes);
+    const bool utf8 = isUtf8(bytes);
     const bool large = bytes.size() > kPieceBytes;
     LineBreakNormalizer normalizer;
     std::string text;
@@ -139,7 +148,7 @@ std::optional<std::string> contentText(App& app, const std::string& bytes) {
             end = rest.rfind('>', kPieceBytes);
             end = end != std::string_view::npos ? end + 1 : std::min(rest.find('>'), rest.size() - 1) + 1;
         }
-        const std::string piece = utf8 ? Utf8ToGbk(rest.substr(0, end)) : std::string(rest.substr(0, end));
+        const std::string piece = utf8 ? std::string(rest.substr(0, end)) : GbkToUtf8(rest.substr(0, end));
         rest.remove_prefix(end);
         if (holdsSkipWord(piece))
             return std::nullopt;
@@ -234,7 +243,7 @@ void convert(App& app, const EpubLimits& limits) {
     // NcxPath keeps the last find of any book; only one inside this book counts.
     const BookBounds bounds(unpacked.path());
     const std::string navigation =
-        bounds.contains(s.NcxPath) ? toGbk(readNavigation(s.NcxPath, limits.maxFileBytes)) : std::string();
+        bounds.contains(s.NcxPath) ? toUtf8(readNavigation(s.NcxPath, limits.maxFileBytes)) : std::string();
     const std::vector<std::string> paths = contentPaths(navigation, s.NcxPath);
     canvas.writeText(20, 72, "小说加载30%..."_gbk);
 

@@ -11,7 +11,7 @@ namespace tav {
 // Texts that mark front matter: a content file that holds any of them,
 // markup included, gives no chunk, and a navigation label that holds any of
 // them is not a chapter title. Compared byte for byte, anywhere in the text:
-// "目录", "版权", "目 录", "扉页", "前言", "简介", "章节目录" (GBK).
+// "目录", "版权", "目 录", "扉页", "前言", "简介", "章节目录".
 const std::vector<std::string>& EpubSkipWords();
 
 // Bounds on what one book may make the conversion do; a book that reaches one

@@ -15,7 +15,7 @@ constexpr const char* kMarkupExpression = R"(<(\w*?.*?)>)";
 boost::regex compile(const std::string& expression) {
     boost::regex re;
     // Byte-wise case folding whatever the process's locale: only ASCII letters
-    // have a case in 8-bit GBK text.
+    // fold, never a byte of a UTF-8 character.
     re.imbue(std::locale::classic());
     re.assign(expression, boost::regex::perl | boost::regex::icase);
     return re;

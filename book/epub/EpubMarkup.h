@@ -6,7 +6,7 @@
 
 namespace tav {
 
-// Regular-expression work over the 8-bit text of an EPUB book: Perl syntax,
+// Regular-expression work over the UTF-8 text of an EPUB book: Perl syntax,
 // case-insensitive (ASCII letters only), byte by byte, "." matching line breaks
 // too; each search resumes where the previous match ended.
 

@@ -1,7 +1,6 @@
 #include "book/epub/FindNcx.h"
 
 #include "host/files/NativePath.h"
-#include "host/text/GbkCodec.h"
 #include "host/text/TextOps.h"
 
 #include <exception>
@@ -20,10 +19,10 @@ struct Listing {
     std::vector<std::string> subdirectories;
 };
 
-Listing listDirectory(const std::string& gbkDirectory) {
+Listing listDirectory(const std::string& directory) {
     Listing listing;
     std::error_code error;
-    for (fs::directory_iterator it(NativePath(gbkDirectory), error), end; !error && it != end;
+    for (fs::directory_iterator it(NativePath(directory), error), end; !error && it != end;
          it.increment(error)) {
         const std::string name = it->path().filename().string();
         const fs::file_type type = it->symlink_status(error).type();
@@ -53,11 +52,11 @@ void FindNcx(App& app, const std::string& directory) {
             app.host.processPendingEvents();
             Listing listing = listDirectory(current);
             if (!listing.ncxName.empty()) {
-                app.state.NcxPath = current + Utf8ToGbkText(listing.ncxName);
+                app.state.NcxPath = current + PathFromNative(listing.ncxName);
                 continue;
             }
             for (auto it = listing.subdirectories.rbegin(); it != listing.subdirectories.rend(); ++it)
-                pending.push_back(current + Utf8ToGbkText(*it) + "/");
+                pending.push_back(current + PathFromNative(*it) + "/");
         }
     } catch (const std::exception&) {
         // Out of memory: what was found stands.

@@ -6,7 +6,7 @@
 
 namespace tav {
 
-// Looks for the navigation file "toc.ncx" (any case) below directory (GBK,
+// Looks for the navigation file "toc.ncx" (any case) below directory (
 // ending in "/") and sets NcxPath to it. A directory that holds one is not
 // looked into further; otherwise its subdirectories are, in the file system's
 // order, except those whose name begins with ".". The walk goes on after a

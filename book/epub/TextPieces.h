@@ -7,7 +7,7 @@
 
 namespace tav {
 
-// Where to end a piece of at most limit bytes of GBK text, and where the next
+// Where to end a piece of at most limit bytes of UTF-8 text, and where the next
 // piece starts: at the piece's last CR LF or, without one, its last LF, which
 // the boundary between the pieces then stands for (end < next); without a line
 // break, at its last character boundary (end == next), never inside a
@@ -16,7 +16,7 @@ struct TextCut {
     std::size_t end;
     std::size_t next;
 };
-TextCut CutText(std::string_view gbk, std::size_t limit);
+TextCut CutText(std::string_view text, std::size_t limit);
 
 // Appends text to chunks in pieces of at most pieceBytes bytes, cut by
 // CutText, so that each piece can be laid out, and events processed, on its

@@ -26,7 +26,7 @@ public:
     UnpackDirectory(const UnpackDirectory&) = delete;
     UnpackDirectory& operator=(const UnpackDirectory&) = delete;
 
-    // GBK text, without a trailing "/".
+    // UTF-8 text, without a trailing "/".
     const std::string& path() const { return m_path; }
 
 private:
@@ -34,7 +34,7 @@ private:
 };
 
 // Deletes the unpack directories that a crash or a kill left in runDirectory
-// (GBK): directories right inside it that hold kUnpackMarker as a file. Links
+// directories right inside it that hold kUnpackMarker as a file. Links
 // and unmarked directories stay. Only call it while no other reader may be
 // converting a book there.
 void RemoveLeftoverUnpackDirectories(const std::string& runDirectory);

@@ -18,7 +18,7 @@ struct ZipTime {
     bool operator==(const ZipTime&) const = default;
 };
 
-// One entry of a ZIP archive. Texts are GBK; the path is normalised (see
+// One entry of a ZIP archive. Texts are UTF-8; the path is normalised (see
 // NormalizeZipPath), so it is Directory + "/" + Name, or Name alone at the root.
 struct ZipEntryInfo {
     // False when both the CRC-32 and the uncompressed size are 0: such an entry

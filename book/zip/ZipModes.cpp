@@ -2,7 +2,6 @@
 
 #include "book/zip/ZipPath.h"
 #include "host/files/NativePath.h"
-#include "host/text/GbkCodec.h"
 
 #include <unzip.h>
 
@@ -31,8 +30,7 @@ std::optional<std::map<std::string, unsigned>> ReadZipUnixModes(const std::strin
         if ((info.version >> 8) != kMadeOnUnix)
             continue;
         std::string entry(name, info.size_filename < sizeof name ? info.size_filename : sizeof name - 1);
-        if (info.flag & kUtf8NameFlag)
-            entry = Utf8ToGbkText(entry);
+        entry = ZipNameText(entry, info.flag & kUtf8NameFlag);
         modes[NormalizeZipPath(entry)] = static_cast<unsigned>(info.external_fa >> 16) & (kTypeBits | 0777u);
     }
     unzClose(archive);

@@ -1,6 +1,8 @@
 #include "book/zip/ZipPath.h"
 
+#include "host/text/GbkCodec.h"
 #include "host/text/TextOps.h"
+#include "host/text/Unicode.h"
 
 #include <cstdio>
 
@@ -15,6 +17,10 @@ std::string NormalizeZipPath(std::string_view path) {
     return normal;
 }
 
+std::string ZipNameText(std::string_view bytes, bool flaggedUtf8) {
+    return flaggedUtf8 || IsWellFormedUtf8(bytes) ? std::string(bytes) : GbkToUtf8(bytes);
+}
+
 bool IsContainedZipPath(std::string_view path) {
     if (path.empty() || path.front() == '/' || path.find('\0') != std::string_view::npos)
         return false;
@@ -23,7 +29,6 @@ bool IsContainedZipPath(std::string_view path) {
                              ((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z'));
     if (driveLetter)
         return false;
-    // "/" is never the second byte of a GBK character, so splitting bytewise is exact.
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t end = path.find('/', start);

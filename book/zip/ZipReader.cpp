@@ -3,7 +3,6 @@
 #include "book/zip/ZipPath.h"
 #include "host/files/FileOps.h"
 #include "host/files/NativePath.h"
-#include "host/text/GbkCodec.h"
 #include "host/text/TextOps.h"
 
 #include <unzip.h>
@@ -204,10 +203,8 @@ bool ZipReader::GetEntryInfo(ZipEntryInfo& info) {
         if (unzGetCurrentFileInfo64(h, &file, name.data(), name.size(), nullptr, 0, comment.data(),
                                     comment.size()) != UNZ_OK)
             return false;
-        if (file.flag & kUtf8NamesFlag) {
-            name = Utf8ToGbkText(name);
-            comment = Utf8ToGbkText(comment);
-        }
+        name = ZipNameText(name, file.flag & kUtf8NamesFlag);
+        comment = ZipNameText(comment, file.flag & kUtf8NamesFlag);
 
         ZipEntryInfo filled;
         filled.IsFile = !(file.crc == 0 && file.uncompressed_size == 0);

@@ -46,8 +46,8 @@ struct ZipArchive;
 
 // One ZIP archive at a time over minizip's unzip interface: opening it,
 // describing its entries and writing them below a directory. Paths and entry
-// names are GBK text; entry names flagged as UTF-8 in the archive are
-// converted to GBK when read. No operation throws; failures are results.
+// names are UTF-8 text; entry names not flagged as UTF-8 in the archive
+// are decoded as GBK when they are not UTF-8 (ZipNameText). No operation throws; failures are results.
 class ZipReader {
 public:
     ZipReader() = default;

@@ -6,7 +6,7 @@
 
 namespace tav {
 
-// The drawing surface "画板1". Texts are GBK; "\r\n" inside a text continues on
+// The drawing surface "画板1". Texts are UTF-8; "\r\n" inside a text continues on
 // the next line at the same x. State set here (colours, font) holds for all
 // later drawing, as on a device context.
 class Canvas {

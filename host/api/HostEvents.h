@@ -24,7 +24,7 @@ public:
     virtual void onCanvasLeftPress(int /*x*/, int /*y*/) {}
     virtual void onCanvasRightPress(int /*x*/, int /*y*/) {}
     // A file was dropped on the main window (or handed over on the command line);
-    // the path is GBK text.
+    // the path is UTF-8 text.
     virtual void onFileDropped(const std::string& /*path*/) {}
     // A later start of the program asked this reader to carry out a command,
     // or handed it a book (GBK path) to open.

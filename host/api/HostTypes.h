@@ -21,7 +21,7 @@ constexpr int colourBlue(Colour c) {
 // The colour value a rich-edit box takes as "use the default text colour".
 constexpr Colour kAutomaticColour = 0xFF000000u;
 
-// A font as the canvas uses it. The face name is GBK text; the size is in points
+// A font as the canvas uses it. The face name is UTF-8 text; the size is in points
 // and becomes pixels as points * 96 / 72.
 struct FontDesc {
     int angle = 0; // tenths of a degree

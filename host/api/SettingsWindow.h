@@ -25,7 +25,7 @@ constexpr int kAbout = 2;   // "关于"
 } // namespace settingsTab
 
 // The controls of the modal settings window "通用设置" while it is open. Texts
-// are GBK. Its events (creation, tab change, button, check boxes, hotkey boxes,
+// are UTF-8. Its events (creation, tab change, button, check boxes, hotkey boxes,
 // destruction) arrive through HostEvents.
 class SettingsWindow {
 public:

@@ -1,14 +1,17 @@
 #pragma once
 
 #include "HostTypes.h"
+#include "host/text/TextEncoding.h"
 
 #include <string>
+#include <string_view>
 
 namespace tav {
 
 // Hidden word-wrapping text boxes, copies of the template "edit_copy". The box,
 // not the program, decides where display lines break, with the real metrics of
-// its font. Texts are GBK; offsets count characters from 0, lines from 0.
+// its font. Texts are UTF-8; offsets count characters from 0 (UTF-16 units in
+// the Qt boxes), lines from 0.
 class TextBoxes {
 public:
     virtual ~TextBoxes() = default;
@@ -18,7 +21,9 @@ public:
     virtual void setWidth(BoxId box, int pixels) = 0;
     virtual void setCharFormat(BoxId box, const std::string& face, int points, Colour colour) = 0;
     virtual void setVisible(BoxId box, bool visible) = 0;
-    virtual void setText(BoxId box, const std::string& text) = 0;
+    // A book's text goes in as its file has it, decoded by the box: there is
+    // no second copy of it in another encoding.
+    virtual void setText(BoxId box, std::string_view text, TextEncoding encoding = TextEncoding::Utf8) = 0;
 
     // Display lines after wrapping; 1 for an empty box, 0 for an unknown box.
     virtual int lineCount(BoxId box) = 0;

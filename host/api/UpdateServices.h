@@ -6,7 +6,7 @@
 
 namespace tav {
 
-// What the update check asks of the system. Paths are GBK text; nothing
+// What the update check asks of the system. Paths are UTF-8 text; nothing
 // throws, failures are results.
 class UpdateServices {
 public:

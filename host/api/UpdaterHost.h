@@ -33,7 +33,7 @@ public:
 
 // The updater's host: a small window with a label, a button and a progress
 // bar, a clock, a resumable download into a file, and process services. Texts
-// and paths are GBK.
+// and paths are UTF-8.
 class UpdaterHost {
 public:
     virtual ~UpdaterHost() = default;

@@ -56,7 +56,7 @@ public:
     // the pointer leaves through a region the X server cannot follow.
     virtual std::optional<bool> pointerOver(Control window) const = 0;
 
-    // The notification-area icon with the program's icon and this tip (GBK).
+    // The notification-area icon with the program's icon and this tip.
     // Its clicks arrive as HostEvents::onTrayEvent. Where no tray runs, the
     // icon is simply absent.
     virtual void showTrayIcon(const std::string& tip) = 0;

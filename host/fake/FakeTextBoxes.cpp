@@ -1,13 +1,15 @@
 #include "host/fake/FakeTextBoxes.h"
 
+#include "host/text/Unicode.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace tav {
 namespace {
 
-bool isLead(unsigned char c) {
-    return c >= 0x81 && c <= 0xFE;
+std::size_t charLength(const std::string& t, std::size_t i) {
+    return Utf8CharLength(t, i);
 }
 
 } // namespace
@@ -49,9 +51,9 @@ void FakeTextBoxes::setVisible(BoxId id, bool visible) {
         b->visible = visible;
 }
 
-void FakeTextBoxes::setText(BoxId id, const std::string& text) {
+void FakeTextBoxes::setText(BoxId id, std::string_view text, TextEncoding encoding) {
     if (Box* b = find(id)) {
-        b->text = text;
+        b->text = DecodeToUtf8(text, encoding);
         b->laidOut = false;
     }
 }
@@ -76,14 +78,15 @@ void FakeTextBoxes::layOut(Box& b) {
             used = 0;
             continue;
         }
-        const std::size_t width = isLead(static_cast<unsigned char>(t[i])) && i + 1 < t.size() ? 2 : 1;
+        const std::size_t length = charLength(t, i);
+        const std::size_t width = length > 1 ? 2 : 1;
         if (used + width > cols) {
             b.lines.emplace_back(begin, i);
             begin = i;
             used = 0;
         }
         used += width;
-        i += width;
+        i += length;
     }
     b.lines.emplace_back(begin, t.size());
     b.laidOut = true;
@@ -112,13 +115,13 @@ int FakeTextBoxes::findText(BoxId id, const std::string& text) {
     Box* b = find(id);
     if (!b || text.empty())
         return -1;
-    // Offsets count characters: walk the GBK text so a match starts on a character.
+    // Offsets count characters: walk the text so a match starts on a character.
     const std::string& t = b->text;
     int chars = 0;
     for (std::size_t i = 0; i < t.size(); ++chars) {
         if (t.compare(i, text.size(), text) == 0)
             return chars;
-        i += isLead(static_cast<unsigned char>(t[i])) && i + 1 < t.size() ? 2 : 1;
+        i += charLength(t, i);
     }
     return -1;
 }
@@ -131,7 +134,7 @@ int FakeTextBoxes::lineOfOffset(BoxId id, int offset) {
     const std::string& t = b->text;
     std::size_t i = 0;
     for (int chars = 0; chars < offset && i < t.size(); ++chars)
-        i += isLead(static_cast<unsigned char>(t[i])) && i + 1 < t.size() ? 2 : 1;
+        i += charLength(t, i);
     for (std::size_t k = 0; k < b->lines.size(); ++k) {
         const std::size_t nextBegin = k + 1 < b->lines.size() ? b->lines[k + 1].first : t.size() + 1;
         if (i < nextBegin)

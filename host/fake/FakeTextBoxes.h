@@ -8,8 +8,8 @@
 
 namespace tav {
 
-// Wrapping boxes with a monospaced rule, so logic tests know every line: a byte
-// of text is one column, a GBK double-byte character two (never split), and a
+// Wrapping boxes with a monospaced rule, so logic tests know every line: an
+// ASCII character is one column, any other character two (never split), and a
 // box holds (width - 10) / (pixel size / 2) columns per line. CR LF, CR and LF
 // end a line and belong to no line.
 class FakeTextBoxes final : public TextBoxes {
@@ -18,7 +18,7 @@ public:
     void setWidth(BoxId box, int pixels) override;
     void setCharFormat(BoxId box, const std::string& face, int points, Colour colour) override;
     void setVisible(BoxId box, bool visible) override;
-    void setText(BoxId box, const std::string& text) override;
+    void setText(BoxId box, std::string_view text, TextEncoding encoding = TextEncoding::Utf8) override;
     int lineCount(BoxId box) override;
     std::string lineText(BoxId box, int k) override;
     int findText(BoxId box, const std::string& text) override;
@@ -30,7 +30,7 @@ public:
         int points = 9;
         Colour colour = kAutomaticColour;
         bool visible = false;
-        std::string text;
+        std::string text;                                       // UTF-8
         std::vector<std::pair<std::size_t, std::size_t>> lines; // [begin, end) bytes
         bool laidOut = false;
     };

@@ -13,7 +13,7 @@ enum class AtomicLinks {
              // files, whose links nobody chose: the target is never written)
 };
 
-// Replaces the file at path (GBK) with bytes so that a crash or a kill at any
+// Replaces the file at path with bytes so that a crash or a kill at any
 // moment leaves either the old file or the new one, never a part of either:
 // the bytes go to a temporary file ".<name>.tmp-XXXXXX" in the same directory,
 // which is flushed to disk and then renamed over the target. An existing
@@ -23,7 +23,7 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes,
                      AtomicLinks links = AtomicLinks::Follow);
 
 // Deletes the temporary files that WriteFileAtomic calls cut short by a crash
-// left in directory dir (GBK). Only call it while no other process may be
+// left in directory dir. Only call it while no other process may be
 // writing files there.
 void RemoveStaleTemporaries(const std::string& dir);
 

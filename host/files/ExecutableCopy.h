@@ -4,7 +4,7 @@
 
 namespace tav {
 
-// Copies the running executable to target (GBK path) with its permission
+// Copies the running executable to target with its permission
 // bits, through a temporary file renamed into place, so target is never a
 // partial program. False on any failure, and then nothing is left behind.
 bool CopyOwnExecutable(const std::string& target);

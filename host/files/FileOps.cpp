@@ -1,7 +1,6 @@
 #include "FileOps.h"
 
 #include "host/files/NativePath.h"
-#include "host/text/TextOps.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -134,21 +133,8 @@ std::string ReadFileText(const std::string& path) {
     std::string text;
     if (ReadFileBytesInto(path, text) != FileRead::Done)
         return {};
-    std::size_t end = text.find('\0');
-    if (end == std::string::npos)
-        end = text.size();
-    // Most files hold no 0x1A at all; only when one is found do the characters
-    // before it need walking to see whether it is a character of its own.
-    std::size_t boundary = 0;
-    for (std::size_t mark = text.find('\x1A'); mark < end; mark = text.find('\x1A', boundary)) {
-        while (boundary < mark)
-            boundary += GbkCharLength(text, boundary);
-        if (boundary == mark) {
-            end = mark;
-            break;
-        }
-    }
-    text.resize(end);
+    // In UTF-8 text a 0x1A is always a character of its own.
+    text.resize(std::min({text.find('\0'), text.find('\x1A'), text.size()}));
     return text;
 }
 

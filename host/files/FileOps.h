@@ -10,7 +10,7 @@
 
 namespace tav {
 
-// Whole-file services. Paths are GBK text (see NativePath.h). None of them
+// Whole-file services. Paths are UTF-8 text (see NativePath.h). None of them
 // reports an error other than through its result.
 
 // Whether anything (file or directory) exists at path.

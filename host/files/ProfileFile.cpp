@@ -3,7 +3,7 @@
 #include "host/files/AtomicWrite.h"
 #include "host/files/FileOps.h"
 #include "host/files/ProfileLines.h"
-#include "host/text/TextOps.h"
+#include "host/text/GbkCodec.h"
 
 #include <string_view>
 #include <vector>
@@ -14,8 +14,18 @@ namespace {
 using Kind = ProfileLine::Kind;
 using Lines = std::vector<ProfileLine>;
 
+// ASCII letters lowered, but not the second bytes of GBK characters, which
+// may be letters.
+std::string lowerGbk(std::string_view text) {
+    std::string out(text);
+    for (std::size_t i = 0; i < out.size(); i += GbkCharLength(out, i))
+        if (out[i] >= 'A' && out[i] <= 'Z')
+            out[i] = static_cast<char>(out[i] - 'A' + 'a');
+    return out;
+}
+
 bool sameName(std::string_view a, std::string_view b) {
-    return LowerText(a) == LowerText(b);
+    return lowerGbk(a) == lowerGbk(b);
 }
 
 // Index of the first section header named section, or lines.size().
@@ -79,7 +89,8 @@ std::string spliced(std::string_view content, std::size_t from, std::size_t to, 
 } // namespace
 
 std::string ReadProfileString(const std::string& file, const std::string& section, const std::string& key) {
-    const std::string wantedSection = BytesToText(section), wantedKey = BytesToText(key);
+    const std::string wantedSection = Utf8ToGb18030(BytesToText(section)),
+                      wantedKey = Utf8ToGb18030(BytesToText(key));
     if (wantedKey.empty())
         return {};
     const std::string content = ReadFileBytes(file);
@@ -91,13 +102,13 @@ std::string ReadProfileString(const std::string& file, const std::string& sectio
     const std::size_t entry = findEntry(lines, header, end, wantedKey);
     if (entry == end)
         return {};
-    return fitBuffer(BytesToText(withoutQuotes(lines[entry].value)));
+    return GbkToUtf8(fitBuffer(BytesToText(withoutQuotes(lines[entry].value))));
 }
 
 bool WriteProfileString(const std::string& file, const std::string& section, const std::string& key,
                         const std::string& value) {
-    const std::string sectionName = BytesToText(section), keyName = BytesToText(key),
-                      text = BytesToText(value);
+    const std::string sectionName = Utf8ToGb18030(BytesToText(section)),
+                      keyName = Utf8ToGb18030(BytesToText(key)), text = Utf8ToGb18030(BytesToText(value));
     if (!storable(sectionName, keyName, text))
         return false;
     std::string content;

@@ -7,8 +7,10 @@ namespace tav {
 
 // The settings service: "private profile" INI files, behaving where the
 // program can notice like the Windows service its settings files come from.
-// File paths are GBK; section names, keys and values are GBK bytes on disk,
-// with no conversion.
+// Paths, section names, keys and values are the program's UTF-8 text; on disk
+// the names and values are GBK, as the program has always written them, and
+// GB18030 for the characters GBK cannot hold (see Utf8ToGb18030), so every
+// character survives. The conversion happens here and nowhere else.
 
 // A value is read as if into a buffer of this many bytes, terminator included.
 inline constexpr std::size_t kProfileValueBuffer = 10240;
@@ -16,8 +18,9 @@ inline constexpr std::size_t kProfileValueBuffer = 10240;
 // The value of key in section of file. Section and key names are compared
 // without regard to ASCII case, blanks around keys and values are ignored, and
 // a value enclosed in a pair of double or single quotes loses them. A missing
-// file, section or key reads as "". A value is cut to at most 10,239 bytes,
-// and one byte less when the cut would split a double-byte character.
+// file, section or key reads as "". A value is cut to at most 10,239 bytes
+// of the file, and one byte less when the cut would split a double-byte
+// character.
 std::string ReadProfileString(const std::string& file, const std::string& section, const std::string& key);
 
 // Sets key in section of file to value, written as "key=value". The file and

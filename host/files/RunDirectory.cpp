@@ -1,6 +1,6 @@
 #include "RunDirectory.h"
 
-#include "host/text/GbkCodec.h"
+#include "host/files/NativePath.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -98,7 +98,7 @@ std::string RunDirectoryFor(const RunDirectoryInputs& inputs, const std::string&
             makeDirectories(dir);
         }
     }
-    return Utf8ToGbkText(withoutTrailingSlashes(dir));
+    return PathFromNative(withoutTrailingSlashes(dir));
 }
 
 std::string RunDirectory() {
@@ -110,7 +110,7 @@ std::string RunDirectory() {
 }
 
 std::string ProgramDirectory() {
-    return Utf8ToGbkText(withoutTrailingSlashes(executableDir()));
+    return PathFromNative(withoutTrailingSlashes(executableDir()));
 }
 
 bool ProgramIsInstalled() {

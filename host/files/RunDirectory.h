@@ -18,7 +18,7 @@ struct RunDirectoryInputs {
 // write to /usr/bin, and that must not make it a run directory).
 bool IsInstalledProgramDir(const std::string& executableDir, const std::string& installBinDir);
 
-// The directory that holds the program's settings and history, as GBK text
+// The directory that holds the program's settings and history, as UTF-8 text
 // without a trailing "/" (so the root directory is ""):
 //   1. homeOverride when it is not empty, created when missing;
 //   2. otherwise executableDir when the program may write there and is not an
@@ -33,7 +33,7 @@ std::string RunDirectoryFor(const RunDirectoryInputs& inputs, const std::string&
 // installation's bin directory the program was built for.
 std::string RunDirectory();
 
-// The running executable's directory as GBK text, no trailing "/".
+// The running executable's directory as UTF-8 text, no trailing "/".
 std::string ProgramDirectory();
 // IsInstalledProgramDir for the running executable.
 bool ProgramIsInstalled();

@@ -1,7 +1,6 @@
 #include "host/files/TextPieces.h"
 
 #include "host/files/FileOps.h"
-#include "host/text/TextOps.h"
 
 #include <cerrno>
 #include <cstring>
@@ -56,22 +55,11 @@ void TextPieceReader::findTextEnd(std::size_t from) {
         m_pending.resize(end);
         m_textEnded = true;
     }
-    // Only a 0x1A needs the characters before it walked (from the start of
-    // the pending text, which is a character boundary), to see whether it is
-    // a character of its own or the second byte of one. A lead byte at the
-    // very end of the text stands alone, so a block's last byte is only
-    // decided once the next block or the end is known: the walk is done on
-    // the whole pending text.
-    std::size_t boundary = 0;
-    for (std::size_t mark = m_pending.find('\x1A', from); mark != std::string::npos;
-         mark = m_pending.find('\x1A', mark + 1)) {
-        while (boundary < mark)
-            boundary += GbkCharLength(m_pending, boundary);
-        if (boundary == mark) {
-            m_pending.resize(mark);
-            m_textEnded = true;
-            return;
-        }
+    // A 0x1A is a character of its own in UTF-8, and never part of a GBK
+    // or Big5 character.
+    if (const std::size_t mark = m_pending.find('\x1A', from); mark != std::string::npos) {
+        m_pending.resize(mark);
+        m_textEnded = true;
     }
 }
 

@@ -7,7 +7,7 @@
 namespace tav {
 
 // Reads the text ReadFileText would give for a file (it ends at the first NUL,
-// or at the first 0x1A that is a character of its own) piece by piece, so a
+// or at the first 0x1A) piece by piece, so a
 // search over a large book never holds it whole. Every piece but the last
 // ends just after a line feed; a line feed is never part of a double-byte
 // character's lead, so each piece starts on a character and a search that
@@ -17,7 +17,6 @@ namespace tav {
 // costs nothing.
 class TextPieceReader {
 public:
-    // path is GBK.
     explicit TextPieceReader(const std::string& path, std::size_t pieceBytes = 1u << 20);
     ~TextPieceReader();
     TextPieceReader(const TextPieceReader&) = delete;

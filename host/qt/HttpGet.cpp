@@ -96,7 +96,7 @@ HttpAnswer exchange(const QUrl& url, const QElapsedTimer& clock, int timeoutMs, 
 
 std::string HttpGet(const std::string& url, int timeoutMs, std::size_t maxBytes,
                     const std::function<bool()>& stop) {
-    QUrl address(FromGbk(url), QUrl::StrictMode);
+    QUrl address(FromUtf8(url), QUrl::StrictMode);
     QElapsedTimer clock;
     clock.start();
     // Redirects are followed within the same time, never from https to http.

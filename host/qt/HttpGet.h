@@ -18,7 +18,7 @@ std::string HttpGet(const std::string& url, int timeoutMs, std::size_t maxBytes,
                     const std::function<bool()>& stop = {});
 
 // Starts a program without a shell and without waiting for it. Paths and
-// arguments are GBK; false when it could not be started.
+// arguments are UTF-8; false when it could not be started.
 bool StartDetached(const std::string& path, const std::vector<std::string>& arguments);
 
 } // namespace tav

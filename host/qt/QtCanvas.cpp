@@ -70,7 +70,7 @@ void QtCanvas::writeText(int x, int y, const std::string& text) {
     p.setPen(toQColor(m_text));
     // (x, y) is the top-left of the text; "\r\n" goes on below at the same x.
     int top = y;
-    for (const QString& line : FromGbk(text).split(QStringLiteral("\r\n"))) {
+    for (const QString& line : FromUtf8(text).split(QStringLiteral("\r\n"))) {
         p.drawText(QPoint(x, top + m_ascent), line);
         top += m_lineHeight;
     }

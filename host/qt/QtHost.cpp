@@ -57,7 +57,7 @@ QtHost::QtHost(std::string runDirectory)
     });
     QObject::connect(window, &MainWindow::fileDropped, window, [this](const QString& path) {
         if (m_sink)
-            m_sink->onFileDropped(ToGbk(path));
+            m_sink->onFileDropped(ToUtf8(path));
     });
     QObject::connect(window->canvas(), &QtCanvas::leftPressed, window, [this](int x, int y) {
         if (m_sink)
@@ -140,7 +140,7 @@ bool QtHost::otherInstanceRunning(const std::string& name) {
             if (request.command)
                 m_sink->onRemoteCommand(*request.command);
             else
-                m_sink->onBookHandedOver(GbkPathFromNative(request.book));
+                m_sink->onBookHandedOver(PathFromNative(request.book));
         });
     // A reader whose channel cannot be made still runs; later starts then
     // find no one to hand their command to.
@@ -325,7 +325,7 @@ GlobalInput& QtHost::globalInput() {
 }
 
 void QtHost::setWindowTitle(const std::string& title) {
-    m_window->setWindowTitle(FromGbk(title));
+    m_window->setWindowTitle(FromUtf8(title));
 }
 
 void QtHost::setAlwaysOnTop(bool onTop) {
@@ -402,17 +402,17 @@ void QtHost::popupMenu(Point screen) {
 }
 
 void QtHost::setMenuItemText(MenuItem item, const std::string& text) {
-    m_menu->setText(item, FromGbk(text));
+    m_menu->setText(item, FromUtf8(text));
 }
 
 MessageResult QtHost::messageBox(const std::string& text, int style, const std::string& title) {
     QMessageBox box(m_window.get());
-    box.setWindowTitle(title.empty() ? QStringLiteral("信息：") : FromGbk(title));
+    box.setWindowTitle(title.empty() ? QStringLiteral("信息：") : FromUtf8(title));
     // Plain text, always: a message can carry outside text (a version from the
     // update server, a file name), and rich text would have Qt load what its
     // markup names, <img src="/dev/zero"> or a FIFO.
     box.setTextFormat(Qt::PlainText);
-    box.setText(FromGbk(text));
+    box.setText(FromUtf8(text));
     box.setIcon((style & msgbox::kErrorIcon) ? QMessageBox::Critical : QMessageBox::NoIcon);
     switch (style & 0xF) {
     case msgbox::kOkCancel:
@@ -443,11 +443,11 @@ MessageResult QtHost::messageBox(const std::string& text, int style, const std::
 bool QtHost::inputNumber(const std::string& message, const std::string& title, const std::string& initialText,
                          int& target) {
     const std::optional<QString> typed =
-        AskNumber(m_window.get(), FromGbk(message), FromGbk(title), FromGbk(initialText));
+        AskNumber(m_window.get(), FromUtf8(message), FromUtf8(title), FromUtf8(initialText));
     endIfEnded();
     if (!typed)
         return false;
-    target = LeadingInt(ToGbk(*typed));
+    target = LeadingInt(ToUtf8(*typed));
     return true;
 }
 
@@ -458,18 +458,17 @@ std::optional<std::string> QtHost::openFileDialog(const std::string& title, cons
     // The initial name, a pattern list such as "*.txt;*.epub", comes first so the
     // dialog opens showing every kind of book at once.
     QStringList filters;
-    const QString patterns = FromGbk(initialName);
+    const QString patterns = FromUtf8(initialName);
     if (patterns.contains(QLatin1Char('*')))
         filters << QStringLiteral("%1 (%2)").arg(
             patterns, QString(patterns).replace(QLatin1Char(';'), QLatin1Char(' ')));
-    const QStringList parts = FromGbk(filter).split(QLatin1Char('|'));
+    const QStringList parts = FromUtf8(filter).split(QLatin1Char('|'));
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
         filters << QStringLiteral("%1 (%2)").arg(
             parts[i], QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')));
 
-    const QString folder =
-        initialDirectory.empty() ? QDir::homePath() : QString::fromUtf8(GbkToUtf8(initialDirectory));
-    QFileDialog dialog(m_window.get(), FromGbk(title), folder);
+    const QString folder = initialDirectory.empty() ? QDir::homePath() : FromUtf8(initialDirectory);
+    QFileDialog dialog(m_window.get(), FromUtf8(title), folder);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(filters);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
@@ -478,7 +477,7 @@ std::optional<std::string> QtHost::openFileDialog(const std::string& title, cons
     endIfEnded();
     if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return ToGbk(dialog.selectedFiles().constFirst());
+    return ToUtf8(dialog.selectedFiles().constFirst());
 }
 
 } // namespace tav

@@ -69,7 +69,7 @@ void QtListSurface::writeText(int x, int y, const std::string& text) {
     p.rotate(-m_angle / 10.0);
     const QFontMetrics metrics(m_font);
     int top = 0;
-    for (const QString& line : FromGbk(text).split(QStringLiteral("\r\n"))) {
+    for (const QString& line : FromUtf8(text).split(QStringLiteral("\r\n"))) {
         p.drawText(QPoint(0, top + metrics.ascent()), line);
         top += metrics.height();
     }

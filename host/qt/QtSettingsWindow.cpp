@@ -192,7 +192,7 @@ void QtSettingsWindow::runModal() {
 
 void QtSettingsWindow::setAboutText(const std::string& text) {
     // "\r\n" is a line break.
-    m_about->setText(FromGbk(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    m_about->setText(FromUtf8(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 void QtSettingsWindow::setChecked(SettingsCheck box, bool ticked) {
@@ -205,7 +205,7 @@ bool QtSettingsWindow::checked(SettingsCheck box) const {
 
 void QtSettingsWindow::setHotkeyText(int action, const std::string& text) {
     if (action >= 0 && action < 6)
-        m_hotkeys[static_cast<std::size_t>(action)]->setText(FromGbk(text));
+        m_hotkeys[static_cast<std::size_t>(action)]->setText(FromUtf8(text));
 }
 
 // The note sits under the hotkey group; the window grows by its height, the
@@ -218,7 +218,7 @@ void QtSettingsWindow::setHotkeyNote(const std::string& text) {
         m_note->setWordWrap(true);
         m_note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
-    m_note->setText(FromGbk(text));
+    m_note->setText(FromUtf8(text));
     const int noteHeight = text.empty() ? 0 : m_note->heightForWidth(m_note->width());
     m_note->resize(m_note->width(), noteHeight);
     m_note->setVisible(!text.empty());
@@ -231,7 +231,7 @@ void QtSettingsWindow::setHotkeyNote(const std::string& text) {
 }
 
 std::string QtSettingsWindow::hotkeyText(int action) const {
-    return action >= 0 && action < 6 ? ToGbk(m_hotkeys[static_cast<std::size_t>(action)]->text())
+    return action >= 0 && action < 6 ? ToUtf8(m_hotkeys[static_cast<std::size_t>(action)]->text())
                                      : std::string();
 }
 
@@ -248,7 +248,7 @@ void QtSettingsWindow::setFaceIndex(int index) {
 }
 
 std::string QtSettingsWindow::selectedFace() const {
-    return m_faces->currentIndex() < 0 ? std::string() : ToGbk(m_faces->currentText());
+    return m_faces->currentIndex() < 0 ? std::string() : ToUtf8(m_faces->currentText());
 }
 
 void QtSettingsWindow::setColour(Colour c) {
@@ -266,11 +266,11 @@ bool QtSettingsWindow::colourEnabled() const {
 }
 
 void QtSettingsWindow::setButtonText(const std::string& text) {
-    m_button->setText(FromGbk(text));
+    m_button->setText(FromUtf8(text));
 }
 
 std::string QtSettingsWindow::buttonText() const {
-    return ToGbk(m_button->text());
+    return ToUtf8(m_button->text());
 }
 
 void QtSettingsWindow::close() {

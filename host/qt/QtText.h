@@ -1,18 +1,16 @@
 #pragma once
 
-#include "host/text/GbkCodec.h"
-
 #include <QString>
 #include <string>
 
 namespace tav {
 
-// The edges where the program's GBK text meets Qt's Unicode strings.
-inline QString FromGbk(const std::string& gbk) {
-    return QString::fromStdU16String(GbkToUtf16(gbk));
+// The edges where the program's UTF-8 text meets Qt's strings.
+inline QString FromUtf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
-inline std::string ToGbk(const QString& text) {
-    return Utf16ToGbk(text.toStdU16String());
+inline std::string ToUtf8(const QString& text) {
+    return text.toStdString();
 }
 
 } // namespace tav

@@ -121,7 +121,7 @@ void QtWindowEffects::showTrayIcon(const std::string& tip) {
                                  QTimer::singleShot(0, m_window, [this, kind] { m_onTray(kind); });
                          });
     }
-    m_tray->setToolTip(FromGbk(tip));
+    m_tray->setToolTip(FromUtf8(tip));
     m_tray->show();
 }
 

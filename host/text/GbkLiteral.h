@@ -1,16 +1,15 @@
 #pragma once
 
-#include "host/text/GbkCodec.h"
-
+#include <cstddef>
 #include <string>
 
 namespace tav::literals {
 
-// The program's texts are GBK, its sources UTF-8: "宋体"_gbk is the GBK text of
-// a literal, so sources stay readable. Converting a short literal costs about a
-// microsecond; keep it out of per-character loops.
+// Kept only so that branches written while the program's text was GBK merge
+// cleanly: "宋体"_gbk is now the literal's UTF-8 text as it stands. New code
+// writes plain literals; scripts/drop-gbk-literals.sh rewrites the old ones.
 inline std::string operator""_gbk(const char* utf8, std::size_t length) {
-    return Utf8ToGbkText(std::string_view(utf8, length));
+    return std::string(utf8, length);
 }
 
 } // namespace tav::literals

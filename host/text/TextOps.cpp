@@ -1,5 +1,7 @@
 #include "TextOps.h"
 
+#include "Unicode.h"
+
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -24,11 +26,11 @@ std::size_t findAtBoundary(std::string_view text, std::string_view what, std::si
         if (hit == npos)
             return npos;
         while (boundary < hit)
-            boundary += GbkCharLength(text, boundary);
+            boundary += Utf8CharLength(text, boundary);
         if (boundary == hit)
             return hit;
-        // hit was the second byte of a character; the next candidate can only
-        // start at the character after it.
+        // hit was inside a character; the next candidate can only start at the
+        // character after it.
         candidate = boundary;
     }
 }
@@ -70,7 +72,7 @@ int FindTextNoCase(std::string_view text, std::string_view what, int start) {
 int FindLastText(std::string_view text, std::string_view what) {
     std::size_t last = npos;
     for (std::size_t hit = findAtBoundary(text, what, 0); hit != npos;
-         hit = findAtBoundary(text, what, hit + GbkCharLength(text, hit)))
+         hit = findAtBoundary(text, what, hit + Utf8CharLength(text, hit)))
         last = hit;
     return toPosition(last);
 }
@@ -227,9 +229,10 @@ double RoundHalfAway(double value, int places) {
 
 std::string LowerText(std::string_view text) {
     std::string out(text);
-    for (std::size_t i = 0; i < out.size(); i += GbkCharLength(out, i))
-        if (out[i] >= 'A' && out[i] <= 'Z')
-            out[i] = static_cast<char>(out[i] - 'A' + 'a');
+    // No byte of a UTF-8 character beyond ASCII is an ASCII letter.
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     return out;
 }
 
@@ -237,9 +240,9 @@ std::string RemoveBlanks(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        std::size_t length = GbkCharLength(text, i);
+        std::size_t length = Utf8CharLength(text, i);
         std::string_view character = text.substr(i, length);
-        if (character != " " && character != "\xA1\xA1")
+        if (character != " " && character != "\u3000")
             out.append(character);
         i += length;
     }

@@ -7,26 +7,14 @@
 
 namespace tav {
 
-// Text operations over the program's GBK text. Positions count bytes from 1;
-// a search that finds nothing gives -1.
+// Text operations over the program's UTF-8 text. Positions count bytes from
+// 1; a search that finds nothing gives -1.
 //
-// GBK characters are one byte (below 0x81, or 0xFF) or two bytes (a lead byte
-// 0x81..0xFE and whatever byte follows it). Searching, replacing and splitting
-// only match at character boundaries, so a pattern such as "|" never matches
-// the second byte of a character like "\x81\x7C". The start position a caller
-// passes is taken to be a character boundary. Taking parts by position
-// (LeftText, RightText, MidText) counts plain bytes.
-
-// Whether b starts a two-byte GBK character.
-inline bool IsGbkLeadByte(unsigned char b) {
-    return b >= 0x81 && b <= 0xFE;
-}
-
-// Length in bytes (1 or 2) of the character that starts at byte offset pos of
-// text; a lead byte at the very end of the text stands alone.
-inline std::size_t GbkCharLength(std::string_view text, std::size_t pos) {
-    return IsGbkLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
-}
+// Searching, replacing and splitting only match at character boundaries (a
+// well-formed pattern in well-formed text can match nowhere else; in text with
+// stray bytes the boundaries are those the decoders count). The start position
+// a caller passes is taken to be a character boundary. Taking parts by
+// position (LeftText, RightText, MidText) counts plain bytes.
 
 // First occurrence of what in text at or after byte position start (from 1).
 // An empty what, or a start past the end, finds nothing; a start below 1
@@ -75,12 +63,10 @@ std::string NumberText(double value);
 // below it. Infinities and NaN come back unchanged.
 double RoundHalfAway(double value, int places);
 
-// ASCII letters A-Z lowered; every other byte, and both bytes of every
-// double-byte character, unchanged.
+// ASCII letters A-Z lowered; every other byte unchanged.
 std::string LowerText(std::string_view text);
 
-// text without its half-width blanks (0x20) and full-width blanks (the
-// character A1 A1).
+// text without its half-width blanks (U+0020) and full-width blanks (U+3000).
 std::string RemoveBlanks(std::string_view text);
 
 } // namespace tav

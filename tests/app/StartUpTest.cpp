@@ -4,6 +4,7 @@
 #include "host/fake/FakeHost.h"
 #include "host/files/FileOps.h"
 #include "host/files/ProfileFile.h"
+#include "host/text/GbkCodec.h"
 #include "host/text/GbkLiteral.h"
 #include "pages/LinesPerPage.h"
 #include "reader/OpenBook.h"
@@ -28,10 +29,10 @@ struct StartUpFixture : ::testing::Test {
 
     std::string ini() const { return dir.file("Ebook.ini"); }
     void set(const char* section, const char* key, const std::string& value) {
-        WriteProfileString(ini(), Utf8ToGbkText(section), Utf8ToGbkText(key), value);
+        WriteProfileString(ini(), std::string(section), std::string(key), value);
     }
     std::string get(const char* section, const char* key) {
-        return ReadProfileString(ini(), Utf8ToGbkText(section), Utf8ToGbkText(key));
+        return ReadProfileString(ini(), std::string(section), std::string(key));
     }
     void start() { host.loadMainWindow(); }
 };
@@ -78,8 +79,8 @@ TEST_F(StartUpFixture, FirstRunUsesTheDesignAndWritesTheResetValues) {
         EXPECT_EQ(get(e.section, e.key), e.value);
     }
     const std::string bytes = dir.read("Ebook.ini");
-    EXPECT_NE(bytes.find("标题栏=真"_gbk), std::string::npos);
-    EXPECT_EQ(bytes.find("自定义底色"_gbk), std::string::npos); // the reset leaves it alone
+    EXPECT_NE(bytes.find(Utf8ToGbkText("标题栏=真")), std::string::npos);
+    EXPECT_EQ(bytes.find(Utf8ToGbkText("自定义底色")), std::string::npos); // the reset leaves it alone
 }
 
 TEST_F(StartUpFixture, SecondRunReadsTheFileAndSaysNothing) {
@@ -127,7 +128,7 @@ TEST_F(StartUpFixture, SettingsAreReadWithTheirOwnRules) {
         SCOPED_TRACE(c.name);
         test::TempDir caseDir;
         for (const auto& [section, key, value] : c.values)
-            WriteProfileString(caseDir.file("Ebook.ini"), Utf8ToGbkText(section), Utf8ToGbkText(key), value);
+            WriteProfileString(caseDir.file("Ebook.ini"), std::string(section), std::string(key), value);
         FakeHost h(caseDir.path());
         App a(h);
         Reader r(a);
@@ -272,9 +273,9 @@ TEST_F(StartUpFixture, ACloseDuringTheSecondReadersMessageWritesNothing) {
 }
 
 TEST_F(StartUpFixture, AHistoryLineWithNulOrEndOfFileBytesCostsNoOtherRecord) {
-    const std::string pairs[] = {"甲|:|/书/甲.txt\r\n...10%|:|A 1-1 0:0:0\r\n"_gbk,
-                                 "乙|:|/书/乙.txt\r\n...20%|:|M 1-2 0:0:0\r\n"_gbk,
-                                 "丙|:|/书/丙.txt\r\n...30%|:|A 1-3 0:0:0\r\n"_gbk};
+    const std::string pairs[] = {Utf8ToGbkText("甲|:|/书/甲.txt\r\n...10%|:|A 1-1 0:0:0\r\n"),
+                                 Utf8ToGbkText("乙|:|/书/乙.txt\r\n...20%|:|M 1-2 0:0:0\r\n"),
+                                 Utf8ToGbkText("丙|:|/书/丙.txt\r\n...30%|:|A 1-3 0:0:0\r\n")};
     for (const std::string& damage : {std::string("x\0y", 3), std::string("x\x1Ay"), std::string("\0\x1A")}) {
         SCOPED_TRACE(damage.size());
         dir.write("Bookmark.lst", pairs[0] + damage + "\r\n" + pairs[1] + pairs[2]);

@@ -2,7 +2,11 @@
 #include "book/Encoding.h"
 #include "book/RegexMatches.h"
 #include "host/files/FileOps.h"
+#include "host/text/GbkCodec.h"
+#include "host/text/Unicode.h"
 #include "reader/ChapterList.h"
+#include "tests/support/EncodeText.h"
+#include "tests/support/SampleTexts.h"
 
 #include "tests/book/BookFixture.h"
 
@@ -18,7 +22,7 @@ struct ChapterCase {
     const char* what;
     std::string text;
     std::vector<std::string> titles; // none: the placeholder
-    enum class Stored { Gbk, Utf8, Utf8WithMark, Utf16 } stored = Stored::Gbk;
+    enum class Stored { Gbk, Utf8, Utf8WithMark, Utf16, Utf16Be, Big5, Gb18030 } stored = Stored::Gbk;
 };
 
 const ChapterCase kChapterCases[] = {
@@ -40,7 +44,30 @@ const ChapterCase kChapterCases[] = {
      {"第一章 开始", "第二章 继续"},
      ChapterCase::Stored::Utf8},
     {"UTF-8 with a byte-order mark", "第一章 开始\n", {"第一章 开始"}, ChapterCase::Stored::Utf8WithMark},
-    {"UTF-16 is not read", "第一章 开始\n", {}, ChapterCase::Stored::Utf16},
+    {"UTF-16 with its mark",
+     "序\r\n第一章 开始\r\n正文\r\n第二章 继续\r\n",
+     {"第一章 开始\r", "第二章 继续\r"},
+     ChapterCase::Stored::Utf16},
+    {"UTF-16BE with its mark",
+     "第一章 开始\n第二回 😂\n",
+     {"第一章 开始", "第二回 😂"},
+     ChapterCase::Stored::Utf16Be},
+    {"Big5",
+     test::TraditionalNovel(3),
+     {"第一章 歸途\r", "第二章 歸途\r", "第三章 歸途\r"},
+     ChapterCase::Stored::Big5},
+    {"characters GBK lacks, UTF-8",
+     "第一章 한국어 𠮷\n第二章：😂\n",
+     {"第一章 한국어 𠮷", "第二章：😂"},
+     ChapterCase::Stored::Utf8},
+    {"characters GBK lacks, GB18030",
+     "第一章 한국어 𠮷\n第二章：😂\n",
+     {"第一章 한국어 𠮷", "第二章：😂"},
+     ChapterCase::Stored::Gb18030},
+    {"a character GBK lacks is no separator",
+     "第一章😂\n第二章 对\n",
+     {"第二章 对"},
+     ChapterCase::Stored::Utf8},
 };
 
 std::string stored(const ChapterCase& c) {
@@ -51,14 +78,14 @@ std::string stored(const ChapterCase& c) {
         return c.text;
     case ChapterCase::Stored::Utf8WithMark:
         return "\xEF\xBB\xBF" + c.text;
-    case ChapterCase::Stored::Utf16: {
-        std::string bytes = "\xFF\xFE";
-        for (char16_t u : GbkToUtf16(Utf8ToGbkText(c.text))) {
-            bytes += static_cast<char>(u & 0xFF);
-            bytes += static_cast<char>(u >> 8);
-        }
-        return bytes;
-    }
+    case ChapterCase::Stored::Utf16:
+        return test::Utf16Book(c.text);
+    case ChapterCase::Stored::Utf16Be:
+        return test::Utf16Book(c.text, true);
+    case ChapterCase::Stored::Big5:
+        return test::EncodeText(c.text, "CP950");
+    case ChapterCase::Stored::Gb18030:
+        return Utf8ToGb18030(c.text);
     }
     return {};
 }
@@ -73,7 +100,7 @@ TEST_F(Chapters, FindsHeadingsAsTheExpressionReadsThem) {
         DetectChapters(app);
         std::vector<std::string> expected;
         for (const std::string& t : c.titles)
-            expected.push_back(Utf8ToGbkText(t));
+            expected.push_back(t);
         if (expected.empty())
             expected.push_back("未搜索到小说章节..."_gbk);
         EXPECT_EQ(app.state.ChapterTitles, expected);
@@ -83,11 +110,9 @@ TEST_F(Chapters, FindsHeadingsAsTheExpressionReadsThem) {
 
 // The headings of the whole text, read at once and searched in one go.
 std::vector<std::string> wholeTextHeadings(const std::string& path) {
-    std::string text = ReadFileText(path);
-    if (IsUtf8Text(text))
-        text = Utf8ToGbk(text);
+    const std::string text = DecodeToUtf8(ReadFileText(path), DetectBookEncoding(path));
     std::vector<std::string> found;
-    ForEachMatch(text, HeadingExpression(), [&](std::string_view m) { found.emplace_back(m); });
+    ForEachHeading(text, [&](std::string_view m) { found.emplace_back(m); });
     if (found.empty())
         found.push_back("未搜索到小说章节..."_gbk);
     return found;
@@ -112,8 +137,8 @@ TEST_F(Chapters, PiecewiseSearchFindsWhatTheWholeTextSearchFinds) {
         {"two-byte UTF-8 sequences, then a UTF-8 verdict", "caf\xC3\xA9\n" + ascii + "\n第一章 开始\n"},
         {"the text ends at a NUL", gbkBook + std::string("\0", 1) + Utf8ToGbkText("第九章 不在\n")},
         {"the text ends at a 0x1A of its own", gbkBook + "\n\x1A" + Utf8ToGbkText("第九章 不在\n")},
-        {"a 0x1A after a lead byte is a character's second byte",
-         gbkBook + "\n\x81\x1A" + Utf8ToGbkText("第九章 在\n")},
+        {"a 0x1A after a stray byte ends the text too",
+         gbkBook + "\n\x81\x1A" + Utf8ToGbkText("第九章 不在\n")},
         {"a line far longer than a piece", std::string(300, 'x') + Utf8ToGbkText("第一章 长") +
                                                std::string(300, 'y') + "\n" + Utf8ToGbkText("第二章 短\n")},
         {"a byte-order mark", "\xEF\xBB\xBF" + ascii + "\n第一章 开始\n"},

@@ -56,7 +56,7 @@ struct InspectTool : ::testing::Test {
 TEST_F(InspectTool, PrintsTheLayout) {
     const ToolRun r = run("info " + book());
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out, "chunks 1\nlines 7\nlines_per_page 4\npages 2\nutf8 no\n");
+    EXPECT_EQ(r.out, "chunks 1\nlines 7\nlines_per_page 4\npages 2\nencoding UTF-8\n");
 
     // Narrower pages wrap more; a larger font fits fewer lines.
     const ToolRun narrow = run("--width 100 info " + book());

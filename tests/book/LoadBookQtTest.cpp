@@ -1,16 +1,20 @@
 // Loading real files into the real wrapping boxes (QtTextBoxes) under Qt's
 // offscreen platform.
 
+#include "book/Chapters.h"
 #include "book/FindPage.h"
 #include "book/LineBreaks.h"
 #include "book/LoadBook.h"
 #include "host/qt/wrap/QtFonts.h"
+#include "host/text/GbkCodec.h"
 #include "host/text/GbkLiteral.h"
 #include "host/text/TextOps.h"
 #include "pages/LinesPerPage.h"
 #include "pages/PagePainter.h"
 #include "reader/OpenBook.h"
 #include "state/App.h"
+#include "tests/support/EncodeText.h"
+#include "tests/support/SampleTexts.h"
 #include "tests/support/TempDir.h"
 #include "tools/ToolHost.h"
 
@@ -39,7 +43,7 @@ std::string novel(int paragraphs) {
             text += words[next() % std::size(words)];
         text += p % 4 == 0 ? "\r\n\r\n" : "\r\n";
     }
-    return Utf8ToGbkText(text);
+    return text;
 }
 
 struct QtLoading : ::testing::Test {
@@ -103,6 +107,55 @@ TEST_F(QtLoading, PagesRunThroughTheBookAcrossChunks) {
     }
 }
 
+// The same book in every encoding readers have: the same pages, the same
+// chapters, and the characters GBK lacks on the page and found by a search.
+TEST_F(QtLoading, ReadsEveryEncodingToTheSamePages) {
+    const std::string rare = "　　😂 ❤️ 한국어 𠮷 𡈽 ｱｲｳ ½ naïve\r\n";
+    const std::string text = "第一章 开端\r\n" + rare + novel(30) + "第九十九章 终\r\n" + rare;
+    const std::string traditional = test::TraditionalNovel(12);
+    const struct {
+        const char* what;
+        std::string bytes;
+        TextEncoding encoding;
+        const std::string& text;
+    } books[] = {
+        {"UTF-8", text, TextEncoding::Utf8, text},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + text, TextEncoding::Utf8, text},
+        {"UTF-16LE", test::Utf16Book(text), TextEncoding::Utf16Le, text},
+        {"UTF-16BE", test::Utf16Book(text, true), TextEncoding::Utf16Be, text},
+        {"GB18030", Utf8ToGb18030(text), TextEncoding::Gbk, text},
+        {"Big5", test::EncodeText(traditional, "CP950"), TextEncoding::Big5, traditional},
+        {"Traditional in GBK", Utf8ToGbkText(traditional), TextEncoding::Gbk, traditional},
+    };
+    for (const auto& b : books) {
+        SCOPED_TRACE(b.what);
+        ASSERT_FALSE(b.bytes.empty());
+        // The pages the UTF-8 text has.
+        ASSERT_TRUE(LoadBook(app, book("reference.txt", b.text), 4096));
+        std::vector<std::vector<std::string>> pages;
+        for (int n = 1; n <= app.state.PageCount; ++n)
+            pages.push_back(pageLines(n));
+
+        ASSERT_TRUE(LoadBook(app, book("book.txt", b.bytes), 4096));
+        EXPECT_STREQ(EncodingName(app.state.BookEncoding), EncodingName(b.encoding));
+        ASSERT_EQ(app.state.PageCount, static_cast<int>(pages.size()));
+        for (int n = 1; n <= app.state.PageCount; ++n)
+            ASSERT_EQ(pageLines(n), pages[static_cast<std::size_t>(n - 1)]) << "page " << n;
+        app.state.BookPath = app.state.LoadedBookPath;
+        ASSERT_TRUE(FindChapterTitles(app));
+        if (&b.text == &text) {
+            EXPECT_EQ(app.state.ChapterTitles.size(), 4u);
+            EXPECT_EQ(pageLines(1)[1], "　　😂 ❤️ 한국어 𠮷 𡈽 ｱｲｳ ½ naïve");
+            EXPECT_EQ(FindPageOfText(app, "한국어 𠮷 𡈽"), 1);
+            EXPECT_EQ(FindPageOfText(app, "第九十九章 终"), app.state.PageCount);
+        } else {
+            EXPECT_EQ(app.state.ChapterTitles.size(), 12u);
+            EXPECT_EQ(FindPageOfText(app, "第十章 歸途"), FindPageOfText(app, "第十章"));
+            EXPECT_GT(FindPageOfText(app, "第十章 歸途"), 1);
+        }
+    }
+}
+
 TEST_F(QtLoading, FindsThePageThatShowsALine) {
     ASSERT_TRUE(LoadBook(app, book("novel.txt", novel(120)), 4096));
     const AppState& s = app.state;
@@ -119,14 +172,14 @@ TEST_F(QtLoading, FindsThePageThatShowsALine) {
 }
 
 TEST_F(QtLoading, AUtf8BookShowsAsItsGbkTwin) {
-    const std::string gbk = novel(30);
+    const std::string gbk = Utf8ToGbkText(novel(30));
     ASSERT_TRUE(LoadBook(app, book("gbk.txt", gbk), 4096));
     std::vector<std::string> gbkPages;
     for (int n = 1; n <= app.state.PageCount; ++n)
         gbkPages.push_back(ComposePage(app, n));
 
     ASSERT_TRUE(LoadBook(app, book("utf8.txt", GbkToUtf8(gbk)), 4096 * 3 / 2));
-    EXPECT_TRUE(app.state.ChunksAreUtf8);
+    EXPECT_EQ(app.state.BookEncoding, TextEncoding::Utf8);
     std::vector<std::string> utf8Pages;
     for (int n = 1; n <= app.state.PageCount; ++n)
         utf8Pages.push_back(ComposePage(app, n));

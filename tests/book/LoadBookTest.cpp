@@ -1,6 +1,7 @@
 #include "book/LoadBook.h"
 #include "book/Encoding.h"
 #include "book/LineBreaks.h"
+#include "host/text/GbkCodec.h"
 #include "host/text/TextOps.h"
 
 #include "tests/book/BookFixture.h"
@@ -145,7 +146,7 @@ TEST_F(Loading, ChunkingNeverChangesTheDisplayLines) {
         SCOPED_TRACE(b.what);
         const std::string whole = NormalizeLineBreaks(b.bytes);
         const std::vector<std::string> expected =
-            displayLinesOf(IsUtf8Text(whole) ? Utf8ToGbk(whole) : whole);
+            displayLinesOf(IsUtf8Text(whole) ? whole : GbkToUtf8(whole));
         const std::string path = book("book.txt", b.bytes);
         // Every piece must be able to hold a line break: longer than the longest line.
         std::size_t longest = 0;
@@ -164,15 +165,20 @@ TEST_F(Loading, DropsBlankLinesAndALeadingBreak) {
     EXPECT_EQ(displayLines(), (std::vector<std::string>{"first", "second"}));
 }
 
-TEST_F(Loading, ConvertsAUtf8BookDecidedOnItsFirstChunk) {
+TEST_F(Loading, DecodesABookAsItsFirstChunkDecides) {
     ASSERT_TRUE(LoadBook(app, book("utf8.txt", "\xE4\xB8\xAD\xE6\x96\x87\r\nabc"), 8));
-    EXPECT_TRUE(app.state.ChunksAreUtf8);
-    EXPECT_EQ(displayLines(), (std::vector<std::string>{"\xD6\xD0\xCE\xC4", "abc"}));
+    EXPECT_EQ(app.state.BookEncoding, TextEncoding::Utf8);
+    EXPECT_EQ(displayLines(), (std::vector<std::string>{"中文", "abc"}));
 
-    // The first chunk is plain ASCII: the book is taken as GBK, all of it.
+    ASSERT_TRUE(LoadBook(app, book("gbk.txt", "\xD6\xD0\xCE\xC4\r\nabc"), 8));
+    EXPECT_EQ(app.state.BookEncoding, TextEncoding::Gbk);
+    EXPECT_EQ(displayLines(), (std::vector<std::string>{"中文", "abc"}));
+
+    // The first chunk is plain ASCII: the book is taken as GBK, all of it
+    // (E4 B8 is 涓, AD a byte of its own).
     ASSERT_TRUE(LoadBook(app, book("late.txt", "abc\r\n\xE4\xB8\xAD"), 5));
-    EXPECT_FALSE(app.state.ChunksAreUtf8);
-    EXPECT_EQ(displayLines(), (std::vector<std::string>{"abc", "\xE4\xB8\xAD"}));
+    EXPECT_EQ(app.state.BookEncoding, TextEncoding::Gbk);
+    EXPECT_EQ(displayLines(), (std::vector<std::string>{"abc", GbkToUtf8("\xE4\xB8\xAD")}));
 }
 
 TEST_F(Loading, KeepsOnlyAnEpubBooksChunks) {
@@ -187,12 +193,11 @@ TEST_F(Loading, KeepsOnlyAnEpubBooksChunks) {
     EXPECT_EQ(displayLines(), (std::vector<std::string>{"one", "two", "three"}));
     EXPECT_EQ(app.state.TextChunks, (std::vector<std::string>{"one\r\ntwo", "three"}));
 
-    // An EPUB book's chunks are GBK already, even when their first bytes look
-    // like UTF-8 (涓 then 「: E4 B8, A1 B8): converting again would garble them.
-    app.state.TextChunks = {"\xE4\xB8\xA1\xB8"};
+    // An EPUB book's chunks are UTF-8 already.
+    app.state.TextChunks = {"中「"};
     ASSERT_TRUE(LoadBook(app, dir.file("no-such.epub")));
-    EXPECT_FALSE(app.state.ChunksAreUtf8);
-    EXPECT_EQ(displayLines(), (std::vector<std::string>{"\xE4\xB8\xA1\xB8"}));
+    EXPECT_EQ(app.state.BookEncoding, TextEncoding::Utf8);
+    EXPECT_EQ(displayLines(), (std::vector<std::string>{"中「"}));
 }
 
 TEST_F(Loading, AFailedLoadLeavesNoBook) {

@@ -1,6 +1,7 @@
 #include "bookmarks/History.h"
 #include "book/LoadBook.h"
 #include "host/fake/FakeHost.h"
+#include "host/text/GbkCodec.h"
 #include "host/text/GbkLiteral.h"
 #include "tests/support/FakeBook.h"
 #include "tests/support/TempDir.h"
@@ -107,10 +108,14 @@ TEST_F(HistoryFixture, BookmarkFileRoundTrip) {
         std::vector<std::string> records;
         std::string writtenBack;
     } cases[] = {
-        {"pairs",
-         "小说|:|/b/小说.txt\r\n...1.6667%|:|A 3-14 9:5:26\r\n"_gbk,
-         {"小说|:|/b/小说.txt"_gbk, "...1.6667%|:|A 3-14 9:5:26"},
-         "小说|:|/b/小说.txt\r\n...1.6667%|:|A 3-14 9:5:26\r\n"_gbk},
+        {"pairs, in GBK",
+         Utf8ToGbkText("小说|:|/b/小说.txt\r\n...1.6667%|:|A 3-14 9:5:26\r\n"),
+         {"小说|:|/b/小说.txt", "...1.6667%|:|A 3-14 9:5:26"},
+         Utf8ToGbkText("小说|:|/b/小说.txt\r\n...1.6667%|:|A 3-14 9:5:26\r\n")},
+        {"names GBK lacks, in GB18030",
+         Utf8ToGb18030("한국어 𠮷|:|/b/한국어 𠮷.txt\r\n...5%|:|A 3-14 9:5:26\r\n"),
+         {"한국어 𠮷|:|/b/한국어 𠮷.txt", "...5%|:|A 3-14 9:5:26"},
+         Utf8ToGb18030("한국어 𠮷|:|/b/한국어 𠮷.txt\r\n...5%|:|A 3-14 9:5:26\r\n")},
         {"last line without CR LF",
          "a|:|/a.txt\r\n...5%|:|M 1-1 0:0:0",
          {"a|:|/a.txt", "...5%|:|M 1-1 0:0:0"},

@@ -28,7 +28,7 @@ struct UpdateCheckFixture : ::testing::Test {
         setting("标题栏", "真"_gbk); // the file exists: start-up writes no reset values
     }
     void setting(const char* key, const std::string& value) {
-        WriteProfileString(dir.file("Ebook.ini"), "其他"_gbk, Utf8ToGbkText(key), value);
+        WriteProfileString(dir.file("Ebook.ini"), "其他"_gbk, std::string(key), value);
     }
     bool exists(const char* name) const { return FileExists(dir.file(name)); }
 };

@@ -62,7 +62,7 @@ TEST_F(UpdaterFixture, TheButtonDownloadsPausesAndResumesAndTheLabelFollowsTheBy
     for (const Tick& t : ticks) {
         host.setReceived(t.received);
         updater.onTimerTick();
-        EXPECT_EQ(host.label(), Utf8ToGbkText(t.label));
+        EXPECT_EQ(host.label(), std::string(t.label));
         EXPECT_EQ(host.progress(), t.progress);
     }
 

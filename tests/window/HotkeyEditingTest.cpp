@@ -19,8 +19,8 @@ struct Editing : test::InputFixture {
         host.deactivateMainWindow();
     }
     std::string section() const {
-        // The [热键] section as it stands in the file, GBK lines joined by "\n".
-        const std::string text = dir.read("Ebook.ini");
+        // The [热键] section as it stands in the file (GBK), lines joined by "\n".
+        const std::string text = GbkToUtf8(dir.read("Ebook.ini"));
         const std::string head = "[热键]"_gbk;
         std::size_t at = text.find(head);
         if (at == std::string::npos)

@@ -46,14 +46,14 @@ TEST(HotkeyNames, KeyNamesCoverDigitsLettersFKeysAndTheNamedKeysOnly) {
         {-1, ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(KeyName(c.code), Utf8ToGbkText(c.name)) << c.code;
+        EXPECT_EQ(KeyName(c.code), std::string(c.name)) << c.code;
 }
 
 TEST(HotkeyNames, ModifierNamesNameEverySumAndNothingElse) {
     const char* names[] = {"",      "Ctrl键",      "Shift键",      "Ctrl键Shift键",
                            "Alt键", "Ctrl键Alt键", "Shift键Alt键", "Ctrl键Shift键Alt键"};
     for (int code = 0; code < 8; ++code)
-        EXPECT_EQ(ModifierName(code), Utf8ToGbkText(names[code])) << code;
+        EXPECT_EQ(ModifierName(code), std::string(names[code])) << code;
     EXPECT_EQ(ModifierName(8), "");
     EXPECT_EQ(ModifierName(-4), "");
 }

@@ -3,6 +3,7 @@
 #include "app/Reader.h"
 #include "host/fake/FakeHost.h"
 #include "host/files/ProfileFile.h"
+#include "host/text/GbkCodec.h"
 #include "host/text/GbkLiteral.h"
 #include "tests/support/TempDir.h"
 
@@ -27,13 +28,13 @@ struct InputFixture : ::testing::Test {
 
     std::string ini() const { return dir.file("Ebook.ini"); }
     void set(const char* section, const char* key, const std::string& value) {
-        WriteProfileString(ini(), Utf8ToGbkText(section), Utf8ToGbkText(key), value);
+        WriteProfileString(ini(), std::string(section), std::string(key), value);
     }
     std::string get(const char* section, const char* key) {
-        return ReadProfileString(ini(), Utf8ToGbkText(section), Utf8ToGbkText(key));
+        return ReadProfileString(ini(), std::string(section), std::string(key));
     }
     void writeDefaultHotkeys() {
-        set("其他", "自动更新", Utf8ToGbkText("假"));
+        set("其他", "自动更新", std::string("假"));
         set("热键", "RJ_鼠标中键", "519");
         const char* names[] = {"Boss", "上一页", "下一页", "透明", "增加书签", "历史书签"};
         for (int i = 0; i < 6; ++i) {

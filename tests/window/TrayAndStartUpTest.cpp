@@ -24,10 +24,10 @@ struct WindowEffectsReader : ::testing::Test {
     WindowEffectsReader() { host.setEventSink(&reader); }
 
     void set(const char* key, const char* value) {
-        WriteProfileString(dir.file("Ebook.ini"), "其他"_gbk, Utf8ToGbkText(key), Utf8ToGbkText(value));
+        WriteProfileString(dir.file("Ebook.ini"), "其他"_gbk, std::string(key), std::string(value));
     }
     std::string get(const char* key) {
-        return ReadProfileString(dir.file("Ebook.ini"), "其他"_gbk, Utf8ToGbkText(key));
+        return ReadProfileString(dir.file("Ebook.ini"), "其他"_gbk, std::string(key));
     }
 };
 

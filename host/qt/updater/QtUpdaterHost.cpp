@@ -58,16 +58,16 @@ std::string QtUpdaterHost::programDirectory() const {
 }
 
 void QtUpdaterHost::showWindow(const std::string& caption) {
-    m_window->setWindowTitle(FromGbk(caption));
+    m_window->setWindowTitle(FromUtf8(caption));
     m_window->show();
 }
 
 void QtUpdaterHost::setLabel(const std::string& text) {
-    m_label->setText(FromGbk(text));
+    m_label->setText(FromUtf8(text));
 }
 
 void QtUpdaterHost::setButtonCaption(const std::string& caption) {
-    m_button->setText(FromGbk(caption));
+    m_button->setText(FromUtf8(caption));
 }
 
 void QtUpdaterHost::setProgress(int percent) {
@@ -79,7 +79,7 @@ void QtUpdaterHost::startTimer(int intervalMs) {
 }
 
 void QtUpdaterHost::startDownload(const std::string& url, const std::string& path, std::int64_t maxBytes) {
-    m_download->start(QUrl(FromGbk(url)), QString::fromStdString(NativePath(path)), maxBytes);
+    m_download->start(QUrl(FromUtf8(url)), QString::fromStdString(NativePath(path)), maxBytes);
 }
 
 void QtUpdaterHost::pauseDownload() {

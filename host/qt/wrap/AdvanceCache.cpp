@@ -88,7 +88,7 @@ std::string AdvanceCachePath(const std::string& dir, const std::string& key) {
 
 std::vector<CharMetrics::Known> ReadAdvanceCache(const std::string& path, const std::string& key) {
     std::string file;
-    if (ReadFileBytesInto(GbkPathFromNative(path), file, kMaxFileBytes + 1) != FileRead::Done ||
+    if (ReadFileBytesInto(PathFromNative(path), file, kMaxFileBytes + 1) != FileRead::Done ||
         file.size() > kMaxFileBytes)
         return {};
     std::string_view in = file;
@@ -161,7 +161,7 @@ bool WriteAdvanceCache(const std::string& path, const std::string& key,
         std::filesystem::permissions(dir, std::filesystem::perms::owner_all, error);
     // The file is the program's own: a link put in its place is replaced, and
     // whatever it named is never written.
-    return WriteFileAtomic(GbkPathFromNative(path), file, AtomicLinks::Replace);
+    return WriteFileAtomic(PathFromNative(path), file, AtomicLinks::Replace);
 }
 
 std::string DefaultAdvanceCacheDirectory() {

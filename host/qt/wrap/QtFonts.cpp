@@ -1,7 +1,5 @@
 #include "QtFonts.h"
 
-#include "host/text/GbkCodec.h"
-
 #include <QFontDatabase>
 #include <QSet>
 #include <QString>
@@ -83,10 +81,9 @@ int PointsToPixels(int points) {
     return points > 0 ? (std::min(points, kMaxPoints) * 96 + 36) / 72 : 1;
 }
 
-QFont MakeFont(const std::string& gbkFace, int points, bool bold, bool italic, bool underline,
-               bool strikeout) {
+QFont MakeFont(const std::string& face, int points, bool bold, bool italic, bool underline, bool strikeout) {
     QFont font;
-    font.setFamilies(familiesOf(QString::fromUtf8(GbkToUtf8(gbkFace))));
+    font.setFamilies(familiesOf(QString::fromStdString(face)));
     font.setPixelSize(PointsToPixels(points));
     font.setBold(bold);
     font.setItalic(italic);

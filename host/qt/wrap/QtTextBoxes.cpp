@@ -4,15 +4,16 @@
 #include "CharMetrics.h"
 #include "LineBreaker.h"
 #include "QtFonts.h"
-#include "host/text/GbkCodec.h"
+#include "host/text/TextEncoding.h"
+#include "host/text/Unicode.h"
 
 #include <algorithm>
 
 namespace tav {
 namespace {
 
-// A box as the template "edit_copy" makes it: 宋体 (GBK) at 9 points.
-const std::string kTemplateFace = "\xCB\xCE\xCC\xE5";
+// A box as the template "edit_copy" makes it: 宋体 at 9 points.
+const std::string kTemplateFace = "宋体";
 constexpr int kTemplatePoints = 9;
 
 // Measured afresh when a font's stored measures are read: Chinese and Latin
@@ -28,8 +29,8 @@ bool sameEntry(const CharMetrics::Entry& a, const CharMetrics::Entry& b) {
 }
 
 // A text ends at its first NUL byte.
-std::string_view untilNul(const std::string& text) {
-    return std::string_view(text).substr(0, std::min(text.size(), text.find('\0')));
+std::string_view untilNul(std::string_view text) {
+    return text.substr(0, std::min(text.size(), text.find('\0')));
 }
 
 } // namespace
@@ -118,16 +119,16 @@ void QtTextBoxes::setVisible(BoxId id, bool visible) {
         box->visible = visible;
 }
 
-void QtTextBoxes::setText(BoxId id, const std::string& text) {
+void QtTextBoxes::setText(BoxId id, std::string_view text, TextEncoding encoding) {
     Box* box = find(id);
     if (!box)
         return;
     cancelLayout(*box);
-    const std::string_view gbk = untilNul(text);
+    const std::string_view bytes = untilNul(text);
     box->text = {}; // first, so that its block can go back when it was the last
     try {
-        box->text = m_texts.allocate(GbkToUtf16Length(gbk));
-        GbkToUtf16Into(gbk, box->text.data());
+        box->text = m_texts.allocate(DecodedUtf16Length(bytes, encoding));
+        DecodeToUtf16Into(bytes, encoding, box->text.data());
     } catch (const std::bad_alloc&) {
         box->text = {}; // out of memory: the box stays empty rather than fail
     }
@@ -160,7 +161,11 @@ std::string QtTextBoxes::lineText(BoxId id, int k) {
         line.remove_suffix(1);
     if (!line.empty() && line.back() == u'\r')
         line.remove_suffix(1);
-    return Utf16ToGbk(line.substr(0, kMaxLineChars));
+    std::size_t keep = std::min<std::size_t>(line.size(), kMaxLineChars);
+    // A cut never splits a character beyond the first plane.
+    if (keep < line.size() && keep > 0 && line[keep - 1] >= 0xD800 && line[keep - 1] <= 0xDBFF)
+        --keep;
+    return Utf16ToUtf8(line.substr(0, keep));
 }
 
 int QtTextBoxes::findText(BoxId id, const std::string& text) {
@@ -168,7 +173,7 @@ int QtTextBoxes::findText(BoxId id, const std::string& text) {
     if (!box)
         return -1;
     // The text does not change while a layout reads it; no need to wait.
-    const std::u16string needle = GbkToUtf16(untilNul(text));
+    const std::u16string needle = Utf8ToUtf16(untilNul(text));
     if (needle.empty())
         return -1;
     const std::size_t at = box->text.view().find(needle);

@@ -57,7 +57,7 @@ public:
     void setWidth(BoxId box, int pixels) override;
     void setCharFormat(BoxId box, const std::string& face, int points, Colour colour) override;
     void setVisible(BoxId box, bool visible) override;
-    void setText(BoxId box, const std::string& text) override;
+    void setText(BoxId box, std::string_view text, TextEncoding encoding = TextEncoding::Utf8) override;
 
     int lineCount(BoxId box) override;
     std::string lineText(BoxId box, int k) override;

@@ -3,7 +3,9 @@
 #include "book/LoadBook.h"
 #include "book/epub/UnpackDirectory.h"
 #include "book/zip/ZipReader.h"
+#include "host/text/GbkCodec.h"
 #include "host/text/GbkLiteral.h"
+#include "host/text/Unicode.h"
 #include "reader/OpenBook.h"
 #include "tests/book/epub/EpubFixture.h"
 #include "tests/book/zip/RawZip.h"
@@ -33,8 +35,9 @@ std::string repeat(const std::string& piece, int times) {
     return out;
 }
 
+// The program's text of a chunk or title: UTF-8, whatever the file held.
 std::string gbk(const std::string& utf8) {
-    return Utf8ToGbkText(utf8);
+    return utf8;
 }
 
 // A content file of more than 2,048 bytes whose text, stripped and squeezed, is
@@ -80,8 +83,9 @@ TEST_F(ConvertEpubTest, ConvertsContentFilesInNavigationOrder) {
     const std::string ch2 = "<html><body>\n<h1>第二章 深入</h1>\n\n\n<p>雨落。</p>\n" +
                             repeat("<p>风起。</p>\n", 200) + "</body></html>\n";
     const std::string ch2Text = gbk("\n第二章 深入\n\n\n雨落。\n" + repeat("风起。\n", 200) + "\n");
-    const std::string ch3 =
-        gbk("<html><body>\r\n<p>第三章</p>\r\n" + repeat("<p>风起。</p>\r\n", 200) + "</body></html>");
+    // A content file in GBK, as some books made for Chinese readers have.
+    const std::string ch3 = Utf8ToGbkText("<html><body>\r\n<p>第三章</p>\r\n" +
+                                          repeat("<p>风起。</p>\r\n", 200) + "</body></html>");
     const std::string ch3Text = gbk("第三章\r\n" + repeat("风起。\r\n", 200));
     const std::string ncx = NcxText("边缘之书", {{Label("封面"), "Text/cover.xhtml"},
                                                  {Label("前言"), "Text/preface.xhtml"},
@@ -477,9 +481,9 @@ TEST_F(ConvertEpubTest, ABookBeyondItsTextLimitsOpensWithWhatFits) {
         // The long chapter's first part, cut between characters: it ends on a
         // whole line ("。") or a whole character.
         const std::string part = chunks[1];
-        EXPECT_EQ(part.substr(0, 6), "第二章"_gbk);
+        EXPECT_EQ(part.substr(0, 9), "第二章");
         EXPECT_LT(part.size(), std::size_t{16} << 10);
-        EXPECT_EQ(Utf8ToGbkText(GbkToUtf8(part)), part);
+        EXPECT_TRUE(IsWellFormedUtf8(part));
         std::size_t text = 0;
         for (const std::string& chunk : chunks)
             text += chunk.size();

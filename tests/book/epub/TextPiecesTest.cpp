@@ -20,7 +20,7 @@ TEST(TextPieces, CutsAtTheLastLineBreakElseBetweenCharacters) {
         {"the last CR LF; the next piece starts after it", "ab\r\ncd\r\nef", 9, 6, 8},
         {"a CR LF split by the limit does not count", "ab\r\ncd\r\nef", 7, 2, 4},
         {"LF only", "ab\ncd\nef", 7, 5, 6},
-        {"no break: never half a GBK character", "中中中"_gbk, 3, 2, 2},
+        {"no break: never part of a character", "中中中", 5, 3, 3},
         {"no break, ASCII", "abcdef", 4, 4, 4},
     };
     for (const auto& c : cases) {

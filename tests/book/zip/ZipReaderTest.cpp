@@ -2,6 +2,7 @@
 
 #include "book/zip/ZipListing.h"
 #include "book/zip/ZipPath.h"
+#include "host/text/GbkCodec.h"
 #include "host/text/GbkLiteral.h"
 #include "tests/book/zip/ArchiveWriter.h"
 #include "tests/book/zip/FileTree.h"
@@ -175,10 +176,9 @@ TEST(NormalizeZipPath, FoldsSeparators) {
         {"OEBPS/", "OEBPS"},
         {"OEBPS\\Text\\ch1.xhtml", "OEBPS/Text/ch1.xhtml"},
         {"a//b", "a/b"},
-        {"a///b", "a//b"},            // one pass
-        {"a/b//", "a/b"},             // "//" folds, then one trailing "/" goes
-        {"\x81\x5C/x", "\x81\x5C/x"}, // "\" as the second byte of a character stays
-        {"目录\\a"_gbk, "目录/a"_gbk},
+        {"a///b", "a//b"}, // one pass
+        {"a/b//", "a/b"},  // "//" folds, then one trailing "/" goes
+        {"目录\\a", "目录/a"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -459,20 +459,25 @@ TEST_F(ZipReaderTest, StopsAtTheEntryBudget) {
     EXPECT_EQ(tree(target).size(), 10u);
 }
 
-TEST_F(ZipReaderTest, NamesBecomeGbkAndFilesUtf8) {
+TEST_F(ZipReaderTest, NamesAreReadAsUtf8OrGbkAndFilesUtf8) {
     const std::string utf8Name = "第一章.xhtml";
-    ASSERT_TRUE(reader.Open(archive(
-        "names.zip", {{"OEBPS/" + utf8Name, "flagged", {}, true}, {"GBK/" + "第二章.xhtml"_gbk, "plain"}})));
+    ASSERT_TRUE(reader.Open(archive("names.zip", {{"OEBPS/" + utf8Name, "flagged", {}, true},
+                                                  {"GBK/" + Utf8ToGbkText("第二章.xhtml"), "plain"},
+                                                  {"UTF8/" + utf8Name, "unflagged"}})));
     std::vector<ZipEntryInfo> list;
     std::string filter;
-    ASSERT_EQ(reader.ListEntries(list, filter, false), 2);
-    EXPECT_EQ(list[0].Name, "第一章.xhtml"_gbk); // flagged UTF-8 in the archive
-    EXPECT_EQ(list[1].Name, "第二章.xhtml"_gbk); // taken as GBK
+    ASSERT_EQ(reader.ListEntries(list, filter, false), 3);
+    EXPECT_EQ(list[0].Name, "第一章.xhtml"); // flagged UTF-8 in the archive
+    EXPECT_EQ(list[1].Name, "第二章.xhtml"); // not UTF-8: taken as GBK
+    EXPECT_EQ(list[2].Name, "第一章.xhtml"); // unflagged, but well-formed UTF-8
     EXPECT_EQ(extract().result, kZipExtractDone);
-    EXPECT_EQ(
-        (std::map<std::string, std::string>{
-            {"GBK/", ""}, {"GBK/第二章.xhtml", "plain"}, {"OEBPS/", ""}, {"OEBPS/第一章.xhtml", "flagged"}}),
-        tree(target));
+    EXPECT_EQ((std::map<std::string, std::string>{{"GBK/", ""},
+                                                  {"GBK/第二章.xhtml", "plain"},
+                                                  {"OEBPS/", ""},
+                                                  {"OEBPS/第一章.xhtml", "flagged"},
+                                                  {"UTF8/", ""},
+                                                  {"UTF8/第一章.xhtml", "unflagged"}}),
+              tree(target));
 }
 
 TEST_F(ZipReaderTest, ReadsCommentsWhole) {

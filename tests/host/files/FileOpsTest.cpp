@@ -50,7 +50,7 @@ TEST_F(FileOpsTest, FilesNamedInGbkBytesAreFoundByTheirNames) {
     EXPECT_EQ(NativePath(gbkName), gbkName);
     EXPECT_TRUE(FileExists(gbkName));
     EXPECT_EQ(ReadFileBytes(gbkName), "old");
-    EXPECT_EQ(GbkPathFromNative(gbkName), gbkName); // as the command line gives it
+    EXPECT_EQ(PathFromNative(gbkName), gbkName); // as the command line gives it
 
     // Where the UTF-8 name exists, or neither does, the UTF-8 name is meant.
     const std::string both = m_dir.path() + "/" + "书.txt"_gbk;
@@ -58,7 +58,7 @@ TEST_F(FileOpsTest, FilesNamedInGbkBytesAreFoundByTheirNames) {
     WriteRaw(m_dir.path() + "/书.txt", "utf-8");
     EXPECT_EQ(ReadFileBytes(both), "utf-8");
     EXPECT_EQ(NativePath(m_dir.path() + "/" + "新书.txt"_gbk), m_dir.path() + "/新书.txt");
-    EXPECT_EQ(GbkPathFromNative(m_dir.path() + "/新书.txt"), m_dir.path() + "/" + "新书.txt"_gbk);
+    EXPECT_EQ(PathFromNative(m_dir.path() + "/新书.txt"), m_dir.path() + "/" + "新书.txt"_gbk);
 }
 
 TEST_F(FileOpsTest, DeletesFilesOnlyAsFilesAndDirectoriesWhole) {
@@ -171,19 +171,14 @@ TEST_F(FileOpsTest, TextEndsAtNulOrAtAnEndOfFileMarkThatIsACharacter) {
          "\x1A"
          "abc",
          ""},
-        {"0x1A as second byte",
+        {"0x1A after a stray byte",
          "\x81\x1A"
          "cd",
-         "\x81\x1A"
-         "cd"},
-        {"0x1A after a second byte",
-         "\x81\x1A\x1A"
-         "cd",
-         "\x81\x1A"},
+         "\x81"},
         {"0x1A after Chinese",
-         "中文"_gbk + "\x1A"
-                      "x",
-         "中文"_gbk},
+         "中文\x1A"
+         "x",
+         "中文"},
         {"NUL before 0x1A", std::string("a\0b\x1A", 4), "a"},
         {"0x1A before NUL",
          std::string("a\x1A"

@@ -1,6 +1,7 @@
 #include "host/files/ProfileFile.h"
 
 #include "ScratchDir.h"
+#include "host/text/GbkCodec.h"
 #include "host/text/GbkLiteral.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,16 @@ protected:
 TEST_F(ProfileFileTest, StoresGbkBytesWithCrLfInANewFile) {
     ASSERT_TRUE(WriteProfileString(m_ini, "其他"_gbk, "标题栏"_gbk, "真"_gbk));
     EXPECT_EQ(ReadRaw(m_ini), "[\xC6\xE4\xCB\xFB]\r\n\xB1\xEA\xCC\xE2\xC0\xB8=\xD5\xE6\r\n");
-    EXPECT_EQ(read("\xC6\xE4\xCB\xFB", "\xB1\xEA\xCC\xE2\xC0\xB8"), "\xD5\xE6");
+    EXPECT_EQ(read("其他", "标题栏"), "真");
+}
+
+// What GBK cannot hold goes to the file as GB18030 and comes back whole; the
+// rest of the line stays GBK.
+TEST_F(ProfileFileTest, StoresWhatGbkLacksAsGb18030) {
+    ASSERT_TRUE(WriteProfileString(m_ini, "其他", "书名", "한국어 😂 𠮷"));
+    EXPECT_EQ(ReadRaw(m_ini),
+              "[\xC6\xE4\xCB\xFB]\r\n\xCA\xE9\xC3\xFB=" + Utf8ToGb18030("한국어 😂 𠮷") + "\r\n");
+    EXPECT_EQ(read("其他", "书名"), "한국어 😂 𠮷");
 }
 
 TEST_F(ProfileFileTest, BuildsSectionsAndKeysInOrder) {
@@ -50,25 +60,25 @@ TEST_F(ProfileFileTest, RewritesInPlaceKeepingEverythingElse) {
                                  "窗口高度=500\n"
                                  "\n"
                                  "[Unknown]\n"
-                                 "keep = me\n"_gbk;
-    WriteRaw(m_ini, original);
+                                 "keep = me\n";
+    WriteRaw(m_ini, Utf8ToGbkText(original));
 
     ASSERT_TRUE(WriteProfileString(m_ini, "窗口"_gbk, "窗口宽度"_gbk, "640"));
     ASSERT_TRUE(WriteProfileString(m_ini, "窗口"_gbk, "新键"_gbk, "1"));
     ASSERT_TRUE(WriteProfileString(m_ini, "字体"_gbk, "字体大小"_gbk, "12"));
     ASSERT_TRUE(WriteProfileString(m_ini, "unknown", "ADDED", "2"));
-    EXPECT_EQ(ReadRaw(m_ini), "; reader settings\n"
-                              "[窗口]\n"
-                              "窗口宽度=640\n"
-                              "; height follows\n"
-                              "窗口高度=500\n"
-                              "新键=1\n"
-                              "\n"
-                              "[Unknown]\n"
-                              "keep = me\n"
-                              "ADDED=2\n"
-                              "[字体]\n"
-                              "字体大小=12\n"_gbk);
+    EXPECT_EQ(ReadRaw(m_ini), Utf8ToGbkText("; reader settings\n"
+                                            "[窗口]\n"
+                                            "窗口宽度=640\n"
+                                            "; height follows\n"
+                                            "窗口高度=500\n"
+                                            "新键=1\n"
+                                            "\n"
+                                            "[Unknown]\n"
+                                            "keep = me\n"
+                                            "ADDED=2\n"
+                                            "[字体]\n"
+                                            "字体大小=12\n"));
 }
 
 TEST_F(ProfileFileTest, AddsLineEndsWhereTheFileLacksThem) {
@@ -132,8 +142,8 @@ TEST_F(ProfileFileTest, ReadsAsTheSettingsServiceDoes) {
         {"Missing", "Size", ""},
         {"", "orphan", ""},
         {"Fonts", "", ""},
-        {"\xB0\x41", "k", "trail byte section"},
-        {"\xB0\x61", "k", ""}, // a second byte is no letter to fold
+        {GbkToUtf8("\xB0\x41"), "k", "trail byte section"},
+        {GbkToUtf8("\xB0\x61"), "k", ""}, // a second byte in the file is no letter to fold
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "[" << c.section << "] " << c.key);

@@ -42,7 +42,7 @@ TEST(RunDirectory, PrefersOverrideThenWritableExecutableDirThenConfigDir) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(RunDirectoryFor(c.inputs), Utf8ToGbkText(c.expected));
+        EXPECT_EQ(RunDirectoryFor(c.inputs), std::string(c.expected));
         if (c.created) {
             EXPECT_TRUE(fs::is_directory(c.expected));
         }
@@ -84,7 +84,7 @@ TEST(RunDirectory, ReadsTheEnvironmentAndTheRunningExecutable) {
     ScopedEnv empty("TAVRELO_HOME", "");
     // The test runs from its build directory, which is writable.
     const fs::path exe = fs::read_symlink("/proc/self/exe");
-    EXPECT_EQ(RunDirectory(), Utf8ToGbkText(exe.parent_path().string()));
+    EXPECT_EQ(RunDirectory(), std::string(exe.parent_path().string()));
 }
 
 // An installed program keeps its files in the configuration directory even
@@ -112,8 +112,8 @@ TEST(RunDirectory, AnInstalledProgramNeverUsesItsOwnDirectory) {
         EXPECT_EQ(IsInstalledProgramDir(c.exeDir, c.installBinDir), c.installed);
     }
     const RunDirectoryInputs inputs{"", bin, root + "/xdg", root};
-    EXPECT_EQ(RunDirectoryFor(inputs, bin), Utf8ToGbkText(root + "/xdg/Tavrelo"));
-    EXPECT_EQ(RunDirectoryFor(inputs, root + "/elsewhere/bin"), Utf8ToGbkText(bin));
+    EXPECT_EQ(RunDirectoryFor(inputs, bin), std::string(root + "/xdg/Tavrelo"));
+    EXPECT_EQ(RunDirectoryFor(inputs, root + "/elsewhere/bin"), std::string(bin));
 }
 
 } // namespace

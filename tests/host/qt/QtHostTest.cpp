@@ -142,7 +142,7 @@ TEST_F(QtHostFixture, MessageTextIsShownAsItStandsNeverAsMarkup) {
             shown = label->textFormat() == Qt::PlainText ? label->text() : QStringLiteral("(not plain)");
         box->button(QMessageBox::No)->click();
     });
-    EXPECT_EQ(host.messageBox(ToGbk(markup), msgbox::kYesNo, "Tavrelo Update"), MessageResult::No);
+    EXPECT_EQ(host.messageBox(ToUtf8(markup), msgbox::kYesNo, "Tavrelo Update"), MessageResult::No);
     EXPECT_EQ(format, Qt::PlainText);
     EXPECT_EQ(shown, markup);
 }

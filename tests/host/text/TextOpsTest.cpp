@@ -1,7 +1,5 @@
 #include "host/text/TextOps.h"
 
-#include "host/text/GbkLiteral.h"
-
 #include <climits>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -11,12 +9,9 @@
 namespace tav {
 namespace {
 
-using namespace tav::literals;
-
-// "\x81\x7C" is one GBK character whose second byte is "|"; "\xB0\x41" one
-// whose second byte is "A". Both trap any byte-by-byte treatment.
-const std::string kPipeTrail = "\x81\x7C";
-const std::string kUpperTrail = "\xB0\x41";
+// 中 is E4 B8 AD: a pattern made of the end of one character and the start of
+// the next (AD E4) or of a character's last bytes (B8 AD) is no match.
+const std::string kZhong = "中";
 
 TEST(FindText, FindsOnlyAtCharacterBoundaries) {
     struct Case {
@@ -34,15 +29,13 @@ TEST(FindText, FindsOnlyAtCharacterBoundaries) {
         {"abc", "", 1, -1},  // nothing to look for
         {"", "a", 1, -1},
         {"abc", "abcd", 1, -1},
-        {"a" + kPipeTrail + "|b", "|", 1, 4}, // the pipe inside the character is skipped
-        {kPipeTrail + kPipeTrail, "|", 1, -1},
-        {kPipeTrail + kPipeTrail, "\x7C\x81", 1, -1},
-        {"第一章 开始"_gbk, "章"_gbk, 1, 5},
-        {"中文中文"_gbk, "文"_gbk, 3, 3},
-        {"中文中文"_gbk, "文"_gbk, 5, 7},
-        // A byte pair that straddles two characters is no match.
-        {"\xB0\xA1\xB0\xA1", "\xA1\xB0", 1, -1},
-        // A lead byte at the very end stands alone.
+        {kZhong + kZhong, "\xB8\xAD", 1, -1},
+        {kZhong + kZhong, "\xAD\xE4", 1, -1},
+        {"第一章 开始", "章", 1, 7},
+        {"中文中文", "文", 4, 4},
+        {"中文中文", "文", 7, 10},
+        {"a😂b", "b", 1, 6},
+        // A stray byte stands alone.
         {"ab\x81", "\x81", 1, 3},
     };
     for (const Case& c : cases) {
@@ -58,10 +51,11 @@ TEST(FindText, IgnoringCaseFoldsOnlyAsciiLetters) {
         int start, expected;
     };
     const Case cases[] = {
-        {"Hello World", "WORLD", 1, 7},       {"Hello World", "world", 8, -1}, {"abcABC", "Abc", 2, 4},
-        {"a" + kUpperTrail + "a", "a", 2, 4}, // the "A" inside the character is not a letter
-        {kUpperTrail, "\xB0\x61", 1, -1},     // nor is another character its lower case
-        {"第ABC章"_gbk, "abc", 1, 3},
+        {"Hello World", "WORLD", 1, 7},
+        {"Hello World", "world", 8, -1},
+        {"abcABC", "Abc", 2, 4},
+        {"第ABC章", "abc", 1, 4},
+        {"ÀB", "àb", 1, -1}, // only ASCII letters have a case here
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "text \"" << c.text << "\" what \"" << c.what << "\"");
@@ -75,13 +69,10 @@ TEST(FindText, FindsTheLastOccurrence) {
         int expected;
     };
     const Case cases[] = {
-        {"abcabc", "abc", 4},
-        {"aaaa", "aa", 3}, // overlapping occurrences count
-        {"abc", "x", -1},
-        {"abc", "", -1},
-        {"", "a", -1},
-        {"|" + kPipeTrail, "|", 1}, // the last "|" byte is inside a character
-        {"章节章节"_gbk, "章"_gbk, 5},
+        {"abcabc", "abc", 4},  {"aaaa", "aa", 3}, // overlapping occurrences count
+        {"abc", "x", -1},      {"abc", "", -1},
+        {"", "a", -1},         {kZhong + "\xB8\xAD", "\xB8\xAD", 4}, // the bytes inside 中 are no match
+        {"章节章节", "章", 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "text \"" << c.text << "\" what \"" << c.what << "\"");
@@ -109,8 +100,8 @@ TEST(TextParts, CountBytesAndStayInsideTheText) {
         {"mid start 0", MidText("abcdef", 0, 3), ""},
         {"mid start negative", MidText("abcdef", -1, 3), ""},
         {"mid no count", MidText("abcdef", 2, 0), ""},
-        {"bytes, not characters", LeftText("中文"_gbk, 2), "中"_gbk},
-        {"mid of GBK", MidText("中文字"_gbk, 3, 2), "文"_gbk},
+        {"bytes, not characters", LeftText("中文", 3), "中"},
+        {"mid of UTF-8", MidText("中文字", 4, 3), "文"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,8 +120,8 @@ TEST(ReplaceAllText, ReplacesEveryWholeCharacterMatch) {
         {"abc", "", "x", "abc"},
         {"abab", "ab", "abab", "abababab"}, // the replacement is not searched again
         {"", "a", "b", ""},
-        {"x" + kPipeTrail + "|", "|", "/", "x" + kPipeTrail + "/"},
-        {"<br>第一章<br>"_gbk, "<br>", "\r\n", "\r\n第一章\r\n"_gbk},
+        {kZhong + kZhong, "\xAD\xE4", "x", kZhong + kZhong},
+        {"<br>第一章<br>", "<br>", "\r\n", "\r\n第一章\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "text \"" << c.text << "\" from \"" << c.from << "\"");
@@ -154,10 +145,9 @@ TEST(SplitText, KeepsInnerEmptyPiecesAndNeverSplitsACharacter) {
         {"", "|", {}},
         {"abc", "", {"abc"}},
         {"one|&|two|&|", "|&|", {"one", "two"}},
-        {"\xB0\xA1" + kPipeTrail + "|b", "|", {"\xB0\xA1" + kPipeTrail, "b"}},
-        {kPipeTrail + "&|" + "x|&|", "|&|", {kPipeTrail + "&|x"}},
-        {"第一行\r\n第二行\r\n"_gbk, "\r\n", {"第一行"_gbk, "第二行"_gbk}},
-        {"甲　乙"_gbk, "　"_gbk, {"甲"_gbk, "乙"_gbk}},
+        {kZhong + "|" + kZhong, "\xAD|", {kZhong + "|" + kZhong}},
+        {"第一行\r\n第二行\r\n", "\r\n", {"第一行", "第二行"}},
+        {"甲　乙", "　", {"甲", "乙"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "text \"" << c.text << "\" separator \"" << c.separator << "\"");
@@ -271,11 +261,11 @@ TEST(RoundHalfAway, RoundsTheNumberAsWrittenHalvesAwayFromZero) {
     EXPECT_TRUE(std::isnan(RoundHalfAway(NAN, 2)));
 }
 
-TEST(LowerText, LowersOnlyAsciiLettersOutsideDoubleByteCharacters) {
+TEST(LowerText, LowersOnlyAsciiLetters) {
     EXPECT_EQ(LowerText("Hello, WORLD 123"), "hello, world 123");
-    EXPECT_EQ(LowerText(kUpperTrail + "AZ"), kUpperTrail + "az");
+    EXPECT_EQ(LowerText("ÀÉ"), "ÀÉ");
     EXPECT_EQ(LowerText("\x81"), "\x81");
-    EXPECT_EQ(LowerText("中ABC文"_gbk), "中abc文"_gbk);
+    EXPECT_EQ(LowerText("中ABC文"), "中abc文");
 }
 
 TEST(RemoveBlanks, RemovesHalfAndFullWidthBlanksThatAreWholeCharacters) {
@@ -284,11 +274,9 @@ TEST(RemoveBlanks, RemovesHalfAndFullWidthBlanksThatAreWholeCharacters) {
     };
     const Case cases[] = {
         {" a b ", "ab"},
-        {"　　第一章　开始"_gbk, "第一章开始"_gbk},
-        {"\t\r\n", "\t\r\n"}, // only the two kinds of blank
-        // "\xB0\xA1" + "\xA1\xB0": the A1 A1 bytes straddle two characters.
-        {"\xB0\xA1\xA1\xB0", "\xB0\xA1\xA1\xB0"},
-        {"\x81\x20", "\x81\x20"}, // a space as second byte stays
+        {"　　第一章　开始", "第一章开始"},
+        {"\t\r\n", "\t\r\n"},      // only the two kinds of blank
+        {"\xE3\x80 ", "\xE3\x80"}, // a cut-short 　 is no blank; the space is
         {"", ""},
     };
     for (const Case& c : cases) {

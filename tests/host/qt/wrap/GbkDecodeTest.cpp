@@ -1,5 +1,6 @@
 // GbkToUtf16 decodes through a table; it must give what glibc's iconv gives,
-// with U+FFFD for each byte or byte pair iconv refuses.
+// with U+FFFD for each byte or byte pair iconv refuses, and GB18030's
+// character for a four-byte sequence.
 #include "host/text/GbkCodec.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +30,25 @@ std::u16string IconvDecode(std::string_view gbk) {
         if (errno == E2BIG)
             continue;
         const auto lead = static_cast<unsigned char>(src[0]);
-        const std::size_t skip = lead >= 0x81 && lead <= 0xFE && left >= 2 ? 2 : 1;
-        out += u'\uFFFD';
+        const auto at = [&](std::size_t i) { return static_cast<unsigned char>(src[i]); };
+        const bool fourByte = lead >= 0x81 && lead <= 0xFE && left >= 4 && at(1) >= 0x30 && at(1) <= 0x39 &&
+                              at(2) >= 0x81 && at(2) <= 0xFE && at(3) >= 0x30 && at(3) <= 0x39;
+        const std::size_t skip = fourByte ? 4 : lead >= 0x81 && lead <= 0xFE && left >= 2 ? 2 : 1;
+        if (fourByte) {
+            iconv_t gb18030 = iconv_open("UTF-16LE", "GB18030");
+            char16_t units[2];
+            char* in = src;
+            std::size_t inLeft = 4;
+            char* unitsOut = reinterpret_cast<char*>(units);
+            std::size_t unitsRoom = sizeof units;
+            if (iconv(gb18030, &in, &inLeft, &unitsOut, &unitsRoom) == static_cast<std::size_t>(-1))
+                out += u'\uFFFD';
+            else
+                out.append(units, (sizeof units - unitsRoom) / 2);
+            iconv_close(gb18030);
+        } else {
+            out += u'\uFFFD';
+        }
         src += skip;
         left -= skip;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);

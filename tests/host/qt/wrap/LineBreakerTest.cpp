@@ -5,7 +5,7 @@
 #include "MixedText.h"
 #include "host/qt/wrap/CharMetrics.h"
 #include "host/qt/wrap/QtFonts.h"
-#include "host/text/GbkCodec.h"
+#include "host/text/Unicode.h"
 
 #include <gtest/gtest.h>
 
@@ -35,19 +35,17 @@ std::string FirstDifference(const std::vector<std::int32_t>& actual,
     if (k == actual.size() && k == expected.size())
         return "none";
     const std::size_t from = k > 0 ? static_cast<std::size_t>(expected[k - 1]) : 0;
-    return "line " + std::to_string(k) + " after \"" +
-           tav::GbkToUtf8(tav::Utf16ToGbk(text.substr(from, 60))) +
+    return "line " + std::to_string(k) + " after \"" + tav::Utf16ToUtf8(text.substr(from, 60)) +
            "\": " + (k < actual.size() ? std::to_string(actual[k]) : "end") + " instead of " +
            (k < expected.size() ? std::to_string(expected[k]) : "end");
 }
 
 TEST_P(LineBreakerVsQTextLayout, GivesTheSameLineStarts) {
     const Setting s = GetParam();
-    const std::string face = tav::Utf8ToGbkText(s.face);
+    const std::string face = std::string(s.face);
     const QFont font = tav::MakeFont(face, s.points);
     // The text as a box holds it: through GBK.
-    const std::u16string text =
-        tav::GbkToUtf16(tav::Utf8ToGbkText(tav::test::MixedText(s.width + s.points, 500)));
+    const std::u16string text = tav::Utf8ToUtf16(tav::test::MixedText(s.width + s.points, 500));
 
     tav::CharMetrics metrics;
     tav::LineBreaker breaker(metrics, font, s.width);
@@ -78,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Fonts, LineBreakerVsQTextLayout, ::testing::ValuesIn(Al
                          });
 
 TEST(LineBreaker, EmptyTextAndBreaksGiveLinesOfTheirOwn) {
-    const QFont font = tav::MakeFont(tav::Utf8ToGbkText("宋体"), 10);
+    const QFont font = tav::MakeFont(std::string("宋体"), 10);
     tav::CharMetrics metrics;
     tav::LineBreaker breaker(metrics, font, 100);
     struct Case {
@@ -94,7 +92,7 @@ TEST(LineBreaker, EmptyTextAndBreaksGiveLinesOfTheirOwn) {
         {u"a\n\r\nb", {0, 2, 4}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(tav::GbkToUtf8(tav::Utf16ToGbk(c.text)));
+        SCOPED_TRACE(tav::Utf16ToUtf8(c.text));
         std::vector<std::int32_t> starts;
         breaker.breakText(c.text, starts);
         EXPECT_EQ(starts, c.starts);
@@ -114,7 +112,7 @@ std::u16string Repeat(std::u16string_view piece, int times) {
 // for QTextLayout to answer, and the cuts must be its own.
 TEST_P(LineBreakerVsQTextLayout, CutsLongWordsWhereQTextLayoutDoes) {
     const Setting s = GetParam();
-    const QFont font = tav::MakeFont(tav::Utf8ToGbkText(s.face), s.points);
+    const QFont font = tav::MakeFont(std::string(s.face), s.points);
     const std::u16string chinese = Repeat(u"天色渐晚，山路弯弯，他说：“走吧。”", 60);
     const struct {
         const char* what;

@@ -5,6 +5,7 @@
 #include "host/qt/wrap/QtFonts.h"
 #include "host/text/GbkCodec.h"
 #include "host/text/GbkLiteral.h"
+#include "host/text/Unicode.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -16,11 +17,11 @@ namespace {
 using namespace tav::literals;
 using tav::BoxId;
 
-std::u16string Utf16(const std::string& gbk) {
-    return tav::GbkToUtf16(gbk);
+std::u16string Utf16(const std::string& text) {
+    return tav::Utf8ToUtf16(text);
 }
-std::string Utf8(const std::string& gbk) {
-    return tav::GbkToUtf8(gbk);
+std::string Utf8(const std::string& text) {
+    return text;
 }
 
 class QtTextBoxesTest : public ::testing::Test {
@@ -92,7 +93,7 @@ TEST_F(QtTextBoxesTest, ParagraphBreaksEndLinesAndBelongToNone) {
 }
 
 TEST_F(QtTextBoxesTest, WrappedLinesRebuildTheTextWithoutLoss) {
-    const std::string text = tav::Utf8ToGbkText(tav::test::MixedText(3, 200));
+    const std::string text = std::string(tav::test::MixedText(3, 200));
     const BoxId box = makeBox(text, 200);
     // Joining each paragraph's lines must give the text back, breaks aside.
     std::u16string joined;
@@ -114,7 +115,7 @@ TEST_F(QtTextBoxesTest, NoLineStartsWithClosingNorEndsWithOpeningPunctuation) {
             const std::u16string run = u"天地人心风云雨雪山水花鸟虫鱼日月";
             text += run.substr(0, before) + mark + run + u"\r\n";
         }
-    const BoxId box = makeBox(tav::Utf16ToGbk(text), 160);
+    const BoxId box = makeBox(tav::Utf16ToUtf8(text), 160);
     int wrapped = 0;
     for (std::int32_t start : m_boxes.lineStarts(box)) {
         const auto s = static_cast<std::size_t>(start);
@@ -140,7 +141,7 @@ TEST_F(QtTextBoxesTest, LatinWordsStayWholeUnlessLongerThanALine) {
     const Case cases[] = {{words, true}, {tooLong, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wordsWhole);
-        const BoxId box = makeBox(tav::Utf16ToGbk(c.text), 150);
+        const BoxId box = makeBox(tav::Utf16ToUtf8(c.text), 150);
         const std::vector<std::int32_t> starts = m_boxes.lineStarts(box);
         EXPECT_GT(starts.size(), 5u);
         int splitWords = 0;
@@ -168,11 +169,11 @@ double InkWidth(const QFontMetricsF& metrics, std::u16string line) {
 }
 
 TEST_F(QtTextBoxesTest, EveryLineFitsTheWrapWidth) {
-    const std::string text = tav::Utf8ToGbkText(tav::test::MixedText(11, 300));
+    const std::string text = std::string(tav::test::MixedText(11, 300));
     for (const char* face : {"宋体", "微软雅黑", "Arial"})
         for (int width : {60, 200, 392}) {
             SCOPED_TRACE(std::string(face) + " " + std::to_string(width));
-            const std::string gbkFace = tav::Utf8ToGbkText(face);
+            const std::string gbkFace = std::string(face);
             const BoxId box = makeBox(text, width, gbkFace, 12);
             const QFontMetricsF metrics(tav::MakeFont(gbkFace, 12));
             const int wrap = width - tav::QtTextBoxes::kInnerMargins;
@@ -187,7 +188,7 @@ TEST_F(QtTextBoxesTest, EveryLineFitsTheWrapWidth) {
 
 TEST_F(QtTextBoxesTest, LinesDrawnAtX18EndInsideTheCanvas) {
     const int canvasWidth = 400;
-    const BoxId box = makeBox(tav::Utf8ToGbkText(tav::test::MixedText(5, 150)), canvasWidth - 8);
+    const BoxId box = makeBox(std::string(tav::test::MixedText(5, 150)), canvasWidth - 8);
     const QFont font = tav::MakeFont("宋体"_gbk, 10);
     QImage image(canvasWidth + 40, 30, QImage::Format_ARGB32);
     int drawn = 0;
@@ -199,7 +200,7 @@ TEST_F(QtTextBoxesTest, LinesDrawnAtX18EndInsideTheCanvas) {
         QPainter painter(&image);
         painter.setFont(font);
         painter.setPen(Qt::black);
-        painter.drawText(QPointF(18, 20), QString::fromUtf8(tav::GbkToUtf8(line)));
+        painter.drawText(QPointF(18, 20), QString::fromUtf8(line));
         painter.end();
         ++drawn;
         for (int x = canvasWidth; x < image.width(); ++x)
@@ -266,10 +267,10 @@ TEST_F(QtTextBoxesTest, LineTextStopsAt8187Characters) {
         SCOPED_TRACE(length);
         std::string text;
         for (std::size_t i = 0; i < length; ++i)
-            text += "中"_gbk;
+            text += "中";
         const BoxId box = makeBox(text, 10'000'000);
         ASSERT_EQ(m_boxes.lineCount(box), 1);
-        EXPECT_EQ(m_boxes.lineText(box, 0), text.substr(0, 2 * 8187));
+        EXPECT_EQ(m_boxes.lineText(box, 0), text.substr(0, 3 * 8187));
     }
 }
 
@@ -280,7 +281,7 @@ TEST_F(QtTextBoxesTest, TextEndsAtItsFirstNulByte) {
 }
 
 TEST_F(QtTextBoxesTest, WidthAndFontChangesLayTheTextOutAgain) {
-    const std::string text = tav::Utf8ToGbkText(tav::test::MixedText(8, 60));
+    const std::string text = std::string(tav::test::MixedText(8, 60));
     const BoxId box = makeBox(text, 392);
     const std::vector<std::int32_t> wide = m_boxes.lineStarts(box);
 
@@ -313,7 +314,7 @@ TEST_F(QtTextBoxesTest, HugeFontSizesLayOutAtTheLargestSize) {
 TEST(QtTextBoxesThreads, LinesDoNotDependOnWhichThreadLaysOut) {
     std::vector<std::string> chunks;
     for (int i = 0; i < 8; ++i)
-        chunks.push_back(tav::Utf8ToGbkText(tav::test::MixedText(100 + i, 400)));
+        chunks.push_back(std::string(tav::test::MixedText(100 + i, 400)));
 
     std::vector<std::vector<std::int32_t>> expected;
     {
