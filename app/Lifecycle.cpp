@@ -7,7 +7,6 @@
 #include "bookmarks/ListPanel.h"
 #include "host/files/AtomicWrite.h"
 #include "host/files/FileOps.h"
-#include "host/text/GbkLiteral.h"
 #include "pages/FontSize.h"
 #include "pages/LinesPerPage.h"
 #include "pages/PagePainter.h"
@@ -23,7 +22,6 @@
 #include "window/WindowStartUp.h"
 
 namespace tav {
-using namespace tav::literals;
 
 namespace {
 
@@ -32,14 +30,14 @@ constexpr Colour kNearBlackKey = 0x40000; // red 0, green 0, blue 4
 void readWindowSize(App& app) {
     AppState& s = app.state;
     Host& host = app.host;
-    const std::string window = "窗口"_gbk;
+    const std::string window = "窗口";
     // No size, or a size no window can have, keeps the designed one; a size
     // beyond the screen or too small for a page is brought within them. The
     // file keeps the user's value until the user sizes the page.
     const ScreenRect screen = host.mainScreen();
-    s.WindowHeight = UsableWindowSide(ReadSettingNumber(app, window, "窗口高度"_gbk),
+    s.WindowHeight = UsableWindowSide(ReadSettingNumber(app, window, "窗口高度"),
                                       host.controlHeight(Control::MainWindow), screen.height());
-    s.WindowWidth = UsableWindowSide(ReadSettingNumber(app, window, "窗口宽度"_gbk),
+    s.WindowWidth = UsableWindowSide(ReadSettingNumber(app, window, "窗口宽度"),
                                      host.controlWidth(Control::MainWindow), screen.width());
 
     host.setControlHeight(Control::MainWindow, s.WindowHeight);
@@ -55,11 +53,11 @@ void readWindowSize(App& app) {
 
 void readPageLook(App& app) {
     AppState& s = app.state;
-    const std::string font = "字体"_gbk;
-    s.FontSize = UsableFontSize(ReadSettingNumber(app, font, "字体大小"_gbk));
-    s.FontColour = static_cast<Colour>(ReadSettingNumber(app, font, "字体颜色"_gbk));
-    s.FontName = ReadSetting(app, font, "字体名称"_gbk);
-    s.BackColour = static_cast<Colour>(ReadSettingNumber(app, font, "自定义底色"_gbk));
+    const std::string font = "字体";
+    s.FontSize = UsableFontSize(ReadSettingNumber(app, font, "字体大小"));
+    s.FontColour = static_cast<Colour>(ReadSettingNumber(app, font, "字体颜色"));
+    s.FontName = ReadSetting(app, font, "字体名称");
+    s.BackColour = static_cast<Colour>(ReadSettingNumber(app, font, "自定义底色"));
     // Black text gets a near-black page, which the window later uses as its
     // transparent colour key, so only the text shows.
     if (s.FontColour == 0)
@@ -75,7 +73,7 @@ void reopenLastBook(App& app) {
     PrepareBookText(app);
     if (!LoadBook(app, s.BookPath)) {
         ShowWelcomePage(app);
-        app.host.messageBox("载入上次阅读记录失败,请自行打开小说！"_gbk, msgbox::kErrorIcon, "Error");
+        app.host.messageBox("载入上次阅读记录失败,请自行打开小说！", msgbox::kErrorIcon, "Error");
     }
     // Leaves the loading texts up for a moment, as the reader always has.
     app.host.wait(1000);
@@ -93,7 +91,7 @@ bool RunStartUp(App& app, const std::string& book) {
     Host& host = app.host;
     if (host.otherInstanceRunning(kInstanceName)) {
         if (book.empty() || !host.handOverBook(book))
-            host.messageBox("程序已经运行,请勿重复打开!"_gbk, msgbox::kOk);
+            host.messageBox("程序已经运行,请勿重复打开!", msgbox::kOk);
         host.endProgram(0);
         return false;
     }
@@ -116,7 +114,7 @@ bool RunStartUp(App& app, const std::string& book) {
     // Sized and painted: only now does the window appear.
     if (update != UpdateOffer::Declined)
         host.showMainWindow();
-    s.ShowTitleBar = !SettingOff(ReadSetting(app, "其他"_gbk, "标题栏"_gbk));
+    s.ShowTitleBar = !SettingOff(ReadSetting(app, "其他", "标题栏"));
     s.LinesPerPage =
         ComputeLinesPerPage(host.controlHeight(Control::Canvas), s.WindowHeight, s.FontSize, s.ShowTitleBar);
     StartTrayAndEdgeHiding(app);
@@ -133,7 +131,7 @@ bool RunStartUp(App& app, const std::string& book) {
     s.SeeThrough = true;
     s.AutoTurnOn = false;
     AwaitFirstActivation(app);
-    s.AutoOpenLast = SettingOn(ReadSetting(app, "其他"_gbk, "自动打开"_gbk));
+    s.AutoOpenLast = SettingOn(ReadSetting(app, "其他", "自动打开"));
     return true;
 }
 

@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
     std::map<std::string, std::map<std::string, int>> counts;
     for (int i = 1; i < argc; ++i) {
         std::error_code error;
-        for (fs::recursive_directory_iterator it(argv[i], error), end; !error && it != end; it.increment(error)) {
+        for (fs::recursive_directory_iterator it(argv[i], error), end; !error && it != end;
+             it.increment(error)) {
             if (!it->is_regular_file())
                 continue;
             const std::string expected = expectedName(it->path());

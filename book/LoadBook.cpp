@@ -2,7 +2,6 @@
 
 #include "book/Encoding.h"
 #include "book/LoadGuard.h"
-#include "host/text/GbkLiteral.h"
 #include "host/text/TextOps.h"
 #include "pages/BookTitle.h"
 #include "pages/PagePainter.h"
@@ -12,7 +11,6 @@
 #include <utility>
 
 namespace tav {
-using namespace tav::literals;
 
 namespace {
 
@@ -108,13 +106,13 @@ bool loadBook(App& app, const std::string& path, std::size_t pieceBytes) {
     } else {
         if (!readIntoBoxes(app, path, pieceBytes))
             return false;
-        writeProgress(app, 72, "小说加载50%..."_gbk);
+        writeProgress(app, 72, "小说加载50%...");
     }
     if (s.TextChunks.empty()) {
         host.setAlwaysOnTop(false);
         return false;
     }
-    writeProgress(app, 112, "小说加载80%..."_gbk);
+    writeProgress(app, 112, "小说加载80%...");
     countLines(app);
 
     if (s.LinesPerPage <= 0) {
@@ -125,7 +123,7 @@ bool loadBook(App& app, const std::string& path, std::size_t pieceBytes) {
     host.setWindowTitle(BookTitleFromPath(path));
     s.CurrentPage = 1;
     s.LoadedBookPath = path;
-    writeProgress(app, 162, "小说加载完成...耗时"_gbk + NumberText((host.uptimeMs() - start) / 1000.0) + "s");
+    writeProgress(app, 162, "小说加载完成...耗时" + NumberText((host.uptimeMs() - start) / 1000.0) + "s");
     s.ListShowsHistory = false;
     if (!notice.empty()) {
         host.setAlwaysOnTop(false);
@@ -145,10 +143,10 @@ void ShowLoadingScreen(App& app, const std::string& path) {
     // The title is written in the present face at size 10; the texts after it
     // in CanvasFont.
     canvas.setFontSize(10);
-    s.CanvasFont.face = "宋体"_gbk;
+    s.CanvasFont.face = "宋体";
     canvas.writeText(24, 6, BookTitleFromPath(path));
     canvas.setFont(s.CanvasFont);
-    writeProgress(app, 32, "小说加载中,请耐心等候..."_gbk);
+    writeProgress(app, 32, "小说加载中,请耐心等候...");
 }
 
 bool LoadBook(App& app, const std::string& path, std::size_t pieceBytes) {

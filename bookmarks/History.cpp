@@ -4,12 +4,10 @@
 #include "host/files/AtomicWrite.h"
 #include "host/files/FileOps.h"
 #include "host/text/GbkCodec.h"
-#include "host/text/GbkLiteral.h"
 #include "host/text/TextOps.h"
 #include "pages/BookTitle.h"
 
 namespace tav {
-using namespace tav::literals;
 
 std::string MakeTimeStamp(App& app) {
     const LocalTime t = app.host.localTime();
@@ -103,7 +101,7 @@ void InsertBookmark(App& app) {
     if (!FileExists(s.LoadedBookPath) || s.CurrentPage < 1 || s.PageCount < 1)
         return;
     app.host.setAlwaysOnTop(false);
-    if (app.host.messageBox("是否设置此页为书签？"_gbk, msgbox::kOkCancel) == MessageResult::Ok) {
+    if (app.host.messageBox("是否设置此页为书签？", msgbox::kOkCancel) == MessageResult::Ok) {
         SavePosition(app, false);
         RefreshHistory(app);
     }

@@ -1,12 +1,10 @@
 #include "bookmarks/ListPanel.h"
 
 #include "bookmarks/History.h"
-#include "host/text/GbkLiteral.h"
 #include "host/text/TextOps.h"
 #include "state/App.h"
 
 namespace tav {
-using namespace tav::literals;
 
 namespace {
 
@@ -187,7 +185,7 @@ void ListPanel::DeleteBookmark(App& app) {
     const ListItem* top = selectedTop();
     if (b == 0 || !top || b > static_cast<int>(top->children.size()))
         return;
-    if (app.host.messageBox("是否删除书签？"_gbk, msgbox::kOkCancel, "删除"_gbk) != MessageResult::Ok)
+    if (app.host.messageBox("是否删除书签？", msgbox::kOkCancel, "删除") != MessageResult::Ok)
         return;
     // Remove the pair this row was made from (its position record and the b
     // records before it), not the first record that happens to hold its text.

@@ -1,11 +1,9 @@
 #include "pages/PagePainter.h"
 
-#include "host/text/GbkLiteral.h"
 #include "host/text/TextOps.h"
 #include "pages/BookTitle.h"
 
 namespace tav {
-using namespace tav::literals;
 
 namespace {
 
@@ -17,7 +15,7 @@ void drawStatusLine(App& app) {
     std::string status =
         BookTitleFromPath(s.BookPath) + "  " + PadNumber(s.CurrentPage, 5) + "/" + PadNumber(s.PageCount, 5);
     if (s.AutoTurnOn)
-        status += "   [自动翻页..]"_gbk;
+        status += "   [自动翻页..]";
     app.host.canvas().writeText(24, 6, status);
 }
 
@@ -40,7 +38,7 @@ bool ShowPage(App& app, int n) {
     s.PageFirstLine = lines.empty() ? std::string() : lines.front();
 
     s.CanvasFont.size = 10;
-    s.CanvasFont.face = "宋体"_gbk;
+    s.CanvasFont.face = "宋体";
     canvas.setFont(s.CanvasFont);
 
     const bool lowCanvas = canvas.height() < kStatusLineMinHeight;
@@ -70,7 +68,7 @@ bool ShowPage(App& app, int n) {
 std::string ComposePage(App& app, int n) {
     AppState& s = app.state;
     if (s.ChunkLineStarts.empty())
-        return "###页码无效###|&|"_gbk;
+        return "###页码无效###|&|";
     TextBoxes& boxes = app.host.textBoxes();
     std::string page;
     long long g = static_cast<long long>(n - 1) * s.LinesPerPage + 1; // first line of the page, from 1

@@ -1,11 +1,9 @@
 #include "pages/WelcomePage.h"
 
-#include "host/text/GbkLiteral.h"
 #include "pages/FontSize.h"
 #include "pages/PagePainter.h"
 
 namespace tav {
-using namespace tav::literals;
 
 namespace {
 
@@ -39,11 +37,11 @@ void ShowWelcomePage(App& app) {
     Canvas& canvas = app.host.canvas();
     s.FontSize = UsableFontSize(s.FontSize);
     if (s.FontName.empty())
-        s.FontName = "宋体"_gbk;
+        s.FontName = "宋体";
 
     s.CanvasFont.size = s.FontSize;
     canvas.setTextColour(s.FontColour);
-    s.CanvasFont.face = "宋体"_gbk;
+    s.CanvasFont.face = "宋体";
 
     canvas.setFontBold(true);
     canvas.setFontSize(10);

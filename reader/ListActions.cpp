@@ -5,13 +5,11 @@
 #include "book/PrepareBookText.h"
 #include "bookmarks/History.h"
 #include "bookmarks/ListPanel.h"
-#include "host/text/GbkLiteral.h"
 #include "pages/PagePainter.h"
 #include "reader/ChapterList.h"
 #include "window/MouseHook.h"
 
 namespace tav {
-using namespace tav::literals;
 
 void OpenHistoryEntry(App& app) {
     AppState& s = app.state;
@@ -27,7 +25,7 @@ void OpenHistoryEntry(App& app) {
             SaveLeftBookPosition(app);
             PrepareBookText(app);
             if (!LoadBook(app, s.BookPath))
-                app.host.messageBox("载入TXT失败！"_gbk, msgbox::kErrorIcon, "Error");
+                app.host.messageBox("载入TXT失败！", msgbox::kErrorIcon, "Error");
         }
         app.host.wait(1000);
         ShowPage(app, PercentToPage(pick->percent, s.PageCount));

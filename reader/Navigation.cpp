@@ -2,12 +2,10 @@
 
 #include "bookmarks/History.h"
 #include "bookmarks/ListPanel.h"
-#include "host/text/GbkLiteral.h"
 #include "host/text/TextOps.h"
 #include "pages/PagePainter.h"
 
 namespace tav {
-using namespace tav::literals;
 
 namespace {
 
@@ -39,14 +37,14 @@ void OnCanvasRightPress(App& app) {
 
 std::string ProgressText(App& app) {
     const AppState& s = app.state;
-    return "当前页数："_gbk + std::to_string(s.CurrentPage) + "\r\n最大页数："_gbk +
-           std::to_string(s.PageCount) + "\r\n阅读进度："_gbk + PercentText(s.CurrentPage, s.PageCount) + "%";
+    return "当前页数：" + std::to_string(s.CurrentPage) + "\r\n最大页数：" + std::to_string(s.PageCount) +
+           "\r\n阅读进度：" + PercentText(s.CurrentPage, s.PageCount) + "%";
 }
 
 void JumpToPage(App& app) {
     int page = app.state.CurrentPage;
-    if (app.host.inputNumber(ProgressText(app), "请输入欲跳至页数："_gbk,
-                             std::to_string(app.state.CurrentPage), page))
+    if (app.host.inputNumber(ProgressText(app), "请输入欲跳至页数：", std::to_string(app.state.CurrentPage),
+                             page))
         ShowPage(app, page);
 }
 
@@ -54,7 +52,7 @@ void JumpToRatio(App& app) {
     const AppState& s = app.state;
     int percent = 0;
     const std::string initial = PercentText(s.CurrentPage, s.PageCount);
-    if (!app.host.inputNumber(ProgressText(app), "请输入欲跳至进度(%)："_gbk, initial, percent))
+    if (!app.host.inputNumber(ProgressText(app), "请输入欲跳至进度(%)：", initial, percent))
         return;
     // Only a page of the book is turned to; anything else changes nothing.
     const double page = percent / 100.0 * s.PageCount;

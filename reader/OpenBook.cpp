@@ -4,13 +4,11 @@
 #include "book/PrepareBookText.h"
 #include "bookmarks/History.h"
 #include "host/files/FileOps.h"
-#include "host/text/GbkLiteral.h"
 #include "reader/ChapterList.h"
 #include "reader/PageRefresh.h"
 #include "window/MouseHook.h"
 
 namespace tav {
-using namespace tav::literals;
 
 namespace {
 
@@ -18,7 +16,7 @@ void openBookAtBookPath(App& app) {
     SaveLeftBookPosition(app);
     PrepareBookText(app);
     if (!LoadBook(app, app.state.BookPath))
-        app.host.messageBox("载入TXT失败！"_gbk, msgbox::kErrorIcon, "Error");
+        app.host.messageBox("载入TXT失败！", msgbox::kErrorIcon, "Error");
     RefreshPage(app);
     DetectChapters(app);
     ReinstallMouseHook(app);
@@ -53,8 +51,8 @@ void OpenBook(App& app) {
         return;
     Host& host = app.host;
     const std::optional<std::string> path =
-        host.openFileDialog("请选择文件："_gbk, "*.txt;*.epub",
-                            "*.txt(Txt文件)|*.txt|*.epub(epub文件)|*.epub"_gbk, OpenDialogFolder(app));
+        host.openFileDialog("请选择文件：", "*.txt;*.epub", "*.txt(Txt文件)|*.txt|*.epub(epub文件)|*.epub",
+                            OpenDialogFolder(app));
     if (!path)
         return;
     app.state.BookPath = *path;

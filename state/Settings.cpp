@@ -1,11 +1,9 @@
 #include "state/Settings.h"
 
 #include "host/files/ProfileFile.h"
-#include "host/text/GbkLiteral.h"
 #include "host/text/TextOps.h"
 
 namespace tav {
-using namespace tav::literals;
 
 std::string ReadSetting(App& app, const std::string& section, const std::string& key) {
     return ReadProfileString(SettingsPath(app), section, key);
@@ -17,10 +15,10 @@ void WriteSetting(App& app, const std::string& section, const std::string& key, 
 }
 
 bool SettingOn(const std::string& value) {
-    return value == "真"_gbk;
+    return value == "真";
 }
 bool SettingOff(const std::string& value) {
-    return value == "假"_gbk;
+    return value == "假";
 }
 
 int ReadSettingNumber(App& app, const std::string& section, const std::string& key) {
@@ -28,18 +26,18 @@ int ReadSettingNumber(App& app, const std::string& section, const std::string& k
 }
 
 void WriteDefaultSettings(App& app) {
-    const std::string font = "字体"_gbk, window = "窗口"_gbk, other = "其他"_gbk;
+    const std::string font = "字体", window = "窗口", other = "其他";
     for (const char* key : {"字体大小", "字体颜色", "字体名称"})
         WriteSetting(app, font, key, "");
-    WriteSetting(app, window, "窗口宽度"_gbk, "");
-    WriteSetting(app, window, "窗口高度"_gbk, "");
-    WriteSetting(app, "热键"_gbk, "RJ_鼠标中键"_gbk, "519");
+    WriteSetting(app, window, "窗口宽度", "");
+    WriteSetting(app, window, "窗口高度", "");
+    WriteSetting(app, "热键", "RJ_鼠标中键", "519");
     for (const char* key : {"标题栏", "贴边隐藏", "自动更新"})
-        WriteSetting(app, other, key, "真"_gbk);
-    WriteSetting(app, other, "隐藏图标"_gbk, "假"_gbk);
+        WriteSetting(app, other, key, "真");
+    WriteSetting(app, other, "隐藏图标", "假");
 
     app.host.setAlwaysOnTop(false);
-    app.host.messageBox("已重置所有设置，字体窗口大小重启后生效!"_gbk, msgbox::kOk);
+    app.host.messageBox("已重置所有设置，字体窗口大小重启后生效!", msgbox::kOk);
     app.host.setAlwaysOnTop(true);
 }
 

@@ -2,12 +2,10 @@
 
 #include "bookmarks/History.h"
 #include "host/files/FileOps.h"
-#include "host/text/GbkLiteral.h"
 #include "state/Settings.h"
 #include "update/UpdateFiles.h"
 
 namespace tav {
-using namespace tav::literals;
 
 namespace {
 
@@ -16,11 +14,11 @@ constexpr int kVersionTimeoutMs = 3000;
 constexpr std::size_t kVersionMaxBytes = 4096;
 
 std::string setting(App& app, const std::string& key) {
-    return ReadSetting(app, "其他"_gbk, key);
+    return ReadSetting(app, "其他", key);
 }
 
 std::string serverAddress(App& app) {
-    std::string url = setting(app, "更新地址"_gbk);
+    std::string url = setting(app, "更新地址");
     while (!url.empty() && url.back() == '/')
         url.pop_back();
     return url;
@@ -65,7 +63,7 @@ UpdateOffer checkForUpdate(App& app) {
         services.writeUpdater(updater);
 
     const std::string text =
-        "现有版本"_gbk + kProgramVersion + "; 最新版本"_gbk + latest + "\r\n为了更好的体验建议下载更新!"_gbk;
+        std::string("现有版本") + kProgramVersion + "; 最新版本" + latest + "\r\n为了更好的体验建议下载更新!";
     host.setAlwaysOnTop(false);
     const MessageResult answer = host.messageBox(text, msgbox::kYesNo, "Tavrelo Update");
     host.setAlwaysOnTop(true);
@@ -81,7 +79,7 @@ UpdateOffer checkForUpdate(App& app) {
 } // namespace
 
 bool UpdateCheckAtStartUp(App& app) {
-    return setting(app, "自动更新"_gbk) != "假"_gbk;
+    return setting(app, "自动更新") != "假";
 }
 
 UpdateOffer CheckForUpdate(App& app) {

@@ -1,12 +1,10 @@
 #include "window/AutoTurn.h"
 
-#include "host/text/GbkLiteral.h"
 #include "pages/PagePainter.h"
 
 #include <climits>
 
 namespace tav {
-using namespace tav::literals;
 
 namespace {
 
@@ -31,21 +29,21 @@ void ToggleAutoTurn(App& app) {
         // Written over whatever the page shows; the next repaint removes it.
         Canvas& canvas = host.canvas();
         canvas.setTextColour(kHintColour);
-        canvas.writeText(20, host.controlHeight(Control::MainWindow) - 30, "请加载小说后再使用自动阅读!"_gbk);
+        canvas.writeText(20, host.controlHeight(Control::MainWindow) - 30, "请加载小说后再使用自动阅读!");
         canvas.setTextColour(s.FontColour);
         return;
     }
     if (s.AutoTurnOn) {
         s.AutoTurnOn = false;
         host.setClockPeriod(0);
-        host.setMenuItemText(MenuItem::AutoTurn, "自动翻页"_gbk);
+        host.setMenuItemText(MenuItem::AutoTurn, "自动翻页");
         return;
     }
     s.AutoTurnOn = true;
     // Cancel keeps the interval entered last time (0 the first time).
-    host.inputNumber("请输入自动翻页间隔,单位为秒:"_gbk, "自动翻页设置"_gbk, "15", s.AutoTurnSeconds);
+    host.inputNumber("请输入自动翻页间隔,单位为秒:", "自动翻页设置", "15", s.AutoTurnSeconds);
     host.setClockPeriod(AutoTurnPeriodMs(s.AutoTurnSeconds));
-    host.setMenuItemText(MenuItem::AutoTurn, "停止翻页"_gbk);
+    host.setMenuItemText(MenuItem::AutoTurn, "停止翻页");
 }
 
 void AutoTurnTick(App& app) {

@@ -1,11 +1,9 @@
 #include "window/DesktopInput.h"
 
-#include "host/text/GbkLiteral.h"
 #include "window/Hotkeys.h"
 #include "window/MouseHook.h"
 
 namespace tav {
-using namespace tav::literals;
 
 void StartHotkeys(App& app) {
     LoadHotkeys(app);
@@ -13,7 +11,7 @@ void StartHotkeys(App& app) {
 }
 
 void AwaitFirstActivation(App& app) {
-    app.state.Input.ActivationState = "未激活"_gbk;
+    app.state.Input.ActivationState = "未激活";
     // The window hotkeys are the reader's shortcuts: while another program is
     // active they belong to it.
     if (!app.host.mainWindowActive())

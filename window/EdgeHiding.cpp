@@ -1,13 +1,11 @@
 #include "window/EdgeHiding.h"
 
-#include "host/text/GbkLiteral.h"
 #include "window/WindowSettings.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace tav {
-using namespace tav::literals;
 
 namespace {
 
@@ -115,7 +113,7 @@ void SetEdgeHiding(App& app, bool on) {
         StartEdgeHiding(app, Control::MainWindow);
     else
         StopEdgeHiding(app);
-    WriteOtherSetting(app, "贴边隐藏"_gbk, on ? "真"_gbk : "假"_gbk);
+    WriteOtherSetting(app, "贴边隐藏", on ? "真" : "假");
 }
 
 } // namespace tav

@@ -1,12 +1,10 @@
 #include "window/HotkeyEditing.h"
 
-#include "host/text/GbkLiteral.h"
 #include "window/HotkeyNames.h"
 #include "window/HotkeySettings.h"
 #include "window/Hotkeys.h"
 
 namespace tav {
-using namespace tav::literals;
 
 namespace {
 
@@ -67,7 +65,7 @@ void ResetHotkeys(App& app) {
 
     Host& host = app.host;
     host.setAlwaysOnTop(false);
-    host.messageBox("已重置所有热键!"_gbk, msgbox::kOk);
+    host.messageBox("已重置所有热键!", msgbox::kOk);
     host.setAlwaysOnTop(true);
 }
 

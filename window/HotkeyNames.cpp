@@ -1,9 +1,6 @@
 #include "window/HotkeyNames.h"
 
-#include "host/text/GbkLiteral.h"
-
 namespace tav {
-using namespace tav::literals;
 
 namespace {
 
@@ -27,7 +24,7 @@ constexpr NamedKey kNamedKeys[] = {
 } // namespace
 
 std::string KeyName(int code) {
-    const std::string key = "键"_gbk;
+    const std::string key = "键";
     if (code >= '0' && code <= '9')
         return std::string(1, static_cast<char>(code)) + key;
     if (code >= 'A' && code <= 'Z')
@@ -45,11 +42,11 @@ std::string ModifierName(int code) {
         return {};
     std::string name;
     if (code & 1)
-        name += "Ctrl键"_gbk;
+        name += "Ctrl键";
     if (code & 2)
-        name += "Shift键"_gbk;
+        name += "Shift键";
     if (code & 4)
-        name += "Alt键"_gbk;
+        name += "Alt键";
     return name;
 }
 

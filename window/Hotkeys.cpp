@@ -1,13 +1,11 @@
 #include "window/Hotkeys.h"
 
 #include "bookmarks/History.h"
-#include "host/text/GbkLiteral.h"
 #include "pages/PagePainter.h"
 #include "window/HotkeySettings.h"
 #include "window/SeeThrough.h"
 
 namespace tav {
-using namespace tav::literals;
 
 namespace {
 
@@ -41,7 +39,7 @@ int RegisterBindingHotkey(App& app, HotkeyAction action) {
 
 void LoadHotkeys(App& app) {
     InputState& in = app.state.Input;
-    in.BossMouseMessage = ReadHotkeySetting(app, "RJ_鼠标中键"_gbk);
+    in.BossMouseMessage = ReadHotkeySetting(app, "RJ_鼠标中键");
     for (HotkeyAction a : kAllActions)
         in.binding(a).key = ReadHotkeySetting(app, HotkeyKeyEntry(a));
     for (HotkeyAction a : kAllActions)
@@ -76,7 +74,7 @@ void UnregisterWindowHotkeys(App& app) {
 
 void OnWindowActivated(App& app) {
     InputState& in = app.state.Input;
-    const std::string activated = "已激活"_gbk;
+    const std::string activated = "已激活";
     if (in.ActivationState == activated)
         return;
     // Registering over live registrations would be refused: drop them first.
@@ -88,7 +86,7 @@ void OnWindowActivated(App& app) {
 
 void OnWindowDeactivated(App& app) {
     UnregisterWindowHotkeys(app);
-    app.state.Input.ActivationState = "未激活"_gbk;
+    app.state.Input.ActivationState = "未激活";
 }
 
 void OnHotkey(App& app, int id) {

@@ -1,7 +1,6 @@
 #include "window/PageAdjust.h"
 
 #include "bookmarks/History.h"
-#include "host/text/GbkLiteral.h"
 #include "pages/LinesPerPage.h"
 #include "state/Settings.h"
 
@@ -9,7 +8,6 @@
 #include <string>
 
 namespace tav {
-using namespace tav::literals;
 
 int ListHeightFor(int windowHeight) {
     return windowHeight < 250 ? 220 : windowHeight - 50;
@@ -39,8 +37,8 @@ void AdjustPageSize(App& app) {
     s.LinesPerPage = ComputeLinesPerPage(host.controlHeight(Control::Canvas), s.WindowHeight, s.FontSize,
                                          s.ShowTitleBar, 1.6);
 
-    WriteSetting(app, "窗口"_gbk, "窗口宽度"_gbk, std::to_string(s.WindowWidth));
-    WriteSetting(app, "窗口"_gbk, "窗口高度"_gbk, std::to_string(s.WindowHeight));
+    WriteSetting(app, "窗口", "窗口宽度", std::to_string(s.WindowWidth));
+    WriteSetting(app, "窗口", "窗口高度", std::to_string(s.WindowHeight));
 }
 
 } // namespace tav

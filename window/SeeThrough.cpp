@@ -1,6 +1,5 @@
 #include "window/SeeThrough.h"
 
-#include "host/text/GbkLiteral.h"
 #include "pages/PagePainter.h"
 #include "pages/WelcomePage.h"
 #include "window/MouseHook.h"
@@ -8,7 +7,6 @@
 #include <cstdlib>
 
 namespace tav {
-using namespace tav::literals;
 
 void ApplyLayered(App& app, int alpha) {
     app.host.windowEffects().applyColourKey(app.state.BackColour, alpha);
@@ -36,7 +34,7 @@ void ToggleSeeThrough(App& app) {
     if (RepaintCurrentPage(app))
         ReinstallMouseHook(app);
     s.SeeThrough = !s.SeeThrough;
-    app.host.setMenuItemText(MenuItem::SeeThrough, s.SeeThrough ? "取消透明"_gbk : "设置透明.."_gbk);
+    app.host.setMenuItemText(MenuItem::SeeThrough, s.SeeThrough ? "取消透明" : "设置透明..");
 }
 
 } // namespace tav

@@ -1,6 +1,5 @@
 #include "window/SettingsDialog.h"
 
-#include "host/text/GbkLiteral.h"
 #include "pages/LinesPerPage.h"
 #include "state/Settings.h"
 #include "update/UpdateCheck.h"
@@ -16,7 +15,6 @@
 #include <string>
 
 namespace tav {
-using namespace tav::literals;
 
 namespace {
 
@@ -24,12 +22,12 @@ constexpr int kBossMiddleButton = 519; // the middle button pressed
 
 // The faces of "组合框2", in item order.
 const std::array<std::string, 3>& faceItems() {
-    static const std::array<std::string, 3> faces{"宋体"_gbk, "Arial", "微软雅黑"_gbk};
+    static const std::array<std::string, 3> faces{"宋体", "Arial", "微软雅黑"};
     return faces;
 }
 
 std::string switchText(bool on) {
-    return on ? "真"_gbk : "假"_gbk;
+    return on ? "真" : "假";
 }
 
 HotkeyAction actionAt(int index) {
@@ -42,7 +40,7 @@ bool validAction(int index) {
 
 // The button's caption on the about tab, with its final space.
 std::string checkUpdateCaption() {
-    return "非常感谢您的建议(检查更新)! "_gbk;
+    return "非常感谢您的建议(检查更新)! ";
 }
 
 } // namespace
@@ -60,11 +58,11 @@ std::string HotkeyReachNote(GlobalInput::Reach reach) {
         break;
     case GlobalInput::Reach::DesktopShortcut:
         return "Wayland桌面: Boss热键由桌面的全局快捷键管理, 可在桌面的快捷键设置里修改。"
-               "鼠标中键和滚轮只在X11程序的窗口上起作用。"_gbk;
+               "鼠标中键和滚轮只在X11程序的窗口上起作用。";
     case GlobalInput::Reach::X11WindowsOnly:
         return "Wayland桌面: 热键只在X11程序的窗口在前台时起作用。要让Boss热键处处可用, "
                "请在桌面的键盘设置里添加自定义快捷键, 命令为 tavrelo --boss (见README的"
-               "\"Wayland desktops\")。鼠标中键和滚轮也只在X11程序的窗口上起作用。"_gbk;
+               "\"Wayland desktops\")。鼠标中键和滚轮也只在X11程序的窗口上起作用。";
     }
     return {};
 }
@@ -88,11 +86,11 @@ void OnSettingsCreated(App& app) {
     w.setAboutText(AboutText());
     w.setChecked(SettingsCheck::BossMouse, s.Input.BossMouseMessage == kBossMiddleButton);
     w.setChecked(SettingsCheck::ShowTitle, s.ShowTitleBar);
-    w.setChecked(SettingsCheck::EdgeHiding, SwitchOn(ReadOtherSetting(app, "贴边隐藏"_gbk)));
+    w.setChecked(SettingsCheck::EdgeHiding, SwitchOn(ReadOtherSetting(app, "贴边隐藏")));
     // Updates are on unless switched off.
-    const std::string autoUpdate = ReadOtherSetting(app, "自动更新"_gbk);
+    const std::string autoUpdate = ReadOtherSetting(app, "自动更新");
     w.setChecked(SettingsCheck::AutoUpdate, SwitchOn(autoUpdate) || autoUpdate.empty());
-    w.setChecked(SettingsCheck::HideIcon, SwitchOn(ReadOtherSetting(app, "隐藏图标"_gbk)));
+    w.setChecked(SettingsCheck::HideIcon, SwitchOn(ReadOtherSetting(app, "隐藏图标")));
     for (int a = 0; a < kHotkeyActionCount; ++a) {
         const HotkeyBinding& b = s.Input.binding(actionAt(a));
         w.setHotkeyText(a, HotkeyText(b.modifiers, b.key));
@@ -114,11 +112,11 @@ void OnSettingsCreated(App& app) {
 }
 
 void OnTabChanged(App& app, int tab) {
-    std::string caption = "保存设置"_gbk;
+    std::string caption = "保存设置";
     if (tab == settingsTab::kAbout)
         caption = checkUpdateCaption();
     else if (tab == settingsTab::kHotkeys)
-        caption = "重置热键"_gbk;
+        caption = "重置热键";
     app.host.settingsWindow().setButtonText(caption);
 }
 
@@ -134,7 +132,7 @@ bool SaveSettingsAndClose(App& app) {
     // Taking the update ends the program: nothing is saved or drawn after it.
     if (caption == checkUpdateCaption() && CheckForUpdate(app) == UpdateOffer::Accepted)
         return false;
-    if (caption == "重置热键"_gbk)
+    if (caption == "重置热键")
         ResetHotkeys(app);
 
     // No size or face selected (the file held one the lists cannot show)
@@ -148,14 +146,14 @@ bool SaveSettingsAndClose(App& app) {
     s.BoxCharFormat.size = s.FontSize;
     s.LinesPerPage = ComputeLinesPerPage(host.controlHeight(Control::Canvas), s.WindowHeight, s.FontSize,
                                          s.ShowTitleBar, 1.5);
-    WriteSetting(app, "字体"_gbk, "字体名称"_gbk, s.FontName);
-    WriteSetting(app, "字体"_gbk, "字体大小"_gbk, std::to_string(s.FontSize));
+    WriteSetting(app, "字体", "字体名称", s.FontName);
+    WriteSetting(app, "字体", "字体大小", std::to_string(s.FontSize));
 
     if (s.SeeThrough) {
         s.FontColour = w.colour();
         s.BackColour = KeyColourFor(s.FontColour);
-        WriteSetting(app, "字体"_gbk, "字体颜色"_gbk, std::to_string(s.FontColour));
-        WriteSetting(app, "字体"_gbk, "自定义底色"_gbk, std::to_string(s.BackColour));
+        WriteSetting(app, "字体", "字体颜色", std::to_string(s.FontColour));
+        WriteSetting(app, "字体", "自定义底色", std::to_string(s.BackColour));
         ApplyBackground(app);
     }
 
@@ -168,15 +166,15 @@ void OnSettingsCheckBox(App& app, SettingsCheck box, bool ticked) {
     switch (box) {
     case SettingsCheck::BossMouse:
         s.Input.BossMouseMessage = ticked ? kBossMiddleButton : 0;
-        WriteSetting(app, "热键"_gbk, "RJ_鼠标中键"_gbk, std::to_string(s.Input.BossMouseMessage));
+        WriteSetting(app, "热键", "RJ_鼠标中键", std::to_string(s.Input.BossMouseMessage));
         break;
     case SettingsCheck::ShowTitle:
         // The page shows the change at its next repaint.
         s.ShowTitleBar = ticked;
-        WriteOtherSetting(app, "标题栏"_gbk, switchText(ticked));
+        WriteOtherSetting(app, "标题栏", switchText(ticked));
         break;
     case SettingsCheck::AutoOpen:
-        WriteOtherSetting(app, "自动打开"_gbk, switchText(ticked));
+        WriteOtherSetting(app, "自动打开", switchText(ticked));
         s.AutoOpenLast = ticked;
         break;
     case SettingsCheck::EdgeHiding:
@@ -184,7 +182,7 @@ void OnSettingsCheckBox(App& app, SettingsCheck box, bool ticked) {
         break;
     case SettingsCheck::AutoUpdate:
         // Read at the next start.
-        WriteOtherSetting(app, "自动更新"_gbk, switchText(ticked));
+        WriteOtherSetting(app, "自动更新", switchText(ticked));
         break;
     case SettingsCheck::HideIcon:
         SetTrayIconHidden(app, ticked);

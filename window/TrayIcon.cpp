@@ -1,10 +1,8 @@
 #include "window/TrayIcon.h"
 
-#include "host/text/GbkLiteral.h"
 #include "window/WindowSettings.h"
 
 namespace tav {
-using namespace tav::literals;
 
 void ShowTrayIcon(App& app) {
     app.host.windowEffects().showTrayIcon("Tavrelo");
@@ -27,7 +25,7 @@ void SetTrayIconHidden(App& app, bool hidden) {
         RemoveTrayIcon(app);
     else
         ShowTrayIcon(app);
-    WriteOtherSetting(app, "隐藏图标"_gbk, hidden ? "真"_gbk : "假"_gbk);
+    WriteOtherSetting(app, "隐藏图标", hidden ? "真" : "假");
 }
 
 } // namespace tav

@@ -1,17 +1,15 @@
 #include "window/WindowStartUp.h"
 
-#include "host/text/GbkLiteral.h"
 #include "window/EdgeHiding.h"
 #include "window/TrayIcon.h"
 #include "window/WindowSettings.h"
 
 namespace tav {
-using namespace tav::literals;
 
 void StartTrayAndEdgeHiding(App& app) {
-    if (!SwitchOn(ReadOtherSetting(app, "隐藏图标"_gbk)))
+    if (!SwitchOn(ReadOtherSetting(app, "隐藏图标")))
         ShowTrayIcon(app);
-    if (SwitchOn(ReadOtherSetting(app, "贴边隐藏"_gbk)))
+    if (SwitchOn(ReadOtherSetting(app, "贴边隐藏")))
         StartEdgeHiding(app, Control::MainWindow);
 }
 

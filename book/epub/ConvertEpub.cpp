@@ -13,7 +13,6 @@
 #include "host/files/FileOps.h"
 #include "host/files/NativePath.h"
 #include "host/text/GbkCodec.h"
-#include "host/text/GbkLiteral.h"
 #include "host/text/Unicode.h"
 #include "pages/BookTitle.h"
 #include "pages/PagePainter.h"
@@ -28,7 +27,6 @@
 #include <sys/stat.h>
 
 namespace tav {
-using namespace tav::literals;
 namespace fs = std::filesystem;
 
 namespace {
@@ -38,8 +36,8 @@ constexpr const char* kTitleExpression = R"(<text>([\s\S]*?)</text>)";
 // Smaller content files are covers, title pages and the like.
 constexpr std::size_t kMinContentBytes = 2048;
 
-const std::string kDamagedNotice = "此电子书已损坏,部分内容缺失！"_gbk;
-const std::string kTooLargeNotice = "此电子书过大,只载入了部分内容！"_gbk;
+const std::string kDamagedNotice = "此电子书已损坏,部分内容缺失！";
+const std::string kTooLargeNotice = "此电子书过大,只载入了部分内容！";
 
 bool holdsSkipWord(std::string_view text) {
     for (const std::string& word : EpubSkipWords())
@@ -245,21 +243,20 @@ void convert(App& app, const EpubLimits& limits) {
     const std::string navigation =
         bounds.contains(s.NcxPath) ? toUtf8(readNavigation(s.NcxPath, limits.maxFileBytes)) : std::string();
     const std::vector<std::string> paths = contentPaths(navigation, s.NcxPath);
-    canvas.writeText(20, 72, "小说加载30%..."_gbk);
+    canvas.writeText(20, 72, "小说加载30%...");
 
     Budget budget{limits.maxReadBytes, limits.maxTextBytes};
     appendChunks(app, paths, bounds, limits, budget);
     if (budget.cut && s.BookNotice.empty())
         s.BookNotice = kTooLargeNotice;
     s.ChapterTitles = chapterTitles(navigation);
-    canvas.writeText(20, 112, "小说加载60%..."_gbk);
+    canvas.writeText(20, 112, "小说加载60%...");
 }
 
 } // namespace
 
 const std::vector<std::string>& EpubSkipWords() {
-    static const std::vector<std::string> words{"目录"_gbk, "版权"_gbk, "目 录"_gbk,   "扉页"_gbk,
-                                                "前言"_gbk, "简介"_gbk, "章节目录"_gbk};
+    static const std::vector<std::string> words{"目录", "版权", "目 录", "扉页", "前言", "简介", "章节目录"};
     return words;
 }
 

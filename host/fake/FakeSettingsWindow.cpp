@@ -1,11 +1,8 @@
 #include "host/fake/FakeSettingsWindow.h"
 
-#include "host/text/GbkLiteral.h"
-
 #include <utility>
 
 namespace tav {
-using namespace tav::literals;
 
 bool FakeSettingsWindow::checked(SettingsCheck box) const {
     auto it = m_checks.find(box);
@@ -22,7 +19,7 @@ std::string FakeSettingsWindow::hotkeyText(int action) const {
 }
 
 std::string FakeSettingsWindow::selectedFace() const {
-    static const std::string faces[] = {"宋体"_gbk, "Arial", "微软雅黑"_gbk};
+    static const std::string faces[] = {"宋体", "Arial", "微软雅黑"};
     return m_faceIndex >= 0 && m_faceIndex < 3 ? faces[m_faceIndex] : std::string();
 }
 
@@ -45,7 +42,7 @@ void FakeSettingsWindow::run() {
     ++m_opened;
     m_open = true;
     const auto user = std::exchange(m_user, nullptr);
-    m_button = "保存设置"_gbk;
+    m_button = "保存设置";
     if (sink())
         sink()->onSettingsCreated();
     if (user)

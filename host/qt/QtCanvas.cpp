@@ -3,14 +3,12 @@
 #include "host/qt/QtText.h"
 #include "host/qt/StartTrace.h"
 #include "host/qt/wrap/QtFonts.h"
-#include "host/text/GbkLiteral.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
 namespace tav {
-using namespace tav::literals;
 
 namespace {
 
@@ -23,7 +21,7 @@ QColor toQColor(Colour c) {
 QtCanvas::QtCanvas(QWidget* parent) : QWidget(parent) {
     // Until the program sets a font, the canvas writes in 9-point 宋体; the
     // welcome page keeps this face for its title and guide on a first start.
-    m_font.face = "宋体"_gbk;
+    m_font.face = "宋体";
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_image = QImage(QSize(400, 500), QImage::Format_RGB32);
     m_image.fill(toQColor(m_back));

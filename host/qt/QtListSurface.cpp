@@ -2,7 +2,6 @@
 
 #include "host/qt/QtText.h"
 #include "host/qt/wrap/QtFonts.h"
-#include "host/text/GbkLiteral.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,7 +10,6 @@
 #include <algorithm>
 
 namespace tav {
-using namespace tav::literals;
 
 namespace {
 
@@ -40,7 +38,7 @@ QImage toImage(const Picture& picture) {
 } // namespace
 
 QtListSurface::QtListSurface(QWidget* canvas)
-    : QWidget(canvas), m_bar(new QScrollBar(Qt::Vertical, canvas)), m_font(MakeFont("宋体"_gbk, 9)) {
+    : QWidget(canvas), m_bar(new QScrollBar(Qt::Vertical, canvas)), m_font(MakeFont("宋体", 9)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setGeometry(6, 20, 200, 450);

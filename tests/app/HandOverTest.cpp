@@ -3,14 +3,12 @@
 #include "app/Reader.h"
 #include "host/fake/FakeHost.h"
 #include "host/files/ProfileFile.h"
-#include "host/text/GbkLiteral.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace tav {
-using namespace tav::literals;
 
 namespace {
 
@@ -22,7 +20,7 @@ struct HandOverFixture : ::testing::Test {
 
     HandOverFixture() {
         // A settings file, so no first-run message comes up.
-        WriteProfileString(dir.file("Ebook.ini"), "其他"_gbk, "自动更新"_gbk, "假"_gbk);
+        WriteProfileString(dir.file("Ebook.ini"), "其他", "自动更新", "假");
         dir.write("a.txt", std::string(3000, 'a') + "\r\n" + std::string(3000, 'b'));
     }
     void start(const std::string& book = {}) {
@@ -50,7 +48,7 @@ TEST_F(HandOverFixture, ABookTheRunningReaderDidNotTakeGetsTheUsualMessage) {
     host.setHandOverTaken(false);
     start(dir.file("a.txt"));
     ASSERT_EQ(host.messages().size(), 1u);
-    EXPECT_EQ(host.messages()[0].text, "程序已经运行,请勿重复打开!"_gbk);
+    EXPECT_EQ(host.messages()[0].text, "程序已经运行,请勿重复打开!");
     EXPECT_EQ(host.exitCode(), 0);
 }
 

@@ -5,7 +5,6 @@
 #include "host/files/FileOps.h"
 #include "host/files/ProfileFile.h"
 #include "host/text/GbkCodec.h"
-#include "host/text/GbkLiteral.h"
 #include "pages/LinesPerPage.h"
 #include "reader/OpenBook.h"
 #include "state/Settings.h"
@@ -15,7 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace tav {
-using namespace tav::literals;
 
 namespace {
 
@@ -46,7 +44,7 @@ TEST_F(StartUpFixture, FirstRunUsesTheDesignAndWritesTheResetValues) {
     EXPECT_EQ(std::make_pair(s.WindowWidth, s.WindowHeight), std::make_pair(400, 500));
     EXPECT_EQ(host.controlHeight(Control::Canvas), 500);
     EXPECT_EQ(s.FontSize, 10);
-    EXPECT_EQ(s.FontName, "宋体"_gbk);
+    EXPECT_EQ(s.FontName, "宋体");
     EXPECT_EQ(s.FontColour, 0u);
     EXPECT_EQ(s.BackColour, 0x40000u);
     EXPECT_EQ(host.fakeCanvas().backColour(), 0x40000u);
@@ -60,7 +58,7 @@ TEST_F(StartUpFixture, FirstRunUsesTheDesignAndWritesTheResetValues) {
 
     // The user is told, with the window off the top while the box is up.
     ASSERT_EQ(host.messages().size(), 1u);
-    EXPECT_EQ(host.messages()[0].text, "已重置所有设置，字体窗口大小重启后生效!"_gbk);
+    EXPECT_EQ(host.messages()[0].text, "已重置所有设置，字体窗口大小重启后生效!");
     EXPECT_EQ(host.messages()[0].style, 0);
     EXPECT_EQ(host.messages()[0].title, "");
     EXPECT_FALSE(host.messages()[0].onTopWhileShown);
@@ -70,9 +68,9 @@ TEST_F(StartUpFixture, FirstRunUsesTheDesignAndWritesTheResetValues) {
         const char *section, *key;
         std::string value;
     } written[] = {
-        {"字体", "字体大小", ""},       {"窗口", "窗口宽度", ""},       {"热键", "RJ_鼠标中键", "519"},
-        {"其他", "标题栏", "真"_gbk},   {"其他", "贴边隐藏", "真"_gbk}, {"其他", "自动更新", "真"_gbk},
-        {"其他", "隐藏图标", "假"_gbk},
+        {"字体", "字体大小", ""},   {"窗口", "窗口宽度", ""},   {"热键", "RJ_鼠标中键", "519"},
+        {"其他", "标题栏", "真"},   {"其他", "贴边隐藏", "真"}, {"其他", "自动更新", "真"},
+        {"其他", "隐藏图标", "假"},
     };
     for (const Expect& e : written) {
         SCOPED_TRACE(e.key);
@@ -105,8 +103,8 @@ TEST_F(StartUpFixture, SettingsAreReadWithTheirOwnRules) {
     } cases[] = {
         // clang-format off
         {"empty file", {{"其他", "x", "1"}}, 400, 500, 10, 21, 0x40000, true, false},
-        {"title bar off", {{"其他", "标题栏", "假"_gbk}}, 400, 500, 10, 23, 0x40000, false, false},
-        {"title bar on", {{"其他", "标题栏", "真"_gbk}}, 400, 500, 10, 21, 0x40000, true, false},
+        {"title bar off", {{"其他", "标题栏", "假"}}, 400, 500, 10, 23, 0x40000, false, false},
+        {"title bar on", {{"其他", "标题栏", "真"}}, 400, 500, 10, 21, 0x40000, true, false},
         {"title bar other", {{"其他", "标题栏", "no"}}, 400, 500, 10, 21, 0x40000, true, false},
         {"fraction", {{"字体", "字体大小", "12.9"}}, 400, 500, 12, 18, 0x40000, true, false},
         {"black text forces the key", {{"字体", "字体颜色", "0"}, {"字体", "自定义底色", "255"}}, 400, 500, 10, 21, 0x40000, true, false},
@@ -114,7 +112,7 @@ TEST_F(StartUpFixture, SettingsAreReadWithTheirOwnRules) {
         {"non-numeric size", {{"窗口", "窗口宽度", "wide"}, {"窗口", "窗口高度", "tall"}}, 400, 500, 10, 21, 0x40000, true, false},
         {"size", {{"窗口", "窗口宽度", "300"}, {"窗口", "窗口高度", "249"}}, 300, 249, 10, 10, 0x40000, true, false, 220},
         {"height 250", {{"窗口", "窗口高度", "250"}}, 400, 250, 10, 10, 0x40000, true, false, 200},
-        {"auto open", {{"其他", "自动打开", "真"_gbk}}, 400, 500, 10, 21, 0x40000, true, true},
+        {"auto open", {{"其他", "自动打开", "真"}}, 400, 500, 10, 21, 0x40000, true, true},
         {"auto open other", {{"其他", "自动打开", "1"}}, 400, 500, 10, 21, 0x40000, true, false},
         // Sizes the reader cannot honour fall back to usable ones.
         {"huge font", {{"字体", "字体大小", "49152"}}, 400, 500, 200, 1, 0x40000, true, false},
@@ -179,9 +177,9 @@ TEST_F(StartUpFixture, WindowSizesAreKeptWithinTheScreenAndAReadablePage) {
         SCOPED_TRACE(std::string(c.width) + " x " + c.height);
         test::TempDir caseDir;
         const std::string file = caseDir.file("Ebook.ini");
-        WriteProfileString(file, "窗口"_gbk, "窗口宽度"_gbk, c.width);
-        WriteProfileString(file, "窗口"_gbk, "窗口高度"_gbk, c.height);
-        caseDir.write("book.txt", "第一章\r\n正文"_gbk);
+        WriteProfileString(file, "窗口", "窗口宽度", c.width);
+        WriteProfileString(file, "窗口", "窗口高度", c.height);
+        caseDir.write("book.txt", "第一章\r\n正文");
         FakeHost h(caseDir.path());
         h.setMainScreen(c.screen);
         App a(h);
@@ -192,8 +190,8 @@ TEST_F(StartUpFixture, WindowSizesAreKeptWithinTheScreenAndAReadablePage) {
         EXPECT_EQ(a.state.WindowHeight, c.expectedHeight);
         EXPECT_EQ(h.controlWidth(Control::MainWindow), c.expectedWidth);
         EXPECT_EQ(h.controlHeight(Control::Canvas), c.expectedHeight);
-        EXPECT_EQ(ReadProfileString(file, "窗口"_gbk, "窗口宽度"_gbk), c.width);
-        EXPECT_EQ(ReadProfileString(file, "窗口"_gbk, "窗口高度"_gbk), c.height);
+        EXPECT_EQ(ReadProfileString(file, "窗口", "窗口宽度"), c.width);
+        EXPECT_EQ(ReadProfileString(file, "窗口", "窗口高度"), c.height);
 
         r.onFileDropped(caseDir.file("book.txt"));
         EXPECT_TRUE(h.messages().empty());
@@ -224,7 +222,7 @@ TEST_F(StartUpFixture, ASecondReaderSaysSoAndEnds) {
     start();
     EXPECT_FALSE(reader.running());
     ASSERT_EQ(host.messages().size(), 1u);
-    EXPECT_EQ(host.messages()[0].text, "程序已经运行,请勿重复打开!"_gbk);
+    EXPECT_EQ(host.messages()[0].text, "程序已经运行,请勿重复打开!");
     EXPECT_EQ(host.messages()[0].style, 0);
     EXPECT_TRUE(host.programEnded());
     EXPECT_EQ(host.exitCode(), 0);
@@ -309,23 +307,23 @@ TEST_F(StartUpFixture, AnUnpackDirectoryLeftByAKillMakesWayForTheHistory) {
 
 TEST_F(StartUpFixture, ResetLeavesBackgroundAutoOpenAndHotkeysAlone) {
     set("字体", "自定义底色", "255");
-    set("其他", "自动打开", "真"_gbk);
+    set("其他", "自动打开", "真");
     set("热键", "字符键_Boss", "192");
     set("字体", "字体大小", "14");
     WriteDefaultSettings(app);
     EXPECT_EQ(get("字体", "自定义底色"), "255");
-    EXPECT_EQ(get("其他", "自动打开"), "真"_gbk);
+    EXPECT_EQ(get("其他", "自动打开"), "真");
     EXPECT_EQ(get("热键", "字符键_Boss"), "192");
     EXPECT_EQ(get("字体", "字体大小"), "");
     EXPECT_EQ(host.onTopHistory(), (std::vector<bool>{false, true}));
 }
 
 TEST(SettingSwitches, CompareTheWholeTextByteForByte) {
-    EXPECT_TRUE(SettingOn("真"_gbk));
-    EXPECT_FALSE(SettingOn("真 "_gbk));
+    EXPECT_TRUE(SettingOn("真"));
+    EXPECT_FALSE(SettingOn("真 "));
     EXPECT_FALSE(SettingOn(""));
-    EXPECT_TRUE(SettingOff("假"_gbk));
-    EXPECT_FALSE(SettingOff("真"_gbk));
+    EXPECT_TRUE(SettingOff("假"));
+    EXPECT_FALSE(SettingOff("真"));
     EXPECT_FALSE(SettingOff("false"));
 }
 

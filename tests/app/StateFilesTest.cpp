@@ -1,7 +1,7 @@
 // "Ebook.ini" and "Bookmark.lst" as this program writes them are, byte for
 // byte, what the program wrote when its text was GBK, for everything GBK can
 // hold. The golden files in golden/ were written by that program (commit
-// dad97a8): this file's writeStateFiles with "..."_gbk literals, run on its
+// dad97a8): this file's writeStateFiles with "..." literals, run on its
 // fake host from a scratch main linked against its libraries.
 #include "bookmarks/History.h"
 #include "host/fake/FakeHost.h"

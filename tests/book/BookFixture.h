@@ -1,7 +1,6 @@
 #pragma once
 
 #include "host/fake/FakeHost.h"
-#include "host/text/GbkLiteral.h"
 #include "state/App.h"
 #include "tests/support/TempDir.h"
 
@@ -20,11 +19,10 @@ struct BookFixture : ::testing::Test {
     App app{host};
 
     BookFixture() {
-        using namespace tav::literals;
         AppState& s = app.state;
         s.WindowWidth = 400;
         s.WindowHeight = 500;
-        s.FontName = "宋体"_gbk;
+        s.FontName = "宋体";
         s.FontSize = 10;
         s.LinesPerPage = 20;
         s.ShowTitleBar = true;

@@ -13,7 +13,6 @@
 namespace tav {
 namespace {
 
-using namespace tav::literals;
 using namespace std::string_literals;
 using test::BookFixture;
 
@@ -102,7 +101,7 @@ TEST_F(Chapters, FindsHeadingsAsTheExpressionReadsThem) {
         for (const std::string& t : c.titles)
             expected.push_back(t);
         if (expected.empty())
-            expected.push_back("未搜索到小说章节..."_gbk);
+            expected.push_back("未搜索到小说章节...");
         EXPECT_EQ(app.state.ChapterTitles, expected);
         EXPECT_FALSE(app.state.LoadInProgress);
     }
@@ -114,7 +113,7 @@ std::vector<std::string> wholeTextHeadings(const std::string& path) {
     std::vector<std::string> found;
     ForEachHeading(text, [&](std::string_view m) { found.emplace_back(m); });
     if (found.empty())
-        found.push_back("未搜索到小说章节..."_gbk);
+        found.push_back("未搜索到小说章节...");
     return found;
 }
 
@@ -158,12 +157,12 @@ TEST_F(Chapters, PiecewiseSearchFindsWhatTheWholeTextSearchFinds) {
 TEST_F(Chapters, AnUnreadableBookGetsThePlaceholder) {
     app.state.BookPath = dir.file("missing.txt");
     DetectChapters(app);
-    EXPECT_EQ(app.state.ChapterTitles, std::vector<std::string>{"未搜索到小说章节..."_gbk});
+    EXPECT_EQ(app.state.ChapterTitles, std::vector<std::string>{"未搜索到小说章节..."});
 }
 
 TEST_F(Chapters, AnEpubBookKeepsItsTitles) {
     app.state.BookIsEpub = true;
-    app.state.BookPath = book("book.epub", "第一章 开始\n"_gbk);
+    app.state.BookPath = book("book.epub", "第一章 开始\n");
     for (const std::vector<std::string>& titles :
          {std::vector<std::string>{"From the navigation"}, std::vector<std::string>{}}) {
         app.state.ChapterTitles = titles;
@@ -173,7 +172,7 @@ TEST_F(Chapters, AnEpubBookKeepsItsTitles) {
 }
 
 TEST_F(Chapters, WaitsForARunningLoad) {
-    app.state.BookPath = book("book.txt", "第一章 开始\n"_gbk);
+    app.state.BookPath = book("book.txt", "第一章 开始\n");
     app.state.ChapterTitles = {"kept"};
     app.state.LoadInProgress = true;
     DetectChapters(app);

@@ -1,6 +1,5 @@
 // Runs tavrelo-inspect as a user would, on a small book, and reads what it prints.
 
-#include "host/text/GbkLiteral.h"
 #include "tests/book/zip/ArchiveWriter.h"
 #include "tests/support/Fifo.h"
 #include "tests/support/TempDir.h"
@@ -13,8 +12,6 @@
 
 namespace tav {
 namespace {
-
-using namespace tav::literals;
 
 struct ToolRun {
     int code;
@@ -30,7 +27,7 @@ struct InspectTool : ::testing::Test {
     InspectTool() {
         // Seven display lines: six of text and the empty one after the last break.
         dir.write("书.txt", "第一章 开端\r\n　　正文第一段。\r\n\r\n第二章 继续\r\n　　正文第二段。\r\n"
-                            "第三章：结局\r\n　　全书完。\r\n"_gbk);
+                            "第三章：结局\r\n　　全书完。\r\n");
         bookPath = dir.file("书.txt");
     }
 
@@ -90,7 +87,7 @@ TEST_F(InspectTool, PrintsChaptersInUtf8OrAsTheProgramsBytes) {
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, "第一章 开端\n第二章 继续\n第三章：结局\n");
     const ToolRun raw = run("--raw chapters " + book());
-    EXPECT_EQ(raw.out, "第一章 开端\r\n第二章 继续\r\n第三章：结局\r\n"_gbk);
+    EXPECT_EQ(raw.out, "第一章 开端\r\n第二章 继续\r\n第三章：结局\r\n");
 }
 
 TEST_F(InspectTool, FindsTheFirstPageShowingAText) {

@@ -7,7 +7,6 @@
 #include "book/LoadBook.h"
 #include "host/qt/wrap/QtFonts.h"
 #include "host/text/GbkCodec.h"
-#include "host/text/GbkLiteral.h"
 #include "host/text/TextOps.h"
 #include "pages/LinesPerPage.h"
 #include "pages/PagePainter.h"
@@ -24,8 +23,6 @@
 
 namespace tav {
 namespace {
-
-using namespace tav::literals;
 
 // A made-up GBK novel: paragraphs of 20 to 300 characters, indented with two
 // ideographic spaces, separated by one or two CR LF, a heading now and then.
@@ -55,7 +52,7 @@ struct QtLoading : ::testing::Test {
         AppState& s = app.state;
         s.WindowWidth = 400;
         s.WindowHeight = 500;
-        s.FontName = "宋体"_gbk;
+        s.FontName = "宋体";
         s.FontSize = 10;
         s.ShowTitleBar = true;
         s.LinesPerPage = ComputeLinesPerPage(500, 500, 10, true);
@@ -168,7 +165,7 @@ TEST_F(QtLoading, FindsThePageThatShowsALine) {
         ASSERT_GT(line.size(), 20u);
         EXPECT_EQ(FindPageOfText(app, line), n);
     }
-    EXPECT_EQ(FindPageOfText(app, "不在书里"_gbk), 0);
+    EXPECT_EQ(FindPageOfText(app, "不在书里"), 0);
 }
 
 TEST_F(QtLoading, AUtf8BookShowsAsItsGbkTwin) {
@@ -194,7 +191,7 @@ TEST_F(QtLoading, TheOpenRoadFailsCleanly) {
         bool offTop;
     } cases[] = {
         {"an empty file", "empty.txt", "", true},
-        {"TXT in capitals takes the EPUB road", "BOOK.TXT", "第一章 开始\r\n"_gbk, true},
+        {"TXT in capitals takes the EPUB road", "BOOK.TXT", "第一章 开始\r\n", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -208,7 +205,7 @@ TEST_F(QtLoading, TheOpenRoadFailsCleanly) {
         EXPECT_EQ(app.state.PageCount, 0);
         EXPECT_TRUE(app.state.ChunkBoxes.empty());
         ASSERT_EQ(host.messages().size(), messages + 1);
-        EXPECT_EQ(host.messages().back().text, "载入TXT失败！"_gbk);
+        EXPECT_EQ(host.messages().back().text, "载入TXT失败！");
         EXPECT_EQ(host.messages().back().style, msgbox::kErrorIcon);
         EXPECT_EQ(host.messages().back().title, "Error");
         EXPECT_EQ(host.messages().back().onTopWhileShown, !c.offTop);

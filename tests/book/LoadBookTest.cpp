@@ -11,7 +11,6 @@
 namespace tav {
 namespace {
 
-using namespace tav::literals;
 using test::BookFixture;
 using test::numberedLines;
 using Kind = DrawCall::Kind;
@@ -19,7 +18,7 @@ using Kind = DrawCall::Kind;
 struct Loading : BookFixture {};
 
 TEST_F(Loading, WritesItsProgressAndTakesTheBookOn) {
-    const std::string path = dir.path() + "/小说.txt"_gbk;
+    const std::string path = dir.path() + "/小说.txt";
     dir.write("小说.txt", numberedLines("line", 50));
     host.onPendingEvents([&] { host.advance(100); });
     app.state.ListShowsHistory = true;
@@ -34,17 +33,17 @@ TEST_F(Loading, WritesItsProgressAndTakesTheBookOn) {
         << "the corner mark";
     const std::vector<DrawCall> texts = host.fakeCanvas().texts();
     ASSERT_EQ(texts.size(), 5u);
-    const FontDesc canvasFont{.size = 9, .face = "宋体"_gbk};
+    const FontDesc canvasFont{.size = 9, .face = "宋体"};
     const double seconds = host.pendingEventRuns() * 0.1;
     const struct {
         int x, y;
         std::string text;
     } expected[] = {
-        {24, 6, "小说"_gbk},
-        {20, 32, "小说加载中,请耐心等候..."_gbk},
-        {20, 72, "小说加载50%..."_gbk},
-        {20, 112, "小说加载80%..."_gbk},
-        {20, 162, "小说加载完成...耗时"_gbk + NumberText(seconds) + "s"},
+        {24, 6, "小说"},
+        {20, 32, "小说加载中,请耐心等候..."},
+        {20, 72, "小说加载50%..."},
+        {20, 112, "小说加载80%..."},
+        {20, 162, "小说加载完成...耗时" + NumberText(seconds) + "s"},
     };
     for (std::size_t i = 0; i < texts.size(); ++i) {
         SCOPED_TRACE(i);
@@ -59,7 +58,7 @@ TEST_F(Loading, WritesItsProgressAndTakesTheBookOn) {
     }
 
     const AppState& s = app.state;
-    EXPECT_EQ(host.title(), "小说"_gbk);
+    EXPECT_EQ(host.title(), "小说");
     EXPECT_EQ(s.CurrentPage, 1);
     EXPECT_EQ(s.LoadedBookPath, path);
     EXPECT_FALSE(s.ListShowsHistory);
@@ -78,7 +77,7 @@ TEST_F(Loading, GivesEveryChunkABoxOfThePagesWidthAndFont) {
         const FakeTextBoxes::Box* box = host.fakeBoxes().box(id);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->width, 392);
-        EXPECT_EQ(box->face, "宋体"_gbk);
+        EXPECT_EQ(box->face, "宋体");
         EXPECT_EQ(box->points, 10);
         EXPECT_EQ(box->colour, kAutomaticColour);
         EXPECT_TRUE(box->visible);

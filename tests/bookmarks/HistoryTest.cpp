@@ -2,14 +2,12 @@
 #include "book/LoadBook.h"
 #include "host/fake/FakeHost.h"
 #include "host/text/GbkCodec.h"
-#include "host/text/GbkLiteral.h"
 #include "tests/support/FakeBook.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 namespace tav {
-using namespace tav::literals;
 
 namespace {
 
@@ -56,7 +54,7 @@ TEST(PercentText, RoundsToSixPlacesThenScalesToPercent) {
 }
 
 TEST(HistoryRecords, PathAndPercentAreReadBack) {
-    EXPECT_EQ(RecordPath("小说|:|/书/小说.txt"_gbk), "/书/小说.txt"_gbk);
+    EXPECT_EQ(RecordPath("小说|:|/书/小说.txt"), "/书/小说.txt");
     EXPECT_EQ(RecordPath("a|:|b|:|/c.txt"), "/c.txt");
     EXPECT_DOUBLE_EQ(RecordPercent("...26.9737%|:|A 3-14 9:5:26"), 26.9737);
     EXPECT_DOUBLE_EQ(RecordPercent("...%|:|A"), 0);
@@ -158,7 +156,7 @@ TEST_F(HistoryFixture, InsertBookmarkAsksWithTheWindowOffTheTop) {
 
     InsertBookmark(app); // OK
     ASSERT_EQ(host.messages().size(), 2u);
-    EXPECT_EQ(host.messages()[1].text, "是否设置此页为书签？"_gbk);
+    EXPECT_EQ(host.messages()[1].text, "是否设置此页为书签？");
     EXPECT_EQ(host.messages()[1].style, msgbox::kOkCancel);
     EXPECT_FALSE(host.messages()[1].onTopWhileShown);
     EXPECT_TRUE(host.alwaysOnTop());

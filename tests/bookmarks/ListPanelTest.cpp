@@ -2,7 +2,6 @@
 #include "app/Reader.h"
 #include "bookmarks/History.h"
 #include "host/fake/FakeHost.h"
-#include "host/text/GbkLiteral.h"
 #include "reader/ChapterList.h"
 #include "tests/support/FakeBook.h"
 #include "tests/support/TempDir.h"
@@ -10,7 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace tav {
-using namespace tav::literals;
 using Row = FakeListSurface::Row;
 
 namespace {
@@ -42,7 +40,7 @@ struct ListFixture : ::testing::Test {
     void chapters(int n) {
         std::vector<std::string> titles;
         for (int i = 1; i <= n; ++i)
-            titles.push_back("第"_gbk + std::to_string(i) + "章"_gbk);
+            titles.push_back("第" + std::to_string(i) + "章");
         app.state.ListShowsHistory = false;
         FillFromTexts(app, titles); // sets the bar's range itself
     }
@@ -144,19 +142,19 @@ TEST_F(ListFixture, ReopeningTheOpenBookTakesTheWholePercentWithoutReloading) {
 }
 
 TEST_F(ListFixture, OpensTheBookOfTheRowEvenWhenAnotherTitleContainsIt) {
-    dir.write("三体.txt", "第一页"_gbk);
-    dir.write("三体2.txt", "另一本"_gbk);
-    app.state.HistoryRecords = {"三体2|:|"_gbk + dir.file("三体2.txt"_gbk), "...0%|:|A 1-1 0:0:0",
-                                "三体|:|"_gbk + dir.file("三体.txt"_gbk), "...0%|:|A 1-1 0:0:0"};
+    dir.write("三体.txt", "第一页");
+    dir.write("三体2.txt", "另一本");
+    app.state.HistoryRecords = {"三体2|:|" + dir.file("三体2.txt"), "...0%|:|A 1-1 0:0:0",
+                                "三体|:|" + dir.file("三体.txt"), "...0%|:|A 1-1 0:0:0"};
     app.state.ListShowsHistory = true;
     app.state.FontSize = 10;
-    app.state.FontName = "宋体"_gbk;
+    app.state.FontName = "宋体";
     app.state.WindowWidth = 400;
     app.state.LinesPerPage = 20;
     FillFromHistory(app);
     reader.onListMouseMove(0, 52); // the position row of 三体
     reader.onListObjectDoubleClick(panel.HighlightObject());
-    EXPECT_EQ(app.state.LoadedBookPath, dir.file("三体.txt"_gbk));
+    EXPECT_EQ(app.state.LoadedBookPath, dir.file("三体.txt"));
     EXPECT_EQ(app.state.CurrentPage, 1);
 }
 
@@ -167,7 +165,7 @@ TEST_F(ListFixture, OpeningAnotherBookFromTheHistorySavesTheBookLeft) {
     app.state.HistoryRecords = {"b|:|" + b, "...50%|:|M 1-1 0:0:0", "a|:|" + a, "...1%|:|A 1-1 0:0:0"};
     app.state.ListShowsHistory = true;
     app.state.FontSize = 10;
-    app.state.FontName = "宋体"_gbk;
+    app.state.FontName = "宋体";
     app.state.WindowWidth = 400;
     FillFromHistory(app);
     app.state.LoadedBookPath = a;
@@ -200,8 +198,8 @@ TEST_F(ListFixture, DeletingTheSecondBooksRowRemovesItsPairAndRewritesTheFile) {
     EXPECT_EQ(dir.read("Bookmark.lst"),
               "a|:|/a.txt\r\n...50%|:|A 1-1 0:0:0\r\nc|:|/c.txt\r\n...9%|:|M 1-1 0:0:0\r\n");
     ASSERT_EQ(host.messages().size(), 1u);
-    EXPECT_EQ(host.messages()[0].text, "是否删除书签？"_gbk);
-    EXPECT_EQ(host.messages()[0].title, "删除"_gbk);
+    EXPECT_EQ(host.messages()[0].text, "是否删除书签？");
+    EXPECT_EQ(host.messages()[0].title, "删除");
     EXPECT_FALSE(host.messages()[0].onTopWhileShown);
 
     host.answerNextMessage(MessageResult::Cancel);
@@ -215,10 +213,10 @@ TEST_F(ListFixture, ChapterPlaceholderSavesThePositionAndPaintsNothing) {
     app.state.LoadedBookPath = dir.file("a.txt");
     test::LayOutChunks(app, {test::NumberedLines(1, 10)}, 2);
     app.state.CurrentPage = 3;
-    app.state.ChapterTitles = {"未搜索到小说章节..."_gbk};
+    app.state.ChapterTitles = {"未搜索到小说章节..."};
     app.state.ListShowsHistory = false;
     ShowList(app);
-    EXPECT_EQ(rows(), (std::vector<Row>{{6, 2, "未搜索到小说章节..."_gbk, 0xECECEC, 0}}));
+    EXPECT_EQ(rows(), (std::vector<Row>{{6, 2, "未搜索到小说章节...", 0xECECEC, 0}}));
     host.fakeCanvas().forget();
     reader.onListMouseMove(0, 5);
     reader.onListObjectDoubleClick(panel.HighlightObject());
@@ -231,9 +229,9 @@ TEST_F(ListFixture, ChapterPlaceholderSavesThePositionAndPaintsNothing) {
 TEST_F(ListFixture, ChapterJumpShowsThePageOfTheHeading) {
     dir.write("a.txt", "x");
     app.state.LoadedBookPath = dir.file("a.txt");
-    test::LayOutChunks(app, {test::NumberedLines(1, 10) + "\r\n第二章 风起"_gbk}, 2);
+    test::LayOutChunks(app, {test::NumberedLines(1, 10) + "\r\n第二章 风起"}, 2);
     app.state.CurrentPage = 1;
-    app.state.ChapterTitles = {"第一章"_gbk, "第二章 风起"_gbk};
+    app.state.ChapterTitles = {"第一章", "第二章 风起"};
     app.state.ListShowsHistory = false;
     ShowList(app);
     reader.onListMouseMove(0, 20);
@@ -244,11 +242,11 @@ TEST_F(ListFixture, ChapterJumpShowsThePageOfTheHeading) {
 
 TEST_F(ListFixture, FoundChaptersReplaceTheRowsAtOnce) {
     history(2);
-    dir.write("a.txt", "第一章 开端\r\n正文\r\n第二章 风起\r\n"_gbk);
+    dir.write("a.txt", "第一章 开端\r\n正文\r\n第二章 风起\r\n");
     app.state.BookPath = dir.file("a.txt");
     DetectChapters(app);
-    EXPECT_EQ(rows(), (std::vector<Row>{{6, 2, "第一章 开端\r"_gbk, 0xECECEC, 0},
-                                        {6, 18, "第二章 风起\r"_gbk, 0xECECEC, 0}}));
+    EXPECT_EQ(rows(), (std::vector<Row>{{6, 2, "第一章 开端\r", 0xECECEC, 0},
+                                        {6, 18, "第二章 风起\r", 0xECECEC, 0}}));
 
     app.state.BookIsEpub = true; // an EPUB book's titles stay as its conversion gave them
     app.state.ChapterTitles = {"Cover"};

@@ -1,21 +1,19 @@
 #include "pages/BookTitle.h"
-#include "host/text/GbkLiteral.h"
 
 #include <gtest/gtest.h>
 
 namespace tav {
-using namespace tav::literals;
 
 TEST(BookTitleFromPath, TakesTheNameBetweenLastSlashAndLastDot) {
     struct Case {
         std::string path, title;
     } cases[] = {
-        {"/home/u/书/小说.txt"_gbk, "小说"_gbk},
+        {"/home/u/书/小说.txt", "小说"},
         {"/home/u/a.b.epub", "a.b"},
         {"/books/.txt", ""},
         {"/a.b/c", "Error"},         // the last "." lies before the last "/"
         {"/home/u/readme", "Error"}, // no "." at all
-        {"小说.txt"_gbk, ""},        // no "/" at all
+        {"小说.txt", ""},            // no "/" at all
         {"", ""},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,5 @@
 #include "pages/PagePainter.h"
 #include "host/fake/FakeHost.h"
-#include "host/text/GbkLiteral.h"
 #include "pages/WelcomePage.h"
 #include "reader/PageRefresh.h"
 #include "tests/support/FakeBook.h"
@@ -8,7 +7,6 @@
 #include <gtest/gtest.h>
 
 namespace tav {
-using namespace tav::literals;
 using Kind = DrawCall::Kind;
 
 namespace {
@@ -21,8 +19,8 @@ struct PagesFixture : ::testing::Test {
 
     void layOut(const std::vector<std::string>& chunks, int linesPerPage) {
         AppState& s = app.state;
-        s.BookPath = "/books/小说.txt"_gbk;
-        s.FontName = "宋体"_gbk;
+        s.BookPath = "/books/小说.txt";
+        s.FontName = "宋体";
         s.FontSize = 9;
         s.ShowTitleBar = true;
         test::LayOutChunks(app, chunks, linesPerPage);
@@ -104,7 +102,7 @@ TEST_F(PagesFixture, LinesAreDrawnAtOneAndAHalfTimesTheFontHeight) {
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(page[static_cast<std::size_t>(i)].y, c.firstY + i * c.pitch);
         EXPECT_EQ(page[0].font.size, c.fontSize);
-        EXPECT_EQ(page[0].font.face, "宋体"_gbk);
+        EXPECT_EQ(page[0].font.face, "宋体");
 
         std::vector<DrawCall> screen = host.fakeCanvas().screen();
         auto firstLine =
@@ -128,13 +126,13 @@ TEST_F(PagesFixture, StatusLineShowsTitleAndPaddedPageNumbers) {
         return DrawCall{};
     };
     ShowPage(app, 3);
-    EXPECT_EQ(status().text, "小说  00003/01234"_gbk);
+    EXPECT_EQ(status().text, "小说  00003/01234");
     EXPECT_EQ(status().font.size, 10);
-    EXPECT_EQ(status().font.face, "宋体"_gbk);
+    EXPECT_EQ(status().font.face, "宋体");
 
     app.state.AutoTurnOn = true;
     ShowPage(app, 3);
-    EXPECT_EQ(status().text, "小说  00003/01234   [自动翻页..]"_gbk);
+    EXPECT_EQ(status().text, "小说  00003/01234   [自动翻页..]");
 }
 
 TEST_F(PagesFixture, CornerMarkIsThreeRowsOfDotAndBar) {
@@ -153,7 +151,7 @@ TEST_F(PagesFixture, WelcomePageDrawsTitleAndGuideAndSetsFallbacks) {
     host.fakeCanvas().setBackColour(0x40000);
     ShowWelcomePage(app);
     EXPECT_EQ(app.state.FontSize, 10);
-    EXPECT_EQ(app.state.FontName, "宋体"_gbk);
+    EXPECT_EQ(app.state.FontName, "宋体");
 
     std::vector<DrawCall> screen = host.fakeCanvas().screen();
     ASSERT_EQ(screen.size(), 1u + 6u + 2u);
@@ -169,20 +167,20 @@ TEST_F(PagesFixture, WelcomePageDrawsTitleAndGuideAndSetsFallbacks) {
     EXPECT_EQ(std::tie(guide.x, guide.y), std::make_tuple(12, 40));
     EXPECT_FALSE(guide.font.bold);
     EXPECT_EQ(guide.text.substr(0, 2), "\r\n");
-    EXPECT_NE(guide.text.find("   \"≡\"区域: 历史书签、小说目录[窗口左上角]\r\n"_gbk), std::string::npos);
-    EXPECT_TRUE(guide.text.ends_with("上翻页键: 鼠标单击右区域、可自定义热键、鼠标滚轮"_gbk));
+    EXPECT_NE(guide.text.find("   \"≡\"区域: 历史书签、小说目录[窗口左上角]\r\n"), std::string::npos);
+    EXPECT_TRUE(guide.text.ends_with("上翻页键: 鼠标单击右区域、可自定义热键、鼠标滚轮"));
 
     // The canvas is left with the page font, for whatever is drawn next.
-    EXPECT_EQ(host.fakeCanvas().font().face, "宋体"_gbk);
+    EXPECT_EQ(host.fakeCanvas().font().face, "宋体");
     EXPECT_EQ(host.fakeCanvas().font().size, 10);
 }
 
 TEST_F(PagesFixture, WelcomePageKeepsAConfiguredFont) {
     app.state.FontSize = 14;
-    app.state.FontName = "微软雅黑"_gbk;
+    app.state.FontName = "微软雅黑";
     ShowWelcomePage(app);
     EXPECT_EQ(app.state.FontSize, 14);
-    EXPECT_EQ(host.fakeCanvas().font().face, "微软雅黑"_gbk);
+    EXPECT_EQ(host.fakeCanvas().font().face, "微软雅黑");
     EXPECT_EQ(host.fakeCanvas().font().size, 14);
 }
 

@@ -1,14 +1,12 @@
 #include "reader/Navigation.h"
 #include "app/Reader.h"
 #include "host/fake/FakeHost.h"
-#include "host/text/GbkLiteral.h"
 #include "tests/support/FakeBook.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 namespace tav {
-using namespace tav::literals;
 
 namespace {
 
@@ -97,8 +95,8 @@ TEST_F(NavigationFixture, JumpToPageAsksWithTheProgressAndShowsTheNumber) {
     host.answerNextInput("5页");
     JumpToPage(app);
     ASSERT_EQ(host.inputBoxes().size(), 1u);
-    EXPECT_EQ(host.inputBoxes()[0].title, "请输入欲跳至页数："_gbk);
-    EXPECT_EQ(host.inputBoxes()[0].message, "当前页数：1\r\n最大页数：7\r\n阅读进度：14.2857%"_gbk);
+    EXPECT_EQ(host.inputBoxes()[0].title, "请输入欲跳至页数：");
+    EXPECT_EQ(host.inputBoxes()[0].message, "当前页数：1\r\n最大页数：7\r\n阅读进度：14.2857%");
     EXPECT_EQ(host.inputBoxes()[0].initialText, "1");
     EXPECT_EQ(app.state.CurrentPage, 5);
 
@@ -123,14 +121,14 @@ TEST_F(NavigationFixture, JumpToRatioShowsThePageOfThePercentage) {
         JumpToRatio(app);
         EXPECT_EQ(app.state.CurrentPage, c.page);
     }
-    EXPECT_EQ(host.inputBoxes()[0].title, "请输入欲跳至进度(%)："_gbk);
+    EXPECT_EQ(host.inputBoxes()[0].title, "请输入欲跳至进度(%)：");
     EXPECT_EQ(host.inputBoxes()[0].initialText, "28.5714");
 }
 
 TEST(ProgressText, WithoutABookReadsPageZeroOfZero) {
     FakeHost host("/nonexistent");
     App app(host);
-    EXPECT_EQ(ProgressText(app), "当前页数：0\r\n最大页数：0\r\n阅读进度：0%"_gbk);
+    EXPECT_EQ(ProgressText(app), "当前页数：0\r\n最大页数：0\r\n阅读进度：0%");
 }
 
 } // namespace tav

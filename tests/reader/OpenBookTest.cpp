@@ -12,7 +12,6 @@
 namespace tav {
 namespace {
 
-using namespace tav::literals;
 using test::BookFixture;
 using test::numberedLines;
 
@@ -28,21 +27,21 @@ struct Opening : BookFixture {
 };
 
 TEST_F(Opening, AsksForABookWithTheDialogsOwnTitleAndFilters) {
-    host.answerNextFileDialog(book("book.txt", "第一章 开始\r\n正文"_gbk));
+    host.answerNextFileDialog(book("book.txt", "第一章 开始\r\n正文"));
     OpenBook(app);
 
     ASSERT_EQ(host.fileDialogs().size(), 1u);
     const FakeHost::FileDialog& d = host.fileDialogs()[0];
-    EXPECT_EQ(d.title, "请选择文件："_gbk);
+    EXPECT_EQ(d.title, "请选择文件：");
     EXPECT_EQ(d.initialName, "*.txt;*.epub");
-    EXPECT_EQ(d.filter, "*.txt(Txt文件)|*.txt|*.epub(epub文件)|*.epub"_gbk);
+    EXPECT_EQ(d.filter, "*.txt(Txt文件)|*.txt|*.epub(epub文件)|*.epub");
     EXPECT_EQ(d.initialDirectory, ""); // no book, no history: the user's home
 
     EXPECT_EQ(app.state.BookPath, dir.file("book.txt"));
     EXPECT_FALSE(app.state.BookIsEpub);
     EXPECT_EQ(app.state.PageCount, 1);
-    EXPECT_EQ(pageOnScreen(), (std::vector<std::string>{"第一章 开始"_gbk, "正文"_gbk}));
-    EXPECT_EQ(app.state.ChapterTitles, std::vector<std::string>{"第一章 开始\r"_gbk});
+    EXPECT_EQ(pageOnScreen(), (std::vector<std::string>{"第一章 开始", "正文"}));
+    EXPECT_EQ(app.state.ChapterTitles, std::vector<std::string>{"第一章 开始\r"});
     EXPECT_TRUE(host.messages().empty());
 }
 
@@ -97,7 +96,7 @@ TEST_F(Opening, ADroppedBookHidesTheListPanel) {
     EXPECT_FALSE(host.controlVisible(Control::ListSurface));
     EXPECT_FALSE(host.controlVisible(Control::ListBar));
     EXPECT_EQ(pageOnScreen(), (std::vector<std::string>{"line1", "line2", "line3"}));
-    EXPECT_EQ(app.state.ChapterTitles, std::vector<std::string>{"未搜索到小说章节..."_gbk});
+    EXPECT_EQ(app.state.ChapterTitles, std::vector<std::string>{"未搜索到小说章节..."});
 }
 
 TEST_F(Opening, TellsTheUserWhenTheBookCannotBeLoaded) {
@@ -116,14 +115,14 @@ TEST_F(Opening, TellsTheUserWhenTheBookCannotBeLoaded) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        OpenDroppedBook(app, book("good.txt", "第一章 开始\r\n正文"_gbk));
+        OpenDroppedBook(app, book("good.txt", "第一章 开始\r\n正文"));
         ASSERT_EQ(app.state.PageCount, 1);
         host.setAlwaysOnTop(true);
         const std::size_t messages = host.messages().size();
 
         const std::string path = c.name.empty()
                                      ? dir.file("missing.txt")
-                                     : book(c.name, c.name == "empty.txt" ? "" : "第二章 继续\r\n"_gbk);
+                                     : book(c.name, c.name == "empty.txt" ? "" : "第二章 继续\r\n");
         OpenDroppedBook(app, path);
 
         EXPECT_EQ(app.state.BookPath, path);
@@ -132,13 +131,13 @@ TEST_F(Opening, TellsTheUserWhenTheBookCannotBeLoaded) {
         EXPECT_TRUE(app.state.ChunkBoxes.empty());
         ASSERT_EQ(host.messages().size(), messages + 1);
         const FakeHost::Message& m = host.messages().back();
-        EXPECT_EQ(m.text, "载入TXT失败！"_gbk);
+        EXPECT_EQ(m.text, "载入TXT失败！");
         EXPECT_EQ(m.style, msgbox::kErrorIcon);
         EXPECT_EQ(m.title, "Error");
         EXPECT_EQ(m.onTopWhileShown, !c.offTop);
         EXPECT_TRUE(pageOnScreen().empty()) << "no page of the previous book";
         EXPECT_EQ(app.state.ChapterTitles,
-                  c.epub ? std::vector<std::string>{} : std::vector<std::string>{"未搜索到小说章节..."_gbk});
+                  c.epub ? std::vector<std::string>{} : std::vector<std::string>{"未搜索到小说章节..."});
     }
 }
 
@@ -205,7 +204,7 @@ TEST_F(Opening, AFifoNamedLikeABookIsRefusedAtOnce) {
         EXPECT_TRUE(test::ReturnsWithoutAWriter(fifo, [&] { OpenDroppedBook(app, fifo); }));
         EXPECT_EQ(app.state.PageCount, 0);
         ASSERT_EQ(host.messages().size(), messages + 1);
-        EXPECT_EQ(host.messages().back().text, "载入TXT失败！"_gbk);
+        EXPECT_EQ(host.messages().back().text, "载入TXT失败！");
     }
 }
 

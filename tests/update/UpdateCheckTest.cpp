@@ -4,13 +4,11 @@
 #include "host/fake/FakeHost.h"
 #include "host/files/FileOps.h"
 #include "host/files/ProfileFile.h"
-#include "host/text/GbkLiteral.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 namespace tav {
-using namespace tav::literals;
 
 namespace {
 
@@ -25,10 +23,10 @@ struct UpdateCheckFixture : ::testing::Test {
 
     UpdateCheckFixture() {
         setting("更新地址", kServer);
-        setting("标题栏", "真"_gbk); // the file exists: start-up writes no reset values
+        setting("标题栏", "真"); // the file exists: start-up writes no reset values
     }
     void setting(const char* key, const std::string& value) {
-        WriteProfileString(dir.file("Ebook.ini"), "其他"_gbk, std::string(key), value);
+        WriteProfileString(dir.file("Ebook.ini"), "其他", std::string(key), value);
     }
     bool exists(const char* name) const { return FileExists(dir.file(name)); }
 };
@@ -51,7 +49,7 @@ TEST_F(UpdateCheckFixture, OffersOnlyAVersionTextThatDiffersByteForByte) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempDir caseDir;
-        WriteProfileString(caseDir.file("Ebook.ini"), "其他"_gbk, "更新地址"_gbk, kServer);
+        WriteProfileString(caseDir.file("Ebook.ini"), "其他", "更新地址", kServer);
         FakeHost h(caseDir.path());
         if (c.served)
             h.fakeUpdates().serve(kVersionUrl, *c.served);
@@ -79,7 +77,7 @@ TEST_F(UpdateCheckFixture, TheOfferNamesBothVersionsAndDecliningLeavesTheWindowH
     ASSERT_EQ(host.messages().size(), 1u);
     const FakeHost::Message& offer = host.messages()[0];
     EXPECT_EQ(offer.title, "Tavrelo Update");
-    EXPECT_EQ(offer.text, "现有版本Ver 7.1; 最新版本Ver 7.2\r\n为了更好的体验建议下载更新!"_gbk);
+    EXPECT_EQ(offer.text, "现有版本Ver 7.1; 最新版本Ver 7.2\r\n为了更好的体验建议下载更新!");
     EXPECT_EQ(offer.style, msgbox::kYesNo);
     EXPECT_FALSE(offer.onTopWhileShown);
     EXPECT_TRUE(host.alwaysOnTop());
@@ -147,17 +145,17 @@ TEST_F(UpdateCheckFixture, StartUpChecksUnlessSwitchedOffAndStopsWhenTheUserUpda
         std::size_t requests;
     } cases[] = {
         {"missing key", std::nullopt, 1},
-        {"on", "真"_gbk, 1},
+        {"on", "真", 1},
         {"other text", "no", 1},
-        {"off", "假"_gbk, 0},
+        {"off", "假", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempDir caseDir;
         const std::string ini = caseDir.file("Ebook.ini");
-        WriteProfileString(ini, "其他"_gbk, "更新地址"_gbk, kServer);
+        WriteProfileString(ini, "其他", "更新地址", kServer);
         if (c.autoUpdate)
-            WriteProfileString(ini, "其他"_gbk, "自动更新"_gbk, *c.autoUpdate);
+            WriteProfileString(ini, "其他", "自动更新", *c.autoUpdate);
         FakeHost h(caseDir.path());
         h.fakeUpdates().serve(kVersionUrl, "Ver 7.1");
         App a(h);

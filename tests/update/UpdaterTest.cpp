@@ -1,14 +1,12 @@
 #include "update/Updater.h"
 
 #include "host/fake/FakeUpdaterHost.h"
-#include "host/text/GbkLiteral.h"
 #include "tests/update/PackageFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace tav {
 namespace {
-using namespace tav::literals;
 
 constexpr const char* kUrl = "http://127.0.0.1:8/Tavrelo.zip";
 
@@ -36,20 +34,20 @@ TEST_F(UpdaterFixture, WithoutAnArgumentItEndsAtOnce) {
 
 TEST_F(UpdaterFixture, TheButtonDownloadsPausesAndResumesAndTheLabelFollowsTheBytes) {
     ASSERT_TRUE(updater.Start({kUrl}));
-    EXPECT_EQ(host.caption(), "Tavrelo更新程序"_gbk);
-    EXPECT_EQ(host.label(), "程序有更新请下载..."_gbk);
-    EXPECT_EQ(host.button(), "点击下载"_gbk);
+    EXPECT_EQ(host.caption(), "Tavrelo更新程序");
+    EXPECT_EQ(host.label(), "程序有更新请下载...");
+    EXPECT_EQ(host.button(), "点击下载");
     EXPECT_EQ(host.progress(), 0);
     EXPECT_EQ(host.timerMs(), 1000);
     updater.onTimerTick(); // nothing moves before the download
-    EXPECT_EQ(host.label(), "程序有更新请下载..."_gbk);
+    EXPECT_EQ(host.label(), "程序有更新请下载...");
 
     updater.onButtonClicked();
-    EXPECT_EQ(host.button(), "暂停"_gbk);
+    EXPECT_EQ(host.button(), "暂停");
     EXPECT_EQ(host.transfers().back(), std::string("start ") + kUrl + " " + program.dir.file("Tavrelo.zip"));
     host.setReceived(500);
     updater.onTimerTick(); // the size is not known yet
-    EXPECT_EQ(host.label(), "已完成：0%"_gbk);
+    EXPECT_EQ(host.label(), "已完成：0%");
     EXPECT_EQ(host.progress(), 0);
 
     updater.onSizeKnown(1000);
@@ -67,13 +65,13 @@ TEST_F(UpdaterFixture, TheButtonDownloadsPausesAndResumesAndTheLabelFollowsTheBy
     }
 
     updater.onButtonClicked();
-    EXPECT_EQ(host.button(), "继续"_gbk);
+    EXPECT_EQ(host.button(), "继续");
     EXPECT_EQ(host.transfers().back(), "pause");
     host.setReceived(100);
     updater.onTimerTick(); // paused: the label stays
-    EXPECT_EQ(host.label(), "已完成：100%"_gbk);
+    EXPECT_EQ(host.label(), "已完成：100%");
     updater.onButtonClicked();
-    EXPECT_EQ(host.button(), "暂停"_gbk);
+    EXPECT_EQ(host.button(), "暂停");
     EXPECT_EQ(host.transfers().back(), "resume");
 
     // A transfer cut short waits for the user: nothing is installed.
@@ -104,8 +102,8 @@ TEST_F(UpdaterFixture, ARefusedPackageIsExplainedAndNothingStarts) {
 
     EXPECT_EQ(program.dir.read("Tavrelo"), test::ProgramDir::kOldReader);
     EXPECT_EQ(host.label(), Updater::RefusalText(InstallResult::BadSignature));
-    EXPECT_NE(host.label().find("篡改"_gbk), std::string::npos);
-    EXPECT_EQ(host.button(), "点击下载"_gbk);
+    EXPECT_NE(host.label().find("篡改"), std::string::npos);
+    EXPECT_EQ(host.button(), "点击下载");
     EXPECT_TRUE(host.starts().empty());
     EXPECT_FALSE(host.ended());
 }
@@ -118,11 +116,11 @@ TEST_F(UpdaterFixture, ADownloadBeyondTheLimitOrThatCannotBeWrittenIsExplainedAn
         EXPECT_EQ(host.downloadLimit(), std::int64_t{256} << 20);
         updater.onSizeKnown(1000);
         host.sink()->onTransferFailed(why);
-        EXPECT_EQ(host.button(), "点击下载"_gbk);
+        EXPECT_EQ(host.button(), "点击下载");
         EXPECT_EQ(host.progress(), 0);
-        EXPECT_NE(host.label().find("已停止下载并删除"_gbk), std::string::npos);
+        EXPECT_NE(host.label().find("已停止下载并删除"), std::string::npos);
         updater.onTimerTick(); // no longer downloading: the label stays
-        EXPECT_NE(host.label().find("已停止下载并删除"_gbk), std::string::npos);
+        EXPECT_NE(host.label().find("已停止下载并删除"), std::string::npos);
         EXPECT_TRUE(host.starts().empty());
     }
 }

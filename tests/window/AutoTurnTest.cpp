@@ -3,7 +3,6 @@
 #include "pages/PagePainter.h"
 
 namespace tav {
-using namespace tav::literals;
 
 namespace {
 
@@ -23,12 +22,12 @@ TEST_F(AutoTurn, TheEnteredIntervalDrivesTheClockUntilChosenAgain) {
     openBook();
     choose("15");
     ASSERT_EQ(host.inputBoxes().size(), 1u);
-    EXPECT_EQ(host.inputBoxes()[0].message, "请输入自动翻页间隔,单位为秒:"_gbk);
-    EXPECT_EQ(host.inputBoxes()[0].title, "自动翻页设置"_gbk);
+    EXPECT_EQ(host.inputBoxes()[0].message, "请输入自动翻页间隔,单位为秒:");
+    EXPECT_EQ(host.inputBoxes()[0].title, "自动翻页设置");
     EXPECT_EQ(host.inputBoxes()[0].initialText, "15");
     EXPECT_EQ(host.clockPeriod(), 15000);
     EXPECT_TRUE(app.state.AutoTurnOn);
-    EXPECT_EQ(host.menuItemText(MenuItem::AutoTurn), "停止翻页"_gbk);
+    EXPECT_EQ(host.menuItemText(MenuItem::AutoTurn), "停止翻页");
 
     host.tickClock();
     host.tickClock();
@@ -39,7 +38,7 @@ TEST_F(AutoTurn, TheEnteredIntervalDrivesTheClockUntilChosenAgain) {
     EXPECT_EQ(host.inputBoxes().size(), 1u);
     EXPECT_EQ(host.clockPeriod(), 0);
     EXPECT_FALSE(app.state.AutoTurnOn);
-    EXPECT_EQ(host.menuItemText(MenuItem::AutoTurn), "自动翻页"_gbk);
+    EXPECT_EQ(host.menuItemText(MenuItem::AutoTurn), "自动翻页");
     reader.onClockTick(); // a tick already queued when it stopped
     EXPECT_EQ(app.state.CurrentPage, 3);
 
@@ -62,7 +61,7 @@ TEST_F(AutoTurn, IntervalsThatTurnNoPages) {
         EXPECT_EQ(host.clockPeriod(), c.period);
         // On, though nothing turns while the clock stands.
         EXPECT_TRUE(app.state.AutoTurnOn);
-        EXPECT_EQ(host.menuItemText(MenuItem::AutoTurn), "停止翻页"_gbk);
+        EXPECT_EQ(host.menuItemText(MenuItem::AutoTurn), "停止翻页");
         host.tickClock();
         EXPECT_EQ(app.state.CurrentPage, c.period > 0 ? 2 : 1);
     }
@@ -77,7 +76,7 @@ TEST_F(AutoTurn, WithoutABookARedHintIsAllThatHappens) {
     ASSERT_EQ(canvas.calls().size(), 1u); // no clear first
     const DrawCall& hint = canvas.calls()[0];
     EXPECT_EQ(hint.kind, DrawCall::Kind::Text);
-    EXPECT_EQ(hint.text, "请加载小说后再使用自动阅读!"_gbk);
+    EXPECT_EQ(hint.text, "请加载小说后再使用自动阅读!");
     EXPECT_EQ(hint.colour, 255u);
     EXPECT_EQ(hint.x, 20);
     EXPECT_EQ(hint.y, host.controlHeight(Control::MainWindow) - 30);

@@ -2,13 +2,11 @@
 
 #include "host/fake/FakeHost.h"
 #include "host/files/ProfileFile.h"
-#include "host/text/GbkLiteral.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 namespace tav {
-using namespace tav::literals;
 
 namespace {
 
@@ -52,7 +50,7 @@ struct EdgeHidingFixture : ::testing::Test {
     App app{host};
     FakeWindowEffects& effects = host.fakeEffects();
 
-    std::string setting() { return ReadProfileString(dir.file("Ebook.ini"), "其他"_gbk, "贴边隐藏"_gbk); }
+    std::string setting() { return ReadProfileString(dir.file("Ebook.ini"), "其他", "贴边隐藏"); }
 };
 
 TEST_F(EdgeHidingFixture, PollTucksAWindowAtTheEdgeAndBringsItBack) {
@@ -147,7 +145,7 @@ TEST_F(EdgeHidingFixture, AStripNearWhereItWasAskedStaysTucked) {
 TEST_F(EdgeHidingFixture, CheckBoxStopsAndResumesThePollAndStoresTheChoice) {
     SetEdgeHiding(app, true);
     EXPECT_EQ(effects.pollPeriod(), 100);
-    EXPECT_EQ(setting(), "真"_gbk);
+    EXPECT_EQ(setting(), "真");
     EXPECT_EQ(app.state.EdgeHideWindows, std::vector<Control>{Control::MainWindow});
 
     // Off: the clock stops and a tucked window stays where it is.
@@ -155,14 +153,14 @@ TEST_F(EdgeHidingFixture, CheckBoxStopsAndResumesThePollAndStoresTheChoice) {
     SetEdgeHiding(app, false);
     EXPECT_EQ(effects.pollPeriod(), 0);
     EXPECT_TRUE(app.state.EdgeHideWindows.empty());
-    EXPECT_EQ(setting(), "假"_gbk);
+    EXPECT_EQ(setting(), "假");
     EXPECT_TRUE(effects.moves().empty());
 
     // On again: polling resumes at once.
     SetEdgeHiding(app, true);
     EXPECT_EQ(effects.pollPeriod(), 100);
     EXPECT_EQ(effects.pollStarts(), 2);
-    EXPECT_EQ(setting(), "真"_gbk);
+    EXPECT_EQ(setting(), "真");
 }
 
 } // namespace tav

@@ -5,7 +5,6 @@
 #include <filesystem>
 
 namespace tav {
-using namespace tav::literals;
 
 namespace {
 
@@ -21,7 +20,7 @@ struct Editing : test::InputFixture {
     std::string section() const {
         // The [热键] section as it stands in the file (GBK), lines joined by "\n".
         const std::string text = GbkToUtf8(dir.read("Ebook.ini"));
-        const std::string head = "[热键]"_gbk;
+        const std::string head = "[热键]";
         std::size_t at = text.find(head);
         if (at == std::string::npos)
             return {};
@@ -39,8 +38,8 @@ struct Editing : test::InputFixture {
 
 TEST_F(Editing, AltThenOneBindsAltOneWritesItAndShowsItsName) {
     // Every key pressed in the box is captured; the last one wins.
-    EXPECT_EQ(CaptureHotkey(app, HotkeyAction::NextPage, 18, 4), "Alt键+Alt键"_gbk);
-    EXPECT_EQ(CaptureHotkey(app, HotkeyAction::NextPage, 'Q', 1), "Ctrl键+Q键"_gbk);
+    EXPECT_EQ(CaptureHotkey(app, HotkeyAction::NextPage, 18, 4), "Alt键+Alt键");
+    EXPECT_EQ(CaptureHotkey(app, HotkeyAction::NextPage, 'Q', 1), "Ctrl键+Q键");
     EXPECT_EQ(get("热键", "字符键_下一页"), "81");
     EXPECT_EQ(get("热键", "功能键_下一页"), "1");
     const HotkeyBinding& b = app.state.Input.binding(HotkeyAction::NextPage);
@@ -58,7 +57,7 @@ TEST_F(Editing, AltThenOneBindsAltOneWritesItAndShowsItsName) {
 }
 
 TEST_F(Editing, ANewBossKeyIsLiveAtOnce) {
-    EXPECT_EQ(CaptureHotkey(app, HotkeyAction::Boss, 123, 3), "Ctrl键Shift键+F12键"_gbk);
+    EXPECT_EQ(CaptureHotkey(app, HotkeyAction::Boss, 123, 3), "Ctrl键Shift键+F12键");
     EXPECT_TRUE(input.isRegistered(3, 123));
     EXPECT_TRUE(input.wholeRunIds().contains(id(HotkeyAction::Boss)));
     EXPECT_FALSE(input.isRegistered(0, kGrave));
@@ -70,7 +69,7 @@ TEST_F(Editing, ANewBossKeyIsLiveAtOnce) {
 
 TEST_F(Editing, ATakenCombinationIsStillShownAndWritten) {
     input.takeByAnotherProgram(kAlt, 'Z');
-    EXPECT_EQ(CaptureHotkey(app, HotkeyAction::Boss, 'Z', kAlt), "Alt键+Z键"_gbk);
+    EXPECT_EQ(CaptureHotkey(app, HotkeyAction::Boss, 'Z', kAlt), "Alt键+Z键");
     EXPECT_EQ(id(HotkeyAction::Boss), 0);
     EXPECT_EQ(get("热键", "字符键_Boss"), "90");
 }
@@ -87,7 +86,7 @@ TEST_F(Editing, ClearingStopsAWindowHotkeyUntilTheNextActivation) {
 
 TEST_F(Editing, ResetWritesTheTwelveKeysInOrderAndAnnouncesIt) {
     std::filesystem::remove(ini());
-    set("其他", "自动更新", "假"_gbk);
+    set("其他", "自动更新", "假");
     CaptureHotkey(app, HotkeyAction::Boss, 'B', 1);
     std::filesystem::remove(ini());
     const std::size_t messages = host.messages().size();
@@ -96,10 +95,10 @@ TEST_F(Editing, ResetWritesTheTwelveKeysInOrderAndAnnouncesIt) {
 
     EXPECT_EQ(section(), "字符键_Boss=192\n字符键_上一页=49\n字符键_下一页=50\n字符键_透明=51\n"
                          "字符键_增加书签=52\n字符键_历史书签=53\n功能键_Boss=0\n功能键_上一页=4\n"
-                         "功能键_下一页=4\n功能键_透明=4\n功能键_增加书签=4\n功能键_历史书签=4\n"_gbk);
+                         "功能键_下一页=4\n功能键_透明=4\n功能键_增加书签=4\n功能键_历史书签=4\n");
     ASSERT_EQ(host.messages().size(), messages + 1);
     const FakeHost::Message& m = host.messages().back();
-    EXPECT_EQ(m.text, "已重置所有热键!"_gbk);
+    EXPECT_EQ(m.text, "已重置所有热键!");
     EXPECT_EQ(m.style, msgbox::kOk);
     EXPECT_EQ(m.title, "");
     EXPECT_FALSE(m.onTopWhileShown);

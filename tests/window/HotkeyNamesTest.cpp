@@ -1,11 +1,8 @@
 #include "window/HotkeyNames.h"
 
-#include "host/text/GbkLiteral.h"
-
 #include <gtest/gtest.h>
 
 namespace tav {
-using namespace tav::literals;
 
 TEST(HotkeyNames, KeyNamesCoverDigitsLettersFKeysAndTheNamedKeysOnly) {
     const struct {
@@ -59,11 +56,11 @@ TEST(HotkeyNames, ModifierNamesNameEverySumAndNothingElse) {
 }
 
 TEST(HotkeyNames, TheTextJoinsModifierAndKeyWithAPlus) {
-    EXPECT_EQ(HotkeyText(4, 49), "Alt键+1键"_gbk);
-    EXPECT_EQ(HotkeyText(3, 116), "Ctrl键Shift键+F5键"_gbk);
-    EXPECT_EQ(HotkeyText(0, 192), "反撇号键"_gbk);
+    EXPECT_EQ(HotkeyText(4, 49), "Alt键+1键");
+    EXPECT_EQ(HotkeyText(3, 116), "Ctrl键Shift键+F5键");
+    EXPECT_EQ(HotkeyText(0, 192), "反撇号键");
     // The keypad 0 has no name: the modifier part stays, or nothing at all.
-    EXPECT_EQ(HotkeyText(4, 96), "Alt键+"_gbk);
+    EXPECT_EQ(HotkeyText(4, 96), "Alt键+");
     EXPECT_EQ(HotkeyText(0, 96), "");
     EXPECT_EQ(HotkeyText(0, 0), "");
 }

@@ -7,7 +7,6 @@
 #include <filesystem>
 
 namespace tav {
-using namespace tav::literals;
 
 namespace {
 
@@ -44,7 +43,7 @@ TEST_F(Hotkeys, StartUpObservesTheMouseBeforeRegisteringAndKeepsOnlyTheBossKeyWh
         (std::vector<Combination>{
             {0, kGrave}, {kAlt, '1'}, {kAlt, '2'}, {kAlt, '3'}, {kAlt, '4'}, {kAlt, '5'}}));
     EXPECT_EQ(app.state.Input.BossMouseMessage, 519);
-    EXPECT_EQ(app.state.Input.ActivationState, "未激活"_gbk);
+    EXPECT_EQ(app.state.Input.ActivationState, "未激活");
     // The reader is not the active window: its page keys belong to the others.
     EXPECT_EQ(live(), (std::vector<Combination>{{0, kGrave}}));
     EXPECT_FALSE(app.state.Input.HotkeysRegistered);
@@ -62,7 +61,7 @@ TEST_F(Hotkeys, ActivationRegistersTheFiveWindowHotkeysAndNeverTheBossKeyTwice) 
         EXPECT_EQ(live(), kAllSix);
         host.deactivateMainWindow();
         EXPECT_EQ(live(), (std::vector<Combination>{{0, kGrave}}));
-        EXPECT_EQ(app.state.Input.ActivationState, "未激活"_gbk);
+        EXPECT_EQ(app.state.Input.ActivationState, "未激活");
     }
     EXPECT_EQ(asked({0, kGrave}), 1);
     EXPECT_EQ(asked({kAlt, '2'}), 1 + 3);
@@ -79,7 +78,7 @@ TEST_F(Hotkeys, TheFirstActivationAfterStartUpRegistersTheWindowHotkeysAnew) {
     host.activateMainWindow();
 
     EXPECT_EQ(live(), kAllSix);
-    EXPECT_EQ(app.state.Input.ActivationState, "已激活"_gbk);
+    EXPECT_EQ(app.state.Input.ActivationState, "已激活");
     EXPECT_EQ(id(HotkeyAction::Boss), before.binding(HotkeyAction::Boss).id);
     for (HotkeyAction a : {HotkeyAction::PreviousPage, HotkeyAction::NextPage, HotkeyAction::Translucency,
                            HotkeyAction::AddBookmark, HotkeyAction::HistoryList}) {
@@ -106,7 +105,7 @@ TEST_F(Hotkeys, PressesActWhileTheReaderIsActiveAndTheBossKeyAlways) {
     const std::size_t records = app.state.HistoryRecords.size();
     input.press(kAlt, '4');
     ASSERT_FALSE(host.messages().empty());
-    EXPECT_EQ(host.messages().back().text, "是否设置此页为书签？"_gbk);
+    EXPECT_EQ(host.messages().back().text, "是否设置此页为书签？");
     EXPECT_GT(app.state.HistoryRecords.size(), records);
     input.press(kAlt, '5');
     EXPECT_TRUE(listShown());

@@ -4,7 +4,6 @@
 #include "host/fake/FakeHost.h"
 #include "host/files/ProfileFile.h"
 #include "host/text/GbkCodec.h"
-#include "host/text/GbkLiteral.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,6 @@
 #include "window/MouseHook.h"
 
 namespace tav {
-using namespace tav::literals;
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <filesystem>
 
 namespace tav {
-using namespace tav::literals;
 
 namespace {
 

@@ -1,14 +1,12 @@
 #include "window/SeeThrough.h"
 
 #include "host/fake/FakeHost.h"
-#include "host/text/GbkLiteral.h"
 #include "pages/PagePainter.h"
 #include "tests/support/FakeBook.h"
 
 #include <gtest/gtest.h>
 
 namespace tav {
-using namespace tav::literals;
 using Kind = DrawCall::Kind;
 
 TEST(KeyColourFor, MovesBlueFourStepsAndKeepsRedAndGreen) {
@@ -39,7 +37,7 @@ struct SeeThroughFixture : ::testing::Test {
         s.Opacity = 255;
         s.SeeThrough = true;
         s.FontSize = 9;
-        s.FontName = "宋体"_gbk;
+        s.FontName = "宋体";
         ApplyBackground(app);
     }
 
@@ -68,12 +66,12 @@ TEST_F(SeeThroughFixture, ApplyBackgroundKeysOutThePageColourAtTheOpacity) {
 
 TEST_F(SeeThroughFixture, MenuItemGivesTheDarkPageThenBlackTextOnTheSeeThroughPage) {
     test::LayOutChunks(app, {test::NumberedLines(1, 40)}, 20);
-    app.state.BookPath = "/books/小说.txt"_gbk;
+    app.state.BookPath = "/books/小说.txt";
     ASSERT_TRUE(ShowPage(app, 2));
 
     ToggleSeeThrough(app);
     EXPECT_FALSE(app.state.SeeThrough);
-    EXPECT_EQ(host.menuItemText(MenuItem::SeeThrough), "设置透明.."_gbk);
+    EXPECT_EQ(host.menuItemText(MenuItem::SeeThrough), "设置透明..");
     EXPECT_EQ(app.state.FontColour, kDarkPageText);
     // The page is painted again on the dark background, in light grey, and the
     // key stays BackColour, which the dark page no longer matches.
@@ -87,7 +85,7 @@ TEST_F(SeeThroughFixture, MenuItemGivesTheDarkPageThenBlackTextOnTheSeeThroughPa
 
     ToggleSeeThrough(app);
     EXPECT_TRUE(app.state.SeeThrough);
-    EXPECT_EQ(host.menuItemText(MenuItem::SeeThrough), "取消透明"_gbk);
+    EXPECT_EQ(host.menuItemText(MenuItem::SeeThrough), "取消透明");
     // Black text now, not the configured blue, on the keyed page colour.
     EXPECT_EQ(app.state.FontColour, 0u);
     std::tie(back, texts) = screenColours();

@@ -6,7 +6,6 @@
 #include <functional>
 
 namespace tav {
-using namespace tav::literals;
 
 namespace {
 
@@ -38,7 +37,7 @@ TEST_F(Settings, TheFirstRunShowsTheResetValues) {
         EXPECT_EQ(w.faceIndex(), 0); // "宋体"
         EXPECT_EQ(w.colour(), 0u);
         EXPECT_TRUE(w.colourEnabled());
-        EXPECT_EQ(w.buttonText(), "保存设置"_gbk);
+        EXPECT_EQ(w.buttonText(), "保存设置");
         for (SettingsCheck ticked : {SettingsCheck::BossMouse, SettingsCheck::ShowTitle,
                                      SettingsCheck::AutoUpdate, SettingsCheck::EdgeHiding})
             EXPECT_TRUE(w.checked(ticked)) << static_cast<int>(ticked);
@@ -65,10 +64,10 @@ TEST_F(Settings, TheHotkeyTabSaysHowTheKeysReachTheReaderOnAWaylandDesktop) {
     // Without the desktop's shortcuts: how to bind the boss key, and the mouse.
     const std::string without = noteFor(GlobalInput::Reach::X11WindowsOnly);
     EXPECT_NE(without.find("tavrelo --boss"), std::string::npos);
-    EXPECT_NE(without.find("鼠标中键和滚轮"_gbk), std::string::npos);
+    EXPECT_NE(without.find("鼠标中键和滚轮"), std::string::npos);
     const std::string with = noteFor(GlobalInput::Reach::DesktopShortcut);
     EXPECT_EQ(with.find("tavrelo --boss"), std::string::npos);
-    EXPECT_NE(with.find("鼠标中键和滚轮"_gbk), std::string::npos);
+    EXPECT_NE(with.find("鼠标中键和滚轮"), std::string::npos);
 }
 
 TEST_F(Settings, TheSizeListShowsTheSizeWithTheFractionDropped) {
@@ -89,11 +88,11 @@ TEST_F(Settings, TheButtonCaptionFollowsTheTab) {
     start();
     open([](FakeSettingsWindow& w) {
         w.chooseTab(2);
-        EXPECT_EQ(w.buttonText(), "非常感谢您的建议(检查更新)! "_gbk);
+        EXPECT_EQ(w.buttonText(), "非常感谢您的建议(检查更新)! ");
         w.chooseTab(1);
-        EXPECT_EQ(w.buttonText(), "重置热键"_gbk);
+        EXPECT_EQ(w.buttonText(), "重置热键");
         w.chooseTab(0);
-        EXPECT_EQ(w.buttonText(), "保存设置"_gbk);
+        EXPECT_EQ(w.buttonText(), "保存设置");
     });
 }
 
@@ -108,7 +107,7 @@ TEST_F(Settings, SavingOnTheHotkeyTabResetsThemThenSavesAndCloses) {
         EXPECT_FALSE(w.open());
     });
     ASSERT_FALSE(host.messages().empty());
-    EXPECT_EQ(host.messages().back().text, "已重置所有热键!"_gbk);
+    EXPECT_EQ(host.messages().back().text, "已重置所有热键!");
     EXPECT_EQ(get("热键", "字符键_上一页"), "49");
     EXPECT_EQ(get("字体", "字体大小"), "18");
     EXPECT_EQ(app.state.FontSize, 18);
@@ -218,7 +217,7 @@ TEST_F(Settings, ResetDefaultsTickedOrUntickedResetsTheFileAndCloses) {
         SCOPED_TRACE(tickedBefore);
         writeDefaultHotkeys();
         set("字体", "字体大小", "16");
-        set("其他", "隐藏图标", "真"_gbk);
+        set("其他", "隐藏图标", "真");
         if (!host.windowAlive())
             start();
         const std::size_t messages = host.messages().size();
@@ -229,7 +228,7 @@ TEST_F(Settings, ResetDefaultsTickedOrUntickedResetsTheFileAndCloses) {
             EXPECT_FALSE(w.open());
         });
         EXPECT_EQ(get("字体", "字体大小"), "");
-        EXPECT_EQ(get("其他", "隐藏图标"), "假"_gbk);
+        EXPECT_EQ(get("其他", "隐藏图标"), "假");
         EXPECT_EQ(host.messages().size(), messages + 1);
         EXPECT_NE(app.state.FontSize, 20); // closed without saving
         EXPECT_TRUE(host.alwaysOnTop());
@@ -238,8 +237,8 @@ TEST_F(Settings, ResetDefaultsTickedOrUntickedResetsTheFileAndCloses) {
 
 TEST_F(Settings, EachSwitchActsAndIsStoredAtItsClick) {
     writeDefaultHotkeys();
-    set("其他", "标题栏", "真"_gbk);
-    set("其他", "贴边隐藏", "真"_gbk);
+    set("其他", "标题栏", "真");
+    set("其他", "贴边隐藏", "真");
     start();
     ASSERT_GT(host.fakeEffects().pollPeriod(), 0);
     open([&](FakeSettingsWindow& w) {
@@ -252,25 +251,25 @@ TEST_F(Settings, EachSwitchActsAndIsStoredAtItsClick) {
 
         w.click(SettingsCheck::ShowTitle);
         EXPECT_FALSE(app.state.ShowTitleBar);
-        EXPECT_EQ(get("其他", "标题栏"), "假"_gbk);
+        EXPECT_EQ(get("其他", "标题栏"), "假");
 
         w.click(SettingsCheck::AutoOpen);
         EXPECT_TRUE(app.state.AutoOpenLast);
-        EXPECT_EQ(get("其他", "自动打开"), "真"_gbk);
+        EXPECT_EQ(get("其他", "自动打开"), "真");
 
         w.click(SettingsCheck::AutoUpdate); // switched off in the file: now on
-        EXPECT_EQ(get("其他", "自动更新"), "真"_gbk);
+        EXPECT_EQ(get("其他", "自动更新"), "真");
 
         w.click(SettingsCheck::EdgeHiding);
         EXPECT_EQ(host.fakeEffects().pollPeriod(), 0);
-        EXPECT_EQ(get("其他", "贴边隐藏"), "假"_gbk);
+        EXPECT_EQ(get("其他", "贴边隐藏"), "假");
 
         w.click(SettingsCheck::HideIcon);
         EXPECT_FALSE(host.fakeEffects().trayShown());
-        EXPECT_EQ(get("其他", "隐藏图标"), "真"_gbk);
+        EXPECT_EQ(get("其他", "隐藏图标"), "真");
     });
     // Closed without saving: the switches stay.
-    EXPECT_EQ(get("其他", "隐藏图标"), "真"_gbk);
+    EXPECT_EQ(get("其他", "隐藏图标"), "真");
     EXPECT_TRUE(app.state.AutoOpenLast);
 }
 
@@ -279,9 +278,9 @@ TEST_F(Settings, HotkeyBoxesCaptureAndClear) {
     start();
     ASSERT_TRUE(input.isRegistered(0, kGrave));
     open([&](FakeSettingsWindow& w) {
-        EXPECT_EQ(w.hotkeyText(1), "Alt键+1键"_gbk);
+        EXPECT_EQ(w.hotkeyText(1), "Alt键+1键");
         w.pressKey(1, 'Q', 1);
-        EXPECT_EQ(w.hotkeyText(1), "Ctrl键+Q键"_gbk);
+        EXPECT_EQ(w.hotkeyText(1), "Ctrl键+Q键");
         EXPECT_EQ(get("热键", "字符键_上一页"), "81");
         EXPECT_EQ(get("热键", "功能键_上一页"), "1");
         w.doubleClick(0);

@@ -3,13 +3,11 @@
 #include "app/Reader.h"
 #include "host/fake/FakeHost.h"
 #include "host/files/ProfileFile.h"
-#include "host/text/GbkLiteral.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 namespace tav {
-using namespace tav::literals;
 
 namespace {
 
@@ -24,10 +22,10 @@ struct WindowEffectsReader : ::testing::Test {
     WindowEffectsReader() { host.setEventSink(&reader); }
 
     void set(const char* key, const char* value) {
-        WriteProfileString(dir.file("Ebook.ini"), "其他"_gbk, std::string(key), std::string(value));
+        WriteProfileString(dir.file("Ebook.ini"), "其他", std::string(key), std::string(value));
     }
     std::string get(const char* key) {
-        return ReadProfileString(dir.file("Ebook.ini"), "其他"_gbk, std::string(key));
+        return ReadProfileString(dir.file("Ebook.ini"), "其他", std::string(key));
     }
 };
 
@@ -84,11 +82,11 @@ TEST_F(WindowEffectsReader, IconCheckBoxRemovesAndRestoresTheIconAndStoresTheCho
     host.loadMainWindow();
     SetTrayIconHidden(app, true);
     EXPECT_FALSE(effects.trayShown());
-    EXPECT_EQ(get("隐藏图标"), "真"_gbk);
+    EXPECT_EQ(get("隐藏图标"), "真");
     SetTrayIconHidden(app, false);
     EXPECT_TRUE(effects.trayShown());
     EXPECT_EQ(effects.trayTip(), "Tavrelo");
-    EXPECT_EQ(get("隐藏图标"), "假"_gbk);
+    EXPECT_EQ(get("隐藏图标"), "假");
 }
 
 } // namespace tav

@@ -4,7 +4,6 @@
 #include "book/epub/UnpackDirectory.h"
 #include "book/zip/ZipReader.h"
 #include "host/text/GbkCodec.h"
-#include "host/text/GbkLiteral.h"
 #include "host/text/Unicode.h"
 #include "reader/OpenBook.h"
 #include "tests/book/epub/EpubFixture.h"
@@ -21,7 +20,6 @@
 namespace tav {
 namespace {
 
-using namespace tav::literals;
 using test::ArchiveWriter;
 using test::Label;
 using test::NavPoint;
@@ -95,15 +93,15 @@ TEST_F(ConvertEpubTest, ConvertsContentFilesInNavigationOrder) {
                                                  {Label("第零章"), "Text/intro.xhtml"},
                                                  {"<TEXT>第三章 归途</TEXT>", "Text/ch3.html"}});
     const std::string path = writeBook(
-        "边缘之书.epub"_gbk, {kMimetype,
-                              kContainer,
-                              {"OEBPS/toc.ncx", ncx},
-                              {"OEBPS/Text/cover.xhtml", "<html><body><img src=\"c.jpg\"/></body></html>"},
-                              {"OEBPS/Text/preface.xhtml", chapterXhtml("前言", "写在前面。")},
-                              {"OEBPS/Text/intro.xhtml", chapterXhtml("第零章", "本书简介如下。")},
-                              {"OEBPS/Text/ch1.xhtml", ch1},
-                              {"OEBPS/Text/ch2.xhtml", ch2},
-                              {"OEBPS/Text/ch3.html", ch3}});
+        "边缘之书.epub", {kMimetype,
+                          kContainer,
+                          {"OEBPS/toc.ncx", ncx},
+                          {"OEBPS/Text/cover.xhtml", "<html><body><img src=\"c.jpg\"/></body></html>"},
+                          {"OEBPS/Text/preface.xhtml", chapterXhtml("前言", "写在前面。")},
+                          {"OEBPS/Text/intro.xhtml", chapterXhtml("第零章", "本书简介如下。")},
+                          {"OEBPS/Text/ch1.xhtml", ch1},
+                          {"OEBPS/Text/ch2.xhtml", ch2},
+                          {"OEBPS/Text/ch3.html", ch3}});
     const auto before = runTree();
     watchRunDirectory();
     app.state.BookPath = path;
@@ -115,10 +113,10 @@ TEST_F(ConvertEpubTest, ConvertsContentFilesInNavigationOrder) {
     EXPECT_EQ(s.TextChunks[1], ch1Text);
     EXPECT_EQ(s.TextChunks[2], ch2Text); // LF-only text keeps its blank lines
     EXPECT_EQ(s.TextChunks[3], ch3Text); // GBK text is taken as it is
-    const std::vector<std::string> titles{"边缘之书"_gbk,    "封面"_gbk,   "第一章  开始\r\n      上篇"_gbk,
-                                          "第一章 下篇"_gbk, "第零章"_gbk, "第三章 归途"_gbk};
+    const std::vector<std::string> titles{"边缘之书",    "封面",   "第一章  开始\r\n      上篇",
+                                          "第一章 下篇", "第零章", "第三章 归途"};
     EXPECT_EQ(s.ChapterTitles, titles);
-    EXPECT_EQ(s.NcxPath, run.path() + "/" + "边缘之书"_gbk + "/OEBPS/toc.ncx");
+    EXPECT_EQ(s.NcxPath, run.path() + "/" + "边缘之书" + "/OEBPS/toc.ncx");
     EXPECT_FALSE(s.LoadInProgress);
 
     // Unpacked into a directory named after the book, which is gone again.
@@ -130,7 +128,7 @@ TEST_F(ConvertEpubTest, ConvertsContentFilesInNavigationOrder) {
 }
 
 TEST_F(ConvertEpubTest, PaintsTheLoadingScreenAndItsProgress) {
-    app.state.BookPath = writeBook("小书.epub"_gbk, twoChapters());
+    app.state.BookPath = writeBook("小书.epub", twoChapters());
     ConvertEpub(app);
     ASSERT_EQ(app.state.TextChunks.size(), 2u);
     std::vector<std::tuple<int, int, std::string, int>> texts;
@@ -139,13 +137,13 @@ TEST_F(ConvertEpubTest, PaintsTheLoadingScreenAndItsProgress) {
             texts.emplace_back(c.x, c.y, c.text, c.font.size);
     const int size = app.state.CanvasFont.size;
     const std::vector<std::tuple<int, int, std::string, int>> expected{
-        {24, 6, "小书"_gbk, 10},
-        {20, 32, "小说加载中,请耐心等候..."_gbk, size},
-        {20, 72, "小说加载30%..."_gbk, size},
-        {20, 112, "小说加载60%..."_gbk, size},
+        {24, 6, "小书", 10},
+        {20, 32, "小说加载中,请耐心等候...", size},
+        {20, 72, "小说加载30%...", size},
+        {20, 112, "小说加载60%...", size},
     };
     EXPECT_EQ(texts, expected);
-    EXPECT_EQ(host.fakeCanvas().font().face, "宋体"_gbk);
+    EXPECT_EQ(host.fakeCanvas().font().face, "宋体");
 }
 
 // Books made by a tool no one here wrote: pandoc, from a Chinese Markdown text.
@@ -166,7 +164,7 @@ TEST_P(PandocBookTest, GivesOneChunkPerChapter) {
             markdown += line + "第" + std::to_string(i) + "段。\n\n";
     }
     library.write("book.md", markdown);
-    const std::string epub = bookPath("山中小记.epub"_gbk);
+    const std::string epub = bookPath("山中小记.epub");
     const std::string command = "pandoc -f markdown -t " + std::string(GetParam()) + " -o '" +
                                 NativePath(epub) + "' '" + library.file("book.md") + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
@@ -190,7 +188,7 @@ TEST_P(PandocBookTest, GivesOneChunkPerChapter) {
         }
     }
     // The book title twice (the document and the title page), then the chapters.
-    const std::vector<std::string> titles{"山中小记"_gbk, "山中小记"_gbk, gbk(chapters[0].first),
+    const std::vector<std::string> titles{"山中小记", "山中小记", gbk(chapters[0].first),
                                           gbk(chapters[1].first), gbk(chapters[2].first)};
     EXPECT_EQ(s.ChapterTitles, titles);
     EXPECT_EQ(runTree(), before);
@@ -236,7 +234,7 @@ TEST_F(ConvertEpubTest, WhatIsNotAReadableBookGivesNoChunk) {
         std::string plainBytes; // written instead when there are no entries
     };
     const Case cases[] = {
-        {"a text file whose name is not *.txt", "小说.TXT"_gbk, {}, "第一章 开始\r\n正文。\r\n"},
+        {"a text file whose name is not *.txt", "小说.TXT", {}, "第一章 开始\r\n正文。\r\n"},
         {"a missing file", "missing.epub", {}, ""},
         {"an EPUB 3 book without toc.ncx",
          "nav-only.epub",
@@ -260,8 +258,8 @@ TEST_F(ConvertEpubTest, WhatIsNotAReadableBookGivesNoChunk) {
         else if (!c.plainBytes.empty())
             library.write(NativePath(c.file), c.plainBytes);
         // What the previous book left must not show.
-        app.state.TextChunks = {"前一本书"_gbk};
-        app.state.ChapterTitles = {"旧章节"_gbk};
+        app.state.TextChunks = {"前一本书"};
+        app.state.ChapterTitles = {"旧章节"};
         app.state.NcxPath = "/earlier/book/toc.ncx";
         const auto before = runTree();
         app.state.BookPath = bookPath(c.file);
@@ -408,7 +406,7 @@ TEST_F(ConvertEpubTest, ADamagedEntryIsLeftOutAndTheUserToldOnce) {
     s.WindowWidth = 400;
     s.FontSize = 10;
     s.LinesPerPage = 21;
-    const std::string notice = "此电子书已损坏,部分内容缺失！"_gbk;
+    const std::string notice = "此电子书已损坏,部分内容缺失！";
     const auto told = [&] {
         return std::count_if(host.messages().begin(), host.messages().end(),
                              [&](const FakeHost::Message& m) { return m.text == notice; });
@@ -444,7 +442,7 @@ TEST_F(ConvertEpubTest, AnArchiveBeyondTheBudgetGivesWhatWasUnpacked) {
     EXPECT_EQ(app.state.TextChunks, (std::vector<std::string>{chapterText("第一章", "山路弯弯。"),
                                                               chapterText("第二章", "雨落风起。")}));
     EXPECT_EQ(runTree(), before);
-    EXPECT_EQ(app.state.BookNotice, "此电子书过大,只载入了部分内容！"_gbk); // said once the book opens
+    EXPECT_EQ(app.state.BookNotice, "此电子书过大,只载入了部分内容！"); // said once the book opens
 }
 
 // A content file of hundreds of megabytes once took gigabytes of memory; a
@@ -488,7 +486,7 @@ TEST_F(ConvertEpubTest, ABookBeyondItsTextLimitsOpensWithWhatFits) {
         for (const std::string& chunk : chunks)
             text += chunk.size();
         EXPECT_LE(text, c.limits.maxTextBytes);
-        EXPECT_EQ(app.state.BookNotice, "此电子书过大,只载入了部分内容！"_gbk);
+        EXPECT_EQ(app.state.BookNotice, "此电子书过大,只载入了部分内容！");
     }
     ConvertEpub(app); // within the usual limits: all of it, and nothing to say
     EXPECT_EQ(app.state.TextChunks.size(), 3u);
@@ -515,7 +513,7 @@ TEST_F(ConvertEpubTest, AnUnclosedMarkupBeforeMegabytesOfTextKeepsTheText) {
         rest += chunks[i];
     }
     EXPECT_EQ(rest, "<" + flood);
-    EXPECT_EQ(app.state.ChapterTitles, (std::vector<std::string>{"书"_gbk, "第一章"_gbk}));
+    EXPECT_EQ(app.state.ChapterTitles, (std::vector<std::string>{"书", "第一章"}));
 }
 
 TEST_F(ConvertEpubTest, AConversionRequestedMeanwhileIsRefused) {
@@ -532,7 +530,7 @@ TEST_F(ConvertEpubTest, AConversionRequestedMeanwhileIsRefused) {
     app.state.BookPath = first;
     ConvertEpub(app);
     EXPECT_EQ(app.state.TextChunks.size(), 2u);
-    EXPECT_EQ(app.state.ChapterTitles.front(), "小书"_gbk);
+    EXPECT_EQ(app.state.ChapterTitles.front(), "小书");
     EXPECT_FALSE(app.state.LoadInProgress);
 }
 

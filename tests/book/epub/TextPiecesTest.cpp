@@ -1,13 +1,9 @@
 #include "book/epub/TextPieces.h"
 
-#include "host/text/GbkLiteral.h"
-
 #include <gtest/gtest.h>
 
 namespace tav {
 namespace {
-
-using namespace tav::literals;
 
 TEST(TextPieces, CutsAtTheLastLineBreakElseBetweenCharacters) {
     const struct {
@@ -34,8 +30,8 @@ TEST(TextPieces, CutsAtTheLastLineBreakElseBetweenCharacters) {
 TEST(TextPieces, PiecesKeepEveryLineAndStayWithinTheSize) {
     std::string text;
     for (int i = 0; i < 200; ++i)
-        text += std::to_string(i) + "行。"_gbk + "\r\n"; // at most 9 bytes a line
-    text += "末行"_gbk;
+        text += std::to_string(i) + "行。" + "\r\n"; // at most 9 bytes a line
+    text += "末行";
     for (std::size_t size : {11u, 16u, 64u, 1000u}) {
         SCOPED_TRACE(size);
         std::vector<std::string> pieces;

@@ -3,7 +3,6 @@
 #include "book/zip/ZipListing.h"
 #include "book/zip/ZipPath.h"
 #include "host/text/GbkCodec.h"
-#include "host/text/GbkLiteral.h"
 #include "tests/book/zip/ArchiveWriter.h"
 #include "tests/book/zip/FileTree.h"
 #include "tests/book/zip/RawZip.h"
@@ -19,7 +18,6 @@
 namespace tav {
 namespace {
 
-using namespace tav::literals;
 using test::ArchiveWriter;
 using test::BuildRawZip;
 using test::RawEntry;
@@ -221,7 +219,7 @@ TEST_F(ZipReaderTest, OverwritesAnExistingFile) {
 }
 
 TEST_F(ZipReaderTest, WithoutAnArchiveNothingHappens) {
-    dir.write("plain.TXT", "第一章 这不是压缩文件。\r\n"_gbk);
+    dir.write("plain.TXT", "第一章 这不是压缩文件。\r\n");
     EXPECT_FALSE(reader.Open(dir.file("plain.TXT")));
     EXPECT_FALSE(reader.IsOpen());
     EXPECT_FALSE(reader.Open(dir.file("missing.epub")));
@@ -481,8 +479,8 @@ TEST_F(ZipReaderTest, NamesAreReadAsUtf8OrGbkAndFilesUtf8) {
 }
 
 TEST_F(ZipReaderTest, ReadsCommentsWhole) {
-    const std::string entryComment = "章节注释"_gbk;
-    const std::string globalComment = repeat("全书注释"_gbk, 40);
+    const std::string entryComment = "章节注释";
+    const std::string globalComment = repeat("全书注释", 40);
     ASSERT_TRUE(reader.Open(archive("comment.zip", {{"a.txt", "x", entryComment}}, globalComment)));
     EXPECT_EQ(reader.GetGlobalComment(), globalComment);
     std::vector<ZipEntryInfo> list;

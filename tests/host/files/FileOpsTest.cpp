@@ -2,7 +2,6 @@
 
 #include "ScratchDir.h"
 #include "host/files/NativePath.h"
-#include "host/text/GbkLiteral.h"
 #include "tests/support/Fifo.h"
 
 #include <filesystem>
@@ -12,7 +11,6 @@
 namespace tav {
 namespace {
 
-using namespace tav::literals;
 using test::ReadRaw;
 using test::ScratchDir;
 using test::WriteRaw;
@@ -25,8 +23,8 @@ protected:
 
 TEST_F(FileOpsTest, GbkPathsNameUtf8Files) {
     // 小说 / 第一章.txt, given to the services in GBK.
-    const std::string gbkDir = m_dir.path() + "/" + "小说"_gbk;
-    const std::string gbkFile = gbkDir + "/" + "第一章.txt"_gbk;
+    const std::string gbkDir = m_dir.path() + "/" + "小说";
+    const std::string gbkFile = gbkDir + "/" + "第一章.txt";
     const std::string utf8Dir = m_dir.path() + "/小说";
     const std::string utf8File = utf8Dir + "/第一章.txt";
     fs::create_directory(utf8Dir);
@@ -45,7 +43,7 @@ TEST_F(FileOpsTest, GbkPathsNameUtf8Files) {
 
 // Old archives unpacked on Linux leave file names in GBK bytes.
 TEST_F(FileOpsTest, FilesNamedInGbkBytesAreFoundByTheirNames) {
-    const std::string gbkName = m_dir.path() + "/" + "旧书.txt"_gbk; // no UTF-8: the name's own bytes
+    const std::string gbkName = m_dir.path() + "/" + "旧书.txt"; // no UTF-8: the name's own bytes
     WriteRaw(gbkName, "old");
     EXPECT_EQ(NativePath(gbkName), gbkName);
     EXPECT_TRUE(FileExists(gbkName));
@@ -53,12 +51,12 @@ TEST_F(FileOpsTest, FilesNamedInGbkBytesAreFoundByTheirNames) {
     EXPECT_EQ(PathFromNative(gbkName), gbkName); // as the command line gives it
 
     // Where the UTF-8 name exists, or neither does, the UTF-8 name is meant.
-    const std::string both = m_dir.path() + "/" + "书.txt"_gbk;
+    const std::string both = m_dir.path() + "/" + "书.txt";
     WriteRaw(both, "gbk bytes");
     WriteRaw(m_dir.path() + "/书.txt", "utf-8");
     EXPECT_EQ(ReadFileBytes(both), "utf-8");
-    EXPECT_EQ(NativePath(m_dir.path() + "/" + "新书.txt"_gbk), m_dir.path() + "/新书.txt");
-    EXPECT_EQ(PathFromNative(m_dir.path() + "/新书.txt"), m_dir.path() + "/" + "新书.txt"_gbk);
+    EXPECT_EQ(NativePath(m_dir.path() + "/" + "新书.txt"), m_dir.path() + "/新书.txt");
+    EXPECT_EQ(PathFromNative(m_dir.path() + "/新书.txt"), m_dir.path() + "/" + "新书.txt");
 }
 
 TEST_F(FileOpsTest, DeletesFilesOnlyAsFilesAndDirectoriesWhole) {

@@ -2,7 +2,6 @@
 
 #include "ScratchDir.h"
 #include "host/text/GbkCodec.h"
-#include "host/text/GbkLiteral.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -10,7 +9,6 @@
 namespace tav {
 namespace {
 
-using namespace tav::literals;
 using test::ReadRaw;
 using test::ScratchDir;
 using test::WriteRaw;
@@ -26,7 +24,7 @@ protected:
 };
 
 TEST_F(ProfileFileTest, StoresGbkBytesWithCrLfInANewFile) {
-    ASSERT_TRUE(WriteProfileString(m_ini, "其他"_gbk, "标题栏"_gbk, "真"_gbk));
+    ASSERT_TRUE(WriteProfileString(m_ini, "其他", "标题栏", "真"));
     EXPECT_EQ(ReadRaw(m_ini), "[\xC6\xE4\xCB\xFB]\r\n\xB1\xEA\xCC\xE2\xC0\xB8=\xD5\xE6\r\n");
     EXPECT_EQ(read("其他", "标题栏"), "真");
 }
@@ -63,9 +61,9 @@ TEST_F(ProfileFileTest, RewritesInPlaceKeepingEverythingElse) {
                                  "keep = me\n";
     WriteRaw(m_ini, Utf8ToGbkText(original));
 
-    ASSERT_TRUE(WriteProfileString(m_ini, "窗口"_gbk, "窗口宽度"_gbk, "640"));
-    ASSERT_TRUE(WriteProfileString(m_ini, "窗口"_gbk, "新键"_gbk, "1"));
-    ASSERT_TRUE(WriteProfileString(m_ini, "字体"_gbk, "字体大小"_gbk, "12"));
+    ASSERT_TRUE(WriteProfileString(m_ini, "窗口", "窗口宽度", "640"));
+    ASSERT_TRUE(WriteProfileString(m_ini, "窗口", "新键", "1"));
+    ASSERT_TRUE(WriteProfileString(m_ini, "字体", "字体大小", "12"));
     ASSERT_TRUE(WriteProfileString(m_ini, "unknown", "ADDED", "2"));
     EXPECT_EQ(ReadRaw(m_ini), Utf8ToGbkText("; reader settings\n"
                                             "[窗口]\n"
@@ -163,9 +161,9 @@ TEST_F(ProfileFileTest, CutsLongValuesToTheBuffer) {
         {"fits exactly", limit, limit},
         {"one byte over", limit + "y", limit},
         {"far over", std::string(50000, 'z'), std::string(10239, 'z')},
-        {"a character across the cut", std::string(10238, 'x') + "中"_gbk, std::string(10238, 'x')},
-        {"a character ending at the cut", std::string(10237, 'x') + "中"_gbk + "y",
-         std::string(10237, 'x') + "中"_gbk},
+        {"a character across the cut", std::string(10238, 'x') + "中", std::string(10238, 'x')},
+        {"a character ending at the cut", std::string(10237, 'x') + "中" + "y",
+         std::string(10237, 'x') + "中"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

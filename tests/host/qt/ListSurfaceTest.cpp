@@ -3,7 +3,6 @@
 #include "host/qt/QtCanvas.h"
 #include "host/qt/QtHost.h"
 #include "host/qt/QtListSurface.h"
-#include "host/text/GbkLiteral.h"
 
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -12,7 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace tav {
-using namespace tav::literals;
 using test::RecordingSink;
 using Events = std::vector<std::string>;
 
@@ -132,9 +130,9 @@ TEST_F(ListSurfaceFixture, RowsAreDrawnFromTheirTopLeftInTheirColours) {
     EXPECT_LT(qRed(background) + qGreen(background) + qBlue(background), 3 * 100);
 
     list.setTextColour(kYellow);
-    list.writeText(20, 18, "中文书名"_gbk);
+    list.writeText(20, 18, "中文书名");
     list.setTextColour(kGrey);
-    list.writeText(6, 34, "第一章 开始"_gbk);
+    list.writeText(6, 34, "第一章 开始");
     const QImage image = list.composed();
 
     const Ink book = inkIn(image, QRect(0, 0, 200, 34), background);
@@ -185,7 +183,7 @@ TEST_F(ListSurfaceFixture, TurnedMarkerPointsDownToTheLeftOfItsPoint) {
 
 TEST_F(ListSurfaceFixture, ObjectsShowTheTemplatePictureAt35PercentOverTheRows) {
     list.setTextColour(kGrey);
-    list.writeText(6, 2, "第一章"_gbk);
+    list.writeText(6, 2, "第一章");
     const QImage rows = list.composed();
     list.setTemplatePicture(highlight(200), 65);
     const int bar = list.createObject(0, 0);

@@ -1,7 +1,6 @@
 #include "QtControlsSupport.h"
 #include "host/qt/MainWindow.h"
 #include "host/qt/QtHost.h"
-#include "host/text/GbkLiteral.h"
 
 #include <QDialogButtonBox>
 #include <QInputDialog>
@@ -12,7 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace tav {
-using namespace tav::literals;
 using test::RecordingSink;
 using test::whenModalShows;
 using test::whenPopupShows;
@@ -73,7 +71,7 @@ struct MenuAndInputFixture : ::testing::Test {
 } // namespace
 
 TEST_F(MenuAndInputFixture, MenuHasItsItemsOnTwoLevelsAtThePointAsked) {
-    host.setMenuItemText(MenuItem::SeeThrough, "恢复透明.."_gbk);
+    host.setMenuItemText(MenuItem::SeeThrough, "恢复透明..");
     QStringList items;
     QPoint at;
     whenPopupShows([&](QWidget* popup) {
@@ -173,8 +171,8 @@ TEST_F(MenuAndInputFixture, InputBoxGivesTheLeadingWholeNumberOnOkAndKeepsTheTar
             buttons->button(c.ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
         });
         int target = 77;
-        EXPECT_EQ(host.inputNumber("当前页数：1\r\n最大页数：3\r\n阅读进度：33.3333%"_gbk,
-                                   "请输入欲跳至页数："_gbk, "1", target),
+        EXPECT_EQ(host.inputNumber("当前页数：1\r\n最大页数：3\r\n阅读进度：33.3333%", "请输入欲跳至页数：",
+                                   "1", target),
                   c.ok);
         EXPECT_EQ(target, c.target);
         EXPECT_EQ(shown, c.shown);
@@ -194,7 +192,7 @@ TEST_F(MenuAndInputFixture, InputBoxKeepsAnInitialFraction) {
         buttons->button(QDialogButtonBox::Ok)->click();
     });
     int percent = 0;
-    EXPECT_TRUE(host.inputNumber("x"_gbk, "请输入欲跳至进度(%)："_gbk, "33.3333", percent));
+    EXPECT_TRUE(host.inputNumber("x", "请输入欲跳至进度(%)：", "33.3333", percent));
     EXPECT_EQ(percent, 33);
 }
 

@@ -3,7 +3,6 @@
 #include "host/qt/MainWindow.h"
 #include "host/qt/QtCanvas.h"
 #include "host/qt/QtText.h"
-#include "host/text/GbkLiteral.h"
 #include "tests/support/TempDir.h"
 
 #include <QAbstractButton>
@@ -17,7 +16,6 @@
 #include <unistd.h>
 
 namespace tav {
-using namespace tav::literals;
 
 namespace {
 
@@ -53,8 +51,8 @@ TEST_F(QtHostFixture, CanvasDrawsWithItsColoursAndKeepsWhatWasDrawn) {
     EXPECT_EQ(canvas().image().pixel(30, 20), qRgb(255, 0, 0));
 
     canvas().setTextColour(0x00FF00);
-    canvas().setFont({.size = 20, .face = "宋体"_gbk});
-    canvas().writeText(100, 100, "中中\r\n中中"_gbk);
+    canvas().setFont({.size = 20, .face = "宋体"});
+    canvas().writeText(100, 100, "中中\r\n中中");
     // Both lines start at x = 100: green pixels in the first line's band and the second's.
     auto greenIn = [&](int top, int bottom) {
         int n = 0;
@@ -83,7 +81,7 @@ TEST_F(QtHostFixture, ControlsTakeTheirSizes) {
     EXPECT_EQ(canvas().width(), 250);
     host.setControlHeight(Control::ListBar, 220);
     EXPECT_EQ(host.controlHeight(Control::ListBar), 220);
-    host.setWindowTitle("小说"_gbk);
+    host.setWindowTitle("小说");
     EXPECT_EQ(host.mainWindow()->windowTitle(), QStringLiteral("小说"));
 }
 
@@ -120,7 +118,7 @@ TEST_F(QtHostFixture, MessageBoxShowsTextTitleButtonsAndIcon) {
             seenIcon = box->icon();
             box->button(c.press)->click();
         });
-        EXPECT_EQ(host.messageBox("载入TXT失败！"_gbk, c.style, c.title), c.result);
+        EXPECT_EQ(host.messageBox("载入TXT失败！", c.style, c.title), c.result);
         EXPECT_EQ(seenText, QStringLiteral("载入TXT失败！"));
         EXPECT_EQ(seenTitle, c.expectedTitle);
         EXPECT_EQ(seenButtons, c.buttons);
@@ -157,8 +155,8 @@ TEST_F(QtHostFixture, OpenFileDialogOffersTheFiltersAndCancelGivesNothing) {
         title = dialog->windowTitle();
         dialog->reject();
     });
-    auto chosen = host.openFileDialog("请选择文件："_gbk, "*.txt;*.epub",
-                                      "*.txt(Txt文件)|*.txt|*.epub(epub文件)|*.epub"_gbk, "/tmp");
+    auto chosen = host.openFileDialog("请选择文件：", "*.txt;*.epub",
+                                      "*.txt(Txt文件)|*.txt|*.epub(epub文件)|*.epub", "/tmp");
     EXPECT_FALSE(chosen.has_value());
     EXPECT_EQ(title, QStringLiteral("请选择文件："));
     EXPECT_EQ(filters, (QStringList{QStringLiteral("*.txt;*.epub (*.txt *.epub)"),

@@ -1,7 +1,6 @@
 #include "host/qt/MainWindow.h"
 #include "host/qt/QtHost.h"
 #include "host/qt/QtSettingsWindow.h"
-#include "host/text/GbkLiteral.h"
 #include "tests/host/qt/QtControlsSupport.h"
 #include "tests/support/TempDir.h"
 #include "window/SettingsDialog.h"
@@ -19,7 +18,6 @@
 #include <string_view>
 
 namespace tav {
-using namespace tav::literals;
 
 namespace {
 
@@ -121,7 +119,7 @@ TEST_F(SettingsHost, EveryControlSitsWhereTheDesignPutsIt) {
 TEST_F(SettingsHost, TheHotkeyNoteGrowsTheWindowBelowTheDesign) {
     run([this](QDialog& w) {
         host.settingsWindow().setHotkeyNote(
-            "Wayland桌面: 请在桌面的键盘设置里添加自定义快捷键, 命令为 tavrelo --boss。"_gbk);
+            "Wayland桌面: 请在桌面的键盘设置里添加自定义快捷键, 命令为 tavrelo --boss。");
         const auto* note = w.findChild<QLabel*>(QStringLiteral("标签_热键说明"));
         ASSERT_NE(note, nullptr);
         EXPECT_TRUE(note->text().contains(QStringLiteral("tavrelo --boss")));

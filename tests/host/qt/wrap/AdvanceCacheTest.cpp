@@ -3,7 +3,6 @@
 #include "host/qt/wrap/AdvanceCache.h"
 #include "host/qt/wrap/QtFonts.h"
 #include "host/qt/wrap/QtTextBoxes.h"
-#include "host/text/GbkLiteral.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,7 +17,6 @@
 
 namespace {
 
-using namespace tav::literals;
 using tav::CharMetrics;
 
 std::string readAll(const std::string& path) {
@@ -36,7 +34,7 @@ protected:
     const std::string m_text = [] {
         std::string text;
         for (int i = 0; i < 20; ++i)
-            text += "国家的人们。"_gbk;
+            text += "国家的人们。";
         return text;
     }();
 
@@ -49,7 +47,7 @@ protected:
     }
 
     // The text's line count in boxes reading the cache directory (or none).
-    int lineCount(bool withCache, const std::string& face = "宋体"_gbk, int points = 10) {
+    int lineCount(bool withCache, const std::string& face = "宋体", int points = 10) {
         tav::QtTextBoxes boxes(0, withCache ? dir() : std::string());
         const tav::BoxId box = boxes.copyTemplate();
         boxes.setWidth(box, 200);
@@ -61,13 +59,13 @@ protected:
     // Writes the measures of 宋体 10 with 国 made ten times wider.
     void writeWidenedGuo() {
         lineCount(true); // lays out and, going, stores the measures
-        const std::string key = keyFor("宋体"_gbk, 10);
-        std::vector<CharMetrics::Known> known = tav::ReadAdvanceCache(pathFor("宋体"_gbk, 10), key);
+        const std::string key = keyFor("宋体", 10);
+        std::vector<CharMetrics::Known> known = tav::ReadAdvanceCache(pathFor("宋体", 10), key);
         ASSERT_FALSE(known.empty());
         const auto guo = std::find_if(known.begin(), known.end(), [](const auto& k) { return k.c == u'国'; });
         ASSERT_NE(guo, known.end());
         guo->entry.advance *= 10;
-        ASSERT_TRUE(tav::WriteAdvanceCache(pathFor("宋体"_gbk, 10), key, known));
+        ASSERT_TRUE(tav::WriteAdvanceCache(pathFor("宋体", 10), key, known));
     }
 
     QTemporaryDir m_dir;
@@ -77,7 +75,7 @@ TEST_F(AdvanceCacheTest, StoredMeasuresAreWhatTheNextBoxesUse) {
     const int fresh = lineCount(false);
     EXPECT_EQ(lineCount(true), fresh); // writes the file
     EXPECT_EQ(lineCount(true), fresh); // reads it back
-    ASSERT_FALSE(tav::ReadAdvanceCache(pathFor("宋体"_gbk, 10), keyFor("宋体"_gbk, 10)).empty());
+    ASSERT_FALSE(tav::ReadAdvanceCache(pathFor("宋体", 10), keyFor("宋体", 10)).empty());
 
     // A stored measure really is used: a wider 国 takes more lines.
     writeWidenedGuo();
@@ -86,8 +84,8 @@ TEST_F(AdvanceCacheTest, StoredMeasuresAreWhatTheNextBoxesUse) {
 
 TEST_F(AdvanceCacheTest, AnotherFontOrSizeNeverUsesTheFile) {
     writeWidenedGuo();
-    const std::string file = readAll(pathFor("宋体"_gbk, 10));
-    for (const auto& [face, points] : {std::pair{"宋体"_gbk, 12}, std::pair{"黑体"_gbk, 10}}) {
+    const std::string file = readAll(pathFor("宋体", 10));
+    for (const auto& [face, points] : {std::pair{"宋体", 12}, std::pair{"黑体", 10}}) {
         SCOPED_TRACE(points);
         const int fresh = lineCount(false, face, points);
         // Even under the other font's own name, the key inside tells them apart.
@@ -100,7 +98,7 @@ TEST_F(AdvanceCacheTest, AnotherFontOrSizeNeverUsesTheFile) {
 TEST_F(AdvanceCacheTest, DamagedFilesAreIgnoredAndRewritten) {
     const int fresh = lineCount(false);
     lineCount(true);
-    const std::string path = pathFor("宋体"_gbk, 10);
+    const std::string path = pathFor("宋体", 10);
     const std::string whole = readAll(path);
     // 国 (U+56FD) made 4 pixels wider in place, the checksum left as it was.
     std::string widened = whole;
@@ -122,7 +120,7 @@ TEST_F(AdvanceCacheTest, DamagedFilesAreIgnoredAndRewritten) {
     for (const auto& [what, bytes] : damages) {
         SCOPED_TRACE(what);
         writeAll(path, bytes);
-        EXPECT_TRUE(tav::ReadAdvanceCache(path, keyFor("宋体"_gbk, 10)).empty());
+        EXPECT_TRUE(tav::ReadAdvanceCache(path, keyFor("宋体", 10)).empty());
         EXPECT_EQ(lineCount(true), fresh); // measured afresh, and the file written anew
         EXPECT_EQ(readAll(path), whole);
     }
@@ -131,18 +129,18 @@ TEST_F(AdvanceCacheTest, DamagedFilesAreIgnoredAndRewritten) {
 TEST_F(AdvanceCacheTest, FileDisagreeingWithTheFontAsItRendersNowIsIgnored) {
     const int fresh = lineCount(false);
     lineCount(true);
-    const std::string key = keyFor("宋体"_gbk, 10);
-    std::vector<CharMetrics::Known> known = tav::ReadAdvanceCache(pathFor("宋体"_gbk, 10), key);
+    const std::string key = keyFor("宋体", 10);
+    std::vector<CharMetrics::Known> known = tav::ReadAdvanceCache(pathFor("宋体", 10), key);
     // Other hinting would change the probes along with every other glyph.
     for (CharMetrics::Known& k : known)
         k.entry.advance += 64;
-    ASSERT_TRUE(tav::WriteAdvanceCache(pathFor("宋体"_gbk, 10), key, known));
+    ASSERT_TRUE(tav::WriteAdvanceCache(pathFor("宋体", 10), key, known));
     EXPECT_EQ(lineCount(true), fresh);
 }
 
 TEST_F(AdvanceCacheTest, TwoWritersAtOnceLeaveOneWholeFile) {
-    const std::string key = keyFor("宋体"_gbk, 10);
-    const std::string path = pathFor("宋体"_gbk, 10);
+    const std::string key = keyFor("宋体", 10);
+    const std::string path = pathFor("宋体", 10);
     // Two tables of different lengths, so a mix of both shows.
     std::vector<CharMetrics::Known> small(300), large(6000);
     for (std::size_t i = 0; i < large.size(); ++i) {
@@ -180,12 +178,12 @@ TEST_F(AdvanceCacheTest, ALinkInPlaceOfTheFileIsReplacedNotItsTarget) {
     QTemporaryDir elsewhere;
     const std::string victim = elsewhere.path().toStdString() + "/precious.txt";
     writeAll(victim, "the user's own text");
-    const std::string path = pathFor("宋体"_gbk, 10);
+    const std::string path = pathFor("宋体", 10);
     ASSERT_EQ(::symlink(victim.c_str(), path.c_str()), 0);
     lineCount(true); // lays out and stores the measures
     EXPECT_EQ(readAll(victim), "the user's own text");
     EXPECT_FALSE(QFileInfo(QString::fromStdString(path)).isSymLink());
-    EXPECT_FALSE(tav::ReadAdvanceCache(path, keyFor("宋体"_gbk, 10)).empty());
+    EXPECT_FALSE(tav::ReadAdvanceCache(path, keyFor("宋体", 10)).empty());
 }
 
 TEST_F(AdvanceCacheTest, CacheDirectoryFollowsXdgThenHome) {

@@ -6,7 +6,6 @@
 #include "host/qt/wrap/CharMetrics.h"
 #include "host/qt/wrap/LineBreaker.h"
 #include "host/qt/wrap/QtFonts.h"
-#include "host/text/GbkLiteral.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -20,8 +19,6 @@
 
 namespace {
 
-using namespace tav::literals;
-
 const QString kLine = QStringLiteral(u"他笑😂❤️，한국어𠮷𡈽ｶﾀｶﾅ½naïve。");
 
 // The face the reader starts with, and the others the settings offer.
@@ -29,7 +26,7 @@ struct Face {
     const char* name;
     std::string face;
 };
-const Face kFaces[] = {{"宋体", "宋体"_gbk}, {"微软雅黑", "微软雅黑"_gbk}, {"Arial", "Arial"}};
+const Face kFaces[] = {{"宋体", "宋体"}, {"微软雅黑", "微软雅黑"}, {"Arial", "Arial"}};
 
 // Draws text as the canvas does: one drawText call on an RGB32 image.
 QImage Draw(const QFont& font, const QString& text) {

@@ -1,14 +1,10 @@
 #include "host/qt/wrap/QtFonts.h"
 
-#include "host/text/GbkLiteral.h"
-
 #include <QFontInfo>
 #include <QStringList>
 #include <gtest/gtest.h>
 
 namespace {
-
-using namespace tav::literals;
 
 TEST(QtFonts, PointsBecomePixelsAt96Dpi) {
     // Sizes a hand-edited setting can hold stay within what fonts render.
@@ -18,7 +14,7 @@ TEST(QtFonts, PointsBecomePixelsAt96Dpi) {
     for (auto [points, pixels] : cases) {
         SCOPED_TRACE(points);
         EXPECT_EQ(tav::PointsToPixels(points), pixels);
-        EXPECT_EQ(tav::MakeFont("宋体"_gbk, points).pixelSize(), pixels);
+        EXPECT_EQ(tav::MakeFont("宋体", points).pixelSize(), pixels);
     }
 }
 
@@ -28,8 +24,8 @@ TEST(QtFonts, SettingsFacesFindInstalledFamilies) {
         QStringList families;
     };
     const Case cases[] = {
-        {"宋体"_gbk, {"Noto Serif CJK SC", "AR PL UMing CN"}},
-        {"微软雅黑"_gbk, {"Noto Sans CJK SC", "WenQuanYi Micro Hei"}},
+        {"宋体", {"Noto Serif CJK SC", "AR PL UMing CN"}},
+        {"微软雅黑", {"Noto Sans CJK SC", "WenQuanYi Micro Hei"}},
         {"Arial", {"Liberation Sans", "DejaVu Sans"}},
     };
     for (const Case& c : cases) {
@@ -41,10 +37,10 @@ TEST(QtFonts, SettingsFacesFindInstalledFamilies) {
 
 TEST(QtFonts, CanvasFontDescriptionGivesTheSameFont) {
     tav::FontDesc desc;
-    desc.face = "微软雅黑"_gbk;
+    desc.face = "微软雅黑";
     desc.size = 12;
     desc.underline = true;
-    EXPECT_EQ(tav::MakeFont(desc), tav::MakeFont("微软雅黑"_gbk, 12, false, false, true));
+    EXPECT_EQ(tav::MakeFont(desc), tav::MakeFont("微软雅黑", 12, false, false, true));
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "MixedText.h"
 #include "host/qt/wrap/QtFonts.h"
 #include "host/text/GbkCodec.h"
-#include "host/text/GbkLiteral.h"
 #include "host/text/Unicode.h"
 
 #include <QFontMetricsF>
@@ -14,7 +13,6 @@
 
 namespace {
 
-using namespace tav::literals;
 using tav::BoxId;
 
 std::u16string Utf16(const std::string& text) {
@@ -26,7 +24,7 @@ std::string Utf8(const std::string& text) {
 
 class QtTextBoxesTest : public ::testing::Test {
 protected:
-    BoxId makeBox(const std::string& gbkText, int width = 392, const std::string& face = "宋体"_gbk,
+    BoxId makeBox(const std::string& gbkText, int width = 392, const std::string& face = "宋体",
                   int points = 10) {
         const BoxId box = m_boxes.copyTemplate();
         m_boxes.setWidth(box, width);
@@ -51,19 +49,19 @@ TEST_F(QtTextBoxesTest, EmptyBoxHasOneEmptyLine) {
     EXPECT_EQ(m_boxes.lineCount(fresh), 1);
     EXPECT_EQ(m_boxes.lineText(fresh, 0), "");
 
-    const BoxId emptied = makeBox("甲乙丙"_gbk);
+    const BoxId emptied = makeBox("甲乙丙");
     m_boxes.setText(emptied, "");
     EXPECT_EQ(m_boxes.lineCount(emptied), 1);
     EXPECT_EQ(m_boxes.lineText(emptied, 0), "");
 }
 
 TEST_F(QtTextBoxesTest, UnknownBoxAnswersNothing) {
-    makeBox("甲"_gbk);
+    makeBox("甲");
     for (BoxId unknown : {0, -1, 2, 1000}) {
         SCOPED_TRACE(unknown);
         EXPECT_EQ(m_boxes.lineCount(unknown), 0);
         EXPECT_EQ(m_boxes.lineText(unknown, 0), "");
-        EXPECT_EQ(m_boxes.findText(unknown, "甲"_gbk), -1);
+        EXPECT_EQ(m_boxes.findText(unknown, "甲"), -1);
         EXPECT_EQ(m_boxes.lineOfOffset(unknown, 0), -1);
     }
 }
@@ -74,14 +72,9 @@ TEST_F(QtTextBoxesTest, ParagraphBreaksEndLinesAndBelongToNone) {
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"甲乙\r\n丙"_gbk, {"甲乙"_gbk, "丙"_gbk}},
-        {"甲乙\n丙"_gbk, {"甲乙"_gbk, "丙"_gbk}},
-        {"甲乙\r丙"_gbk, {"甲乙"_gbk, "丙"_gbk}},
-        {"甲\r\n"_gbk, {"甲"_gbk, ""}},
-        {"\r\n\r\n", {"", "", ""}},
-        {"甲\r\r乙"_gbk, {"甲"_gbk, "", "乙"_gbk}},
-        {"甲\n\r\n乙"_gbk, {"甲"_gbk, "", "乙"_gbk}},
-        {"  a  \r\n b"_gbk, {"  a  ", " b"}},
+        {"甲乙\r\n丙", {"甲乙", "丙"}},   {"甲乙\n丙", {"甲乙", "丙"}},     {"甲乙\r丙", {"甲乙", "丙"}},
+        {"甲\r\n", {"甲", ""}},           {"\r\n\r\n", {"", "", ""}},       {"甲\r\r乙", {"甲", "", "乙"}},
+        {"甲\n\r\n乙", {"甲", "", "乙"}}, {"  a  \r\n b", {"  a  ", " b"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Utf8(c.text));
@@ -189,7 +182,7 @@ TEST_F(QtTextBoxesTest, EveryLineFitsTheWrapWidth) {
 TEST_F(QtTextBoxesTest, LinesDrawnAtX18EndInsideTheCanvas) {
     const int canvasWidth = 400;
     const BoxId box = makeBox(std::string(tav::test::MixedText(5, 150)), canvasWidth - 8);
-    const QFont font = tav::MakeFont("宋体"_gbk, 10);
+    const QFont font = tav::MakeFont("宋体", 10);
     QImage image(canvasWidth + 40, 30, QImage::Format_ARGB32);
     int drawn = 0;
     for (int k = 0; k < m_boxes.lineCount(box); ++k) {
@@ -214,8 +207,8 @@ TEST_F(QtTextBoxesTest, LinesDrawnAtX18EndInsideTheCanvas) {
 TEST_F(QtTextBoxesTest, FindTextGivesTheFirstOccurrenceAndItsLine) {
     std::string text;
     for (int i = 0; i < 40; ++i)
-        text += "　　第"_gbk + std::to_string(i) +
-                "段，天地玄黄，宇宙洪荒。日月盈昃，辰宿列张。寒来暑往，秋收冬藏。\r\n"_gbk;
+        text += "　　第" + std::to_string(i) +
+                "段，天地玄黄，宇宙洪荒。日月盈昃，辰宿列张。寒来暑往，秋收冬藏。\r\n";
     text += "Marker marker";
     const BoxId box = makeBox(text, 200);
     const std::u16string units = Utf16(text);
@@ -225,12 +218,12 @@ TEST_F(QtTextBoxesTest, FindTextGivesTheFirstOccurrenceAndItsLine) {
         int offset; // -1: absent
     };
     const Case cases[] = {
-        {"第0段"_gbk, 2},
-        {"第17段"_gbk, static_cast<int>(units.find(u"第17段"))},
-        {"秋收冬藏"_gbk, static_cast<int>(units.find(u"秋收冬藏"))}, // the first of forty
-        {"marker", static_cast<int>(units.find(u"marker"))},         // case counts
+        {"第0段", 2},
+        {"第17段", static_cast<int>(units.find(u"第17段"))},
+        {"秋收冬藏", static_cast<int>(units.find(u"秋收冬藏"))}, // the first of forty
+        {"marker", static_cast<int>(units.find(u"marker"))},     // case counts
         {"MARKER", -1},
-        {"第40段"_gbk, -1},
+        {"第40段", -1},
         {"", -1},
     };
     for (const Case& c : cases) {
@@ -253,7 +246,7 @@ TEST_F(QtTextBoxesTest, FindTextGivesTheFirstOccurrenceAndItsLine) {
 }
 
 TEST_F(QtTextBoxesTest, LineOfOffsetKeepsBreaksWithTheirLineAndClampsTheEnds) {
-    const BoxId box = makeBox("甲乙\r\n丙丁\r\n"_gbk, 800);
+    const BoxId box = makeBox("甲乙\r\n丙丁\r\n", 800);
     const std::pair<int, int> cases[] = {{-5, 0}, {0, 0}, {1, 0}, {2, 0},  {3, 0},
                                          {4, 1},  {7, 1}, {8, 2}, {100, 2}};
     for (auto [offset, line] : cases) {
@@ -275,9 +268,9 @@ TEST_F(QtTextBoxesTest, LineTextStopsAt8187Characters) {
 }
 
 TEST_F(QtTextBoxesTest, TextEndsAtItsFirstNulByte) {
-    const BoxId box = makeBox(std::string("甲乙"_gbk) + std::string(1, '\0') + "丙\r\n丁"_gbk);
-    EXPECT_EQ(lines(box), std::vector<std::string>{"甲乙"_gbk});
-    EXPECT_EQ(m_boxes.findText(box, "丙"_gbk), -1);
+    const BoxId box = makeBox(std::string("甲乙") + std::string(1, '\0') + "丙\r\n丁");
+    EXPECT_EQ(lines(box), std::vector<std::string>{"甲乙"});
+    EXPECT_EQ(m_boxes.findText(box, "丙"), -1);
 }
 
 TEST_F(QtTextBoxesTest, WidthAndFontChangesLayTheTextOutAgain) {
@@ -285,18 +278,18 @@ TEST_F(QtTextBoxesTest, WidthAndFontChangesLayTheTextOutAgain) {
     const BoxId box = makeBox(text, 392);
     const std::vector<std::int32_t> wide = m_boxes.lineStarts(box);
 
-    m_boxes.setCharFormat(box, "宋体"_gbk, 10, 0x0000FF);
+    m_boxes.setCharFormat(box, "宋体", 10, 0x0000FF);
     EXPECT_EQ(m_boxes.lineStarts(box), wide) << "the colour moves no break";
 
     m_boxes.setWidth(box, 200);
     const std::vector<std::int32_t> narrow = m_boxes.lineStarts(box);
     EXPECT_GT(narrow.size(), wide.size());
 
-    m_boxes.setCharFormat(box, "宋体"_gbk, 14, tav::kAutomaticColour);
+    m_boxes.setCharFormat(box, "宋体", 14, tav::kAutomaticColour);
     EXPECT_GT(m_boxes.lineStarts(box).size(), narrow.size());
 
     // Back to the first format gives the first lines.
-    m_boxes.setCharFormat(box, "宋体"_gbk, 10, tav::kAutomaticColour);
+    m_boxes.setCharFormat(box, "宋体", 10, tav::kAutomaticColour);
     m_boxes.setWidth(box, 392);
     EXPECT_EQ(m_boxes.lineStarts(box), wide);
 }
@@ -305,8 +298,8 @@ TEST_F(QtTextBoxesTest, WidthAndFontChangesLayTheTextOutAgain) {
 // there: the same lines, also when text and width change under a running layout.
 TEST_F(QtTextBoxesTest, HugeFontSizesLayOutAtTheLargestSize) {
     // 49,152 points used to crash inside the font engine.
-    const BoxId huge = makeBox("甲乙丙丁戊己庚辛\r\nabc"_gbk, 392, "宋体"_gbk, 49152);
-    const BoxId largest = makeBox("甲乙丙丁戊己庚辛\r\nabc"_gbk, 392, "宋体"_gbk, 200);
+    const BoxId huge = makeBox("甲乙丙丁戊己庚辛\r\nabc", 392, "宋体", 49152);
+    const BoxId largest = makeBox("甲乙丙丁戊己庚辛\r\nabc", 392, "宋体", 200);
     EXPECT_EQ(lines(huge), lines(largest));
     EXPECT_GT(m_boxes.lineCount(huge), 2);
 }
@@ -322,7 +315,7 @@ TEST(QtTextBoxesThreads, LinesDoNotDependOnWhichThreadLaysOut) {
         for (const std::string& chunk : chunks) {
             const BoxId box = alone.copyTemplate();
             alone.setWidth(box, 300);
-            alone.setCharFormat(box, "宋体"_gbk, 10, tav::kAutomaticColour);
+            alone.setCharFormat(box, "宋体", 10, tav::kAutomaticColour);
             alone.setText(box, chunk);
             expected.push_back(alone.lineStarts(box));
         }
@@ -333,7 +326,7 @@ TEST(QtTextBoxesThreads, LinesDoNotDependOnWhichThreadLaysOut) {
         std::vector<BoxId> ids;
         for (const std::string& chunk : chunks) {
             const BoxId box = boxes.copyTemplate();
-            boxes.setCharFormat(box, "宋体"_gbk, 10, tav::kAutomaticColour);
+            boxes.setCharFormat(box, "宋体", 10, tav::kAutomaticColour);
             boxes.setWidth(box, 500);
             boxes.setText(box, chunks.back()); // replaced while it may be running
             boxes.setText(box, chunk);
