@@ -56,11 +56,12 @@ for c in "${cases[@]}"; do
     # opencc), made from the generator's UTF-8 text.
     utf16)
       "$genbook" -o "$books/utf16-source.txt" --size 31M --utf8 >/dev/null
-      { printf '\xFF\xFE'; iconv -f UTF-8 -t UTF-16LE "$books/utf16-source.txt"; } | head -c 20M >"$books/utf16.txt"
+      # head stops reading at 20 MiB: the writer's SIGPIPE is expected.
+      (set +o pipefail; { printf '\xFF\xFE'; iconv -f UTF-8 -t UTF-16LE "$books/utf16-source.txt"; } | head -c 20M >"$books/utf16.txt")
       rm -f "$books/utf16-source.txt" ;;
     big5)
       "$genbook" -o "$books/big5-source.txt" --size 30M --utf8 >/dev/null
-      opencc -c s2t.json -i "$books/big5-source.txt" | iconv -c -f UTF-8 -t CP950 | head -c 20M >"$books/big5.txt"
+      (set +o pipefail; opencc -c s2t.json -i "$books/big5-source.txt" | iconv -c -f UTF-8 -t CP950 | head -c 20M >"$books/big5.txt")
       rm -f "$books/big5-source.txt" ;;
     gbk100) "$genbook" -o "$books/gbk100.txt" --size 100M >/dev/null ;;
     nul1g) truncate -s 1G "$books/nul1g.txt" ;;

@@ -4,8 +4,6 @@
 #include "host/files/FileOps.h"
 #include "host/files/NativePath.h"
 #include "host/text/GbkCodec.h"
-#include "host/text/TextOps.h"
-#include "host/text/Unicode.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -69,6 +67,34 @@ void dropNuls(std::string& bytes) {
     bytes.resize(static_cast<std::size_t>(out - begin));
 }
 
+// Removes UTF-16's NUL units from text made of whole units (a zero unit is two
+// zero bytes in either byte order).
+void dropNulUnits(std::string& bytes) {
+    char* const begin = bytes.data();
+    const std::size_t n = bytes.size() / 2 * 2;
+    std::size_t in = 0;
+    while (in < n && (begin[in] != 0 || begin[in + 1] != 0))
+        in += 2;
+    std::size_t out = in;
+    for (; in < n; in += 2) {
+        if (begin[in] != 0 || begin[in + 1] != 0) {
+            begin[out] = begin[in];
+            begin[out + 1] = begin[in + 1];
+            out += 2;
+        }
+    }
+    bytes.resize(out);
+}
+
+// The offset of the last match of units in UTF-16 text that starts on a unit,
+// or npos: a match must start on a unit.
+std::size_t rfindUnits(std::string_view text, std::string_view units) {
+    std::size_t at = text.rfind(units);
+    while (at != std::string_view::npos && at % 2 != 0)
+        at = at == 0 ? std::string_view::npos : text.rfind(units, at - 1);
+    return at;
+}
+
 } // namespace
 
 ChunkReader::ChunkReader(const std::string& path, std::size_t pieceBytes)
@@ -99,11 +125,13 @@ ChunkReader::~ChunkReader() {
 
 ChunkReader::Cut ChunkReader::findCut() {
     const std::string_view text = m_pending;
+    if (m_utf16)
+        return findUtf16Cut();
     if (const std::size_t crlf = text.rfind("\r\n"); crlf != std::string_view::npos)
         return {crlf, crlf + 2};
     if (const std::size_t lf = text.rfind('\n'); lf != std::string_view::npos)
         return {lf, lf + 1};
-    std::size_t end = lastCharBoundary(text, chunkEncoding() == TextEncoding::Utf8);
+    std::size_t end = lastCharBoundary(text, m_encoding == TextEncoding::Utf8);
     // A CR at the end may be the first half of a CR LF still unread.
     if (end > 1 && text[end - 1] == '\r')
         --end;
@@ -112,13 +140,38 @@ ChunkReader::Cut ChunkReader::findCut() {
     return {end, end};
 }
 
+// findCut over UTF-16 text, which is whole units here: the same cuts, found
+// on units; without a line break a piece ends before a high surrogate, whose
+// low half is still unread.
+ChunkReader::Cut ChunkReader::findUtf16Cut() {
+    const std::string_view text = m_pending;
+    const std::string_view crlf =
+        m_bigEndian ? std::string_view("\0\r\0\n", 4) : std::string_view("\r\0\n\0", 4);
+    if (const std::size_t at = rfindUnits(text, crlf); at != std::string_view::npos)
+        return {at, at + 4};
+    if (const std::size_t lf = rfindUnits(text, crlf.substr(2)); lf != std::string_view::npos)
+        return {lf, lf + 2};
+    const auto unitBefore = [&](std::size_t end) {
+        const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + end - 2;
+        return m_bigEndian ? (p[0] << 8) | p[1] : (p[1] << 8) | p[0];
+    };
+    std::size_t end = text.size();
+    if (end >= 2 && unitBefore(end) >= 0xD800 && unitBefore(end) <= 0xDBFF)
+        end -= 2;
+    if (end > 2 && unitBefore(end) == '\r')
+        end -= 2;
+    if (end == 0)
+        end = text.size();
+    return {end, end};
+}
+
 bool ChunkReader::next(std::string& chunk) {
     if (m_failed || m_position >= m_length)
         return false;
-    // Chunks stay within the piece size: what waits from the last piece counts,
-    // and two bytes of UTF-16 may become three of UTF-8.
+    // Chunks stay within the piece size: what waits from the last piece
+    // counts. UTF-16 is read in whole units (an odd byte can only end the file).
     const std::size_t room = m_pending.size() < m_pieceBytes ? m_pieceBytes - m_pending.size() : 1;
-    const std::size_t want = m_utf16 ? std::max<std::size_t>(4, room / 3 * 2) : room;
+    const std::size_t want = m_utf16 ? std::max<std::size_t>(4, room / 2 * 2) : room;
     m_piece.resize(want);
     std::size_t got = 0;
     while (got < want) {
@@ -137,11 +190,12 @@ bool ChunkReader::next(std::string& chunk) {
     m_position += static_cast<long long>(got);
     const bool atEnd = m_position >= m_length || got < want;
     m_pending.reserve(std::min<std::size_t>(m_pieceBytes, static_cast<std::size_t>(m_length)));
+    std::string oddByte;
     if (m_utf16) {
-        m_carry += m_piece;
-        m_decoded.clear();
-        m_carry.erase(0, AppendUtf16BytesAsUtf8(m_carry, m_bigEndian, atEnd, m_decoded));
-        m_normalizer.feed(m_decoded, m_pending);
+        if (m_piece.size() % 2 != 0)
+            oddByte = m_piece.back();
+        dropNulUnits(m_piece);
+        m_normalizer.feedUtf16(m_piece, m_bigEndian, m_pending);
     } else {
         dropNuls(m_piece);
         m_normalizer.feed(m_piece, m_pending);
@@ -153,13 +207,14 @@ bool ChunkReader::next(std::string& chunk) {
 
     if (atEnd) {
         m_normalizer.finish(m_pending);
+        // The boxes decode a lone last byte as a bad character.
+        m_pending += oddByte;
         m_position = m_length;
         chunk.swap(m_pending);
         // The last chunk: the reading buffers go now, as the book is about to
         // be whole in memory.
         std::string().swap(m_pending);
         std::string().swap(m_piece);
-        std::string().swap(m_decoded);
         return true;
     }
     // The chunk and the pending text trade their storage, so a book is read

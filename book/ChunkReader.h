@@ -24,10 +24,10 @@ inline constexpr std::size_t kPieceBytes = 1u << 20;
 //
 // The book's encoding is decided before the first chunk is handed out: a
 // byte-order mark (UTF-8, UTF-16 LE or BE; no part of the text), else
-// DetectEncoding over the first piece's text. A
-// UTF-16 book's chunks are its text as UTF-8 (without the mark and without
-// U+0000), and a piece of it is read short enough that its chunk still fits
-// the piece size; every other book's chunks keep its bytes.
+// DetectEncoding over the first piece's text. Chunks keep the book's bytes
+// and encoding: a UTF-16 book's chunks are UTF-16 (without the mark and
+// without U+0000 units), cut on whole units and never inside a surrogate
+// pair; only the last chunk may end in an odd byte, which the file ends with.
 class ChunkReader {
 public:
     explicit ChunkReader(const std::string& path, std::size_t pieceBytes = kPieceBytes);
@@ -42,10 +42,9 @@ public:
     bool next(std::string& chunk);
     // Reading stopped on an error (the book is incomplete).
     bool failed() const { return m_failed; }
-    // The book's encoding, and the encoding of its chunks (UTF-8 for a UTF-16
-    // book); known once the first chunk has been read (UTF-8 before).
+    // The book's encoding, which its chunks are in; known once the first chunk
+    // has been read (UTF-8 before).
     TextEncoding encoding() const { return m_encoding; }
-    TextEncoding chunkEncoding() const { return m_utf16 ? TextEncoding::Utf8 : m_encoding; }
 
 private:
     struct Cut {
@@ -53,6 +52,7 @@ private:
         std::size_t nextStart;
     };
     Cut findCut();
+    Cut findUtf16Cut();
 
     int m_fd = -1;
     long long m_length = -1;
@@ -66,8 +66,6 @@ private:
     TextEncoding m_encoding = TextEncoding::Utf8;
     bool m_utf16 = false;
     bool m_bigEndian = false;
-    std::string m_carry; // UTF-16 bytes of a unit or a surrogate pair cut by the piece's end
-    std::string m_decoded;
 };
 
 } // namespace tav

@@ -4,6 +4,49 @@
 
 namespace tav {
 
+namespace {
+
+// The text as bytes, one unit each.
+struct ByteUnits {
+    const char* data;
+    std::size_t count;
+    static constexpr std::size_t width = 1;
+    unsigned at(std::size_t i) const { return static_cast<unsigned char>(data[i]); }
+    std::size_t findCr(std::size_t from) const {
+        const void* cr = std::memchr(data + from, '\r', count - from);
+        return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - data) : count;
+    }
+};
+
+// UTF-16 text as its bytes, two to a unit.
+struct Utf16Units {
+    const unsigned char* data;
+    std::size_t count;
+    bool bigEndian;
+    static constexpr std::size_t width = 2;
+    unsigned at(std::size_t i) const {
+        return bigEndian ? (data[2 * i] << 8) | data[2 * i + 1] : (data[2 * i + 1] << 8) | data[2 * i];
+    }
+    std::size_t findCr(std::size_t from) const {
+        // The CR's byte can be found fast; a match is a CR unit only at the
+        // right offset with a zero byte beside it.
+        const std::size_t low = bigEndian ? 1 : 0;
+        const std::size_t bytes = 2 * count;
+        for (std::size_t b = 2 * from + low; b < bytes;) {
+            const void* hit = std::memchr(data + b, '\r', bytes - b);
+            if (!hit)
+                break;
+            const auto at = static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - data);
+            if (at % 2 == low && data[at ^ 1] == 0)
+                return at / 2;
+            b = at + 1;
+        }
+        return count;
+    }
+};
+
+} // namespace
+
 std::string NormalizeLineBreaks(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -14,13 +57,24 @@ std::string NormalizeLineBreaks(std::string_view text) {
 }
 
 void LineBreakNormalizer::feed(std::string_view bytes, std::string& out) {
-    const char* const data = bytes.data();
-    const std::size_t n = bytes.size();
+    m_cr = std::string_view("\r", 1);
+    run(ByteUnits{bytes.data(), bytes.size()}, out);
+}
+
+void LineBreakNormalizer::feedUtf16(std::string_view bytes, bool bigEndian, std::string& out) {
+    m_cr = bigEndian ? std::string_view("\0\r", 2) : std::string_view("\r\0", 2);
+    run(Utf16Units{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size() / 2, bigEndian}, out);
+}
+
+template <class Units> void LineBreakNormalizer::run(const Units& units, std::string& out) {
+    const char* const data = reinterpret_cast<const char*>(units.data);
+    constexpr std::size_t w = Units::width;
+    const std::size_t n = units.count;
     std::size_t i = 0;
     while (i < n) {
         switch (m_state) {
         case State::Start:
-            if (data[i] == '\r') {
+            if (units.at(i) == '\r') {
                 m_state = State::StartCr;
                 ++i;
             } else {
@@ -28,33 +82,33 @@ void LineBreakNormalizer::feed(std::string_view bytes, std::string& out) {
             }
             break;
         case State::StartCr:
-            if (data[i] == '\n') {
+            if (units.at(i) == '\n') {
                 ++i;
                 m_state = State::Copy;
             } else {
-                out += '\r';
+                out += m_cr;
                 m_state = State::AfterCr;
             }
             break;
         case State::Copy: {
             // Most of a book is text between line breaks: copy it in one go.
-            const void* cr = std::memchr(data + i, '\r', n - i);
-            const std::size_t end = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - data) : n;
-            out.append(data + i, end - i);
-            i = end;
-            if (cr) {
-                out += '\r';
+            const std::size_t cr = units.findCr(i);
+            out.append(data + i * w, (cr - i) * w);
+            i = cr;
+            if (cr < n) {
+                out += m_cr;
                 ++i;
                 m_state = State::AfterCr;
             }
             break;
         }
         case State::AfterCr:
-            out += data[i++];
+            out.append(data + i * w, w);
+            ++i;
             m_state = State::SkipBreaks;
             break;
         case State::SkipBreaks:
-            if (data[i] == '\r') {
+            if (units.at(i) == '\r') {
                 ++i;
                 m_state = State::SkipSecond;
             } else {
@@ -72,7 +126,7 @@ void LineBreakNormalizer::feed(std::string_view bytes, std::string& out) {
 void LineBreakNormalizer::finish(std::string& out) {
     // A text that is a single CR keeps it.
     if (m_state == State::StartCr)
-        out += '\r';
+        out += m_cr;
     m_state = State::Start;
 }
 

@@ -23,7 +23,11 @@ public:
     // Appends the normalised form of the next bytes to out. A byte whose fate
     // depends on what follows is held back until the next feed() or finish().
     void feed(std::string_view bytes, std::string& out);
-    // The text has ended; appends what was held back.
+    // The same over UTF-16 text kept as its bytes, a whole number of 2-byte
+    // units, in the given byte order; out gets UTF-16 bytes in that order.
+    void feedUtf16(std::string_view bytes, bool bigEndian, std::string& out);
+    // The text has ended; appends what was held back (a CR unit for UTF-16
+    // text when the last feed was feedUtf16).
     void finish(std::string& out);
 
 private:
@@ -35,7 +39,10 @@ private:
         SkipBreaks, // after a line break: CR pairs are dropped
         SkipSecond, // the byte after a dropped CR is dropped too
     };
+    template <class Units> void run(const Units& units, std::string& out);
+
     State m_state = State::Start;
+    std::string_view m_cr{"\r", 1}; // a CR as the text's unit
 };
 
 } // namespace tav

@@ -48,7 +48,7 @@ bool readIntoBoxes(App& app, const std::string& path, std::size_t pieceBytes) {
             break;
         s.BookEncoding = reader.encoding();
         s.TextChunks.emplace_back();
-        addBox(app, chunk, reader.chunkEncoding());
+        addBox(app, chunk, reader.encoding());
     }
     if (reader.failed()) {
         ClearBook(app);

@@ -5,6 +5,8 @@
 #include "Unicode.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace tav {
 namespace {
@@ -51,9 +53,22 @@ std::size_t big5Into(std::string_view bytes, char16_t* out) {
 std::size_t utf16Into(std::string_view bytes, bool bigEndian, char16_t* out) {
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t units = bytes.size() / 2;
-    for (std::size_t k = 0; k < units; ++k)
-        out[k] = static_cast<char16_t>(bigEndian ? (in[2 * k] << 8) | in[2 * k + 1]
-                                                 : (in[2 * k + 1] << 8) | in[2 * k]);
+    if (!bigEndian && std::endian::native == std::endian::little) {
+        std::memcpy(out, in, 2 * units); // the units as they are
+    } else {
+        for (std::size_t k = 0; k < units; ++k)
+            out[k] = static_cast<char16_t>(bigEndian ? (in[2 * k] << 8) | in[2 * k + 1]
+                                                     : (in[2 * k + 1] << 8) | in[2 * k]);
+    }
+    // A surrogate without its other half is a bad character.
+    for (std::size_t k = 0; k < units; ++k) {
+        if ((out[k] & 0xF800) != 0xD800)
+            continue;
+        if (out[k] <= 0xDBFF && k + 1 < units && (out[k + 1] & 0xFC00) == 0xDC00)
+            ++k;
+        else
+            out[k] = u'\uFFFD';
+    }
     if (bytes.size() % 2)
         out[units] = u'\uFFFD';
     return units + bytes.size() % 2;

@@ -1,6 +1,7 @@
 #include "book/ChunkReader.h"
 
 #include "tests/book/BookFixture.h"
+#include "tests/support/EncodeText.h"
 
 namespace tav {
 namespace {
@@ -58,6 +59,51 @@ TEST_F(ChunkReading, CutsPiecesAtLineBreaksAndCharacterBoundaries) {
     for (const ChunkCase& c : kChunkCases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(read(book("book.txt", c.bytes), c.pieceBytes), c.chunks);
+    }
+}
+
+// A UTF-16 book's chunks are UTF-16 too, cut on its units. The texts are
+// written here in UTF-8; raw bytes after them end the file.
+struct Utf16ChunkCase {
+    const char* what;
+    std::string text;
+    std::size_t pieceBytes;
+    std::vector<std::string> chunks;
+    std::string rawEnd = "";
+};
+
+const Utf16ChunkCase kUtf16ChunkCases[] = {
+    {"cut before the last CR LF of the piece", "ab\r\ncd\r\nefg", 20, {"ab\r\ncd", "efg"}},
+    {"a CR LF split by the piece end does not count", "ab\r\ncdef\r\ng", 18, {"ab", "cdef\r\ng"}},
+    {"a run of breaks across the piece end is one break", "ab\r\n\r\n\r\ncd", 10, {"ab", "cd"}},
+    {"a leading break is dropped", "\r\nab\r\ncd", 12, {"ab", "cd"}},
+    {"LF only: cut at the last LF", "ab\ncd\nef", 14, {"ab\ncd", "ef"}},
+    {"no break: a surrogate pair is never split", "a😀😀b", 4, {"a", "😀", "😀b"}},
+    {"no break: a CR at the piece end waits for its LF", "abcd\r\nef", 10, {"abcd", "\r\nef"}},
+    {"NUL units are dropped, zero bytes of other units are not",
+     "a\0b\u0100\0c\r\n\0d"s,
+     100,
+     {"ab\u0100c\r\nd"}},
+    {"an odd last byte stays for the boxes to mark", "ab", 100, {"ab"}, "x"},
+};
+
+TEST_F(ChunkReading, CutsUtf16OnItsUnits) {
+    for (const bool bigEndian : {false, true}) {
+        const char* charset = bigEndian ? "UTF-16BE" : "UTF-16LE";
+        for (const Utf16ChunkCase& c : kUtf16ChunkCases) {
+            SCOPED_TRACE(std::string(c.what) + " in " + charset);
+            const std::string bytes = test::Utf16Book(c.text, bigEndian) + c.rawEnd;
+            ChunkReader reader(book("book.txt", bytes), c.pieceBytes);
+            std::vector<std::string> chunks;
+            for (std::string chunk; reader.next(chunk);)
+                chunks.push_back(chunk);
+            EXPECT_EQ(reader.encoding(), bigEndian ? TextEncoding::Utf16Be : TextEncoding::Utf16Le);
+            std::vector<std::string> expected;
+            for (const std::string& chunk : c.chunks)
+                expected.push_back(test::EncodeText(chunk, charset));
+            expected.back() += c.rawEnd;
+            EXPECT_EQ(chunks, expected);
+        }
     }
 }
 

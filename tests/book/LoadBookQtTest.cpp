@@ -153,6 +153,20 @@ TEST_F(QtLoading, ReadsEveryEncodingToTheSamePages) {
     }
 }
 
+// The boxes take a UTF-16 book's units as they are, but a broken character
+// shows as U+FFFD, as in every other encoding: a surrogate without its other
+// half, and a last byte without its pair.
+TEST_F(QtLoading, MarksBrokenUtf16Characters) {
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "UTF-16BE" : "UTF-16LE");
+        const std::string lone = bigEndian ? std::string("\xD8\x3D", 2) : std::string("\x3D\xD8", 2);
+        const std::string bytes = test::Utf16Book("第一行𠮷\r\n", bigEndian) + lone +
+                                  test::EncodeText("第二行", bigEndian ? "UTF-16BE" : "UTF-16LE") + "x";
+        ASSERT_TRUE(LoadBook(app, book("broken.txt", bytes), 4096));
+        EXPECT_EQ(pageLines(1), (std::vector<std::string>{"第一行𠮷", "\uFFFD第二行\uFFFD"}));
+    }
+}
+
 TEST_F(QtLoading, FindsThePageThatShowsALine) {
     ASSERT_TRUE(LoadBook(app, book("novel.txt", novel(120)), 4096));
     const AppState& s = app.state;

@@ -28,9 +28,14 @@ bool sameEntry(const CharMetrics::Entry& a, const CharMetrics::Entry& b) {
            a.han == b.han && a.breakAfterIdeograph == b.breakAfterIdeograph;
 }
 
-// A text ends at its first NUL byte.
-std::string_view untilNul(std::string_view text) {
-    return text.substr(0, std::min(text.size(), text.find('\0')));
+// A text ends at its first NUL character: a NUL byte, or for UTF-16 a zero unit.
+std::string_view untilNul(std::string_view text, TextEncoding encoding = TextEncoding::Utf8) {
+    if (encoding != TextEncoding::Utf16Le && encoding != TextEncoding::Utf16Be)
+        return text.substr(0, std::min(text.size(), text.find('\0')));
+    for (std::size_t at = 0; at + 1 < text.size(); at += 2)
+        if (text[at] == 0 && text[at + 1] == 0)
+            return text.substr(0, at);
+    return text;
 }
 
 } // namespace
@@ -124,7 +129,7 @@ void QtTextBoxes::setText(BoxId id, std::string_view text, TextEncoding encoding
     if (!box)
         return;
     cancelLayout(*box);
-    const std::string_view bytes = untilNul(text);
+    const std::string_view bytes = untilNul(text, encoding);
     box->text = {}; // first, so that its block can go back when it was the last
     try {
         box->text = m_texts.allocate(DecodedUtf16Length(bytes, encoding));
