@@ -1,9 +1,8 @@
 #include "BookGenerator.h"
 
 #include "host/text/GbkCodec.h"
+#include "host/text/IconvConverter.h"
 
-#include <cerrno>
-#include <iconv.h>
 #include <string_view>
 #include <vector>
 
@@ -145,36 +144,23 @@ std::vector<std::string> Gb2312Characters() {
 static_assert(std::size(kWords) == std::size(kWordsTraditional));
 static_assert(std::size(kTitleWords) == std::size(kTitleWordsTraditional));
 
-// Converts text with glibc iconv; false when a character has no form in `to`.
+// Converts text with glibc iconv; false when a character has no form in `to`
+// (what has one is appended all the same).
 class Converter {
 public:
-    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
-    ~Converter() {
-        if (m_cd != reinterpret_cast<iconv_t>(-1))
-            iconv_close(m_cd);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
+    Converter(const char* to, const char* from) : m_iconv(to, from) {}
 
     bool append(std::string_view text, std::string& out) {
-        if (m_cd == reinterpret_cast<iconv_t>(-1))
-            return false;
-        char* in = const_cast<char*>(text.data());
-        std::size_t inLeft = text.size();
-        while (inLeft > 0) {
-            char buffer[4096];
-            char* to = buffer;
-            std::size_t outLeft = sizeof buffer;
-            const std::size_t done = iconv(m_cd, &in, &inLeft, &to, &outLeft);
-            out.append(buffer, static_cast<std::size_t>(to - buffer));
-            if (done == static_cast<std::size_t>(-1) && errno != E2BIG)
-                return false;
-        }
-        return true;
+        bool whole = true;
+        out += m_iconv.run<std::string>(text, 1, [&whole](std::string_view, std::string&) {
+            whole = false;
+            return std::size_t{1};
+        });
+        return whole;
     }
 
 private:
-    iconv_t m_cd;
+    detail::Converter m_iconv;
 };
 
 // Big5's frequent characters (level 1, 0xA440-0xC67E), as UTF-8.
