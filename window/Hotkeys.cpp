@@ -89,24 +89,40 @@ void OnWindowDeactivated(App& app) {
     app.state.Input.ActivationState = "未激活";
 }
 
+void RunHotkeyAction(App& app, HotkeyAction action) {
+    AppState& s = app.state;
+    switch (action) {
+    case HotkeyAction::PreviousPage:
+        ShowPage(app, s.CurrentPage - 1);
+        break;
+    case HotkeyAction::NextPage:
+        ShowPage(app, s.CurrentPage + 1);
+        break;
+    case HotkeyAction::Boss:
+        ToggleMainWindow(app);
+        break;
+    case HotkeyAction::Translucency:
+        ToggleTextTranslucent(app);
+        break;
+    case HotkeyAction::AddBookmark:
+        InsertBookmark(app);
+        break;
+    case HotkeyAction::HistoryList:
+        ShowHistoryList(app);
+        break;
+    }
+}
+
 void OnHotkey(App& app, int id) {
     const InputState& in = app.state.Input;
     // A refused registration has id 0, which no press carries.
     if (id <= 0)
         return;
-    AppState& s = app.state;
-    if (id == in.binding(HotkeyAction::PreviousPage).id)
-        ShowPage(app, s.CurrentPage - 1);
-    if (id == in.binding(HotkeyAction::NextPage).id)
-        ShowPage(app, s.CurrentPage + 1);
-    if (id == in.binding(HotkeyAction::Boss).id)
-        ToggleMainWindow(app);
-    if (id == in.binding(HotkeyAction::Translucency).id)
-        ToggleTextTranslucent(app);
-    if (id == in.binding(HotkeyAction::AddBookmark).id)
-        InsertBookmark(app);
-    if (id == in.binding(HotkeyAction::HistoryList).id)
-        ShowHistoryList(app);
+    for (const HotkeyAction action :
+         {HotkeyAction::PreviousPage, HotkeyAction::NextPage, HotkeyAction::Boss, HotkeyAction::Translucency,
+          HotkeyAction::AddBookmark, HotkeyAction::HistoryList})
+        if (id == in.binding(action).id)
+            RunHotkeyAction(app, action);
 }
 
 void ToggleMainWindow(App& app) {

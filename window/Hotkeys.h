@@ -30,6 +30,8 @@ void OnWindowDeactivated(App& app);
 
 // A registered hotkey was pressed; ids of no action are ignored.
 void OnHotkey(App& app, int id);
+// What the hotkey of action does, however it was asked for.
+void RunHotkeyAction(App& app, HotkeyAction action);
 
 // Hides a visible main window, shows a hidden one.
 void ToggleMainWindow(App& app);

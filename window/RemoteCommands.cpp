@@ -1,15 +1,12 @@
 #include "window/RemoteCommands.h"
 
-#include "bookmarks/History.h"
 #include "bookmarks/ListPanel.h"
-#include "pages/PagePainter.h"
 #include "window/Hotkeys.h"
 #include "window/MouseHook.h"
 
 namespace tav {
 
 void RunRemoteCommand(App& app, RemoteCommand command) {
-    AppState& s = app.state;
     switch (command) {
     case RemoteCommand::Boss:
         BossToggle(app);
@@ -23,19 +20,19 @@ void RunRemoteCommand(App& app, RemoteCommand command) {
         app.host.setControlVisible(Control::MainWindow, false);
         break;
     case RemoteCommand::NextPage:
-        ShowPage(app, s.CurrentPage + 1);
+        RunHotkeyAction(app, HotkeyAction::NextPage);
         break;
     case RemoteCommand::PreviousPage:
-        ShowPage(app, s.CurrentPage - 1);
+        RunHotkeyAction(app, HotkeyAction::PreviousPage);
         break;
     case RemoteCommand::Translucency:
-        ToggleTextTranslucent(app);
+        RunHotkeyAction(app, HotkeyAction::Translucency);
         break;
     case RemoteCommand::AddBookmark:
-        InsertBookmark(app);
+        RunHotkeyAction(app, HotkeyAction::AddBookmark);
         break;
     case RemoteCommand::HistoryList:
-        ShowHistoryList(app);
+        RunHotkeyAction(app, HotkeyAction::HistoryList);
         break;
     }
 }
