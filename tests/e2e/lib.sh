@@ -217,3 +217,27 @@ wait_until() {
     sleep 0.1
   done
 }
+
+# Quits through the last item of the right-click menu of window $1 and waits
+# for the reader to end with status 0.
+quit_from_menu() {
+  click_ink "$1" 200 200 3
+  sleep 0.5
+  xdotool key Up Return
+  wait_exit "$READER_PID"
+  [ "$EXIT_CODE" = 0 ] || fail "quit exited $EXIT_CODE"
+}
+
+# Crops the status line of a screenshot ($1) into $2.
+status_line() { convert "$1" -crop 360x14+24+6 +repage "$2"; }
+
+# Starts the reader again and checks that it reopens the book titled $1 on the
+# page whose status line was saved in $2 (by status_line).
+expect_reopened_at() {
+  start_reader
+  main=$(wait_title "$1")
+  sleep 1.5
+  shot "$main" "$WORK/again.png"
+  status_line "$WORK/again.png" "$WORK/status-again.png"
+  compare -metric AE "$2" "$WORK/status-again.png" null: 2>/dev/null || fail "reopened on another page"
+}

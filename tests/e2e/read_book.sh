@@ -26,8 +26,8 @@ click_ink "$main" 100 300
 click_ink "$main" 300 300
 sleep 0.5
 shot "$main" "$WORK/page2.png"
-convert "$WORK/page2.png" -crop 360x14+24+6 +repage "$WORK/status2.png"
-convert "$WORK/page1.png" -crop 360x14+24+6 +repage "$WORK/status1.png"
+status_line "$WORK/page2.png" "$WORK/status2.png"
+status_line "$WORK/page1.png" "$WORK/status1.png"
 if compare -metric AE "$WORK/status1.png" "$WORK/status2.png" null: 2>/dev/null; then
   fail "the status line did not change after turning pages"
 fi
@@ -41,22 +41,12 @@ grey=$(count_colour "$WORK/chapters.png" 190 100 6 20 'rgb(236,236,236)')
 click_ink "$main" 300 300 # hides the list (page 2 is the last)
 
 # Quit from the menu: the last item of "右键菜单".
-click_ink "$main" 200 200 3
-sleep 0.5
-xdotool key Up Return
-wait_exit "$READER_PID"; code=$EXIT_CODE
-[ "$code" = 0 ] || fail "quit exited $code"
+quit_from_menu "$main"
 iconv -f GBK -t UTF-8 "$TAVRELO_HOME/Bookmark.lst" | head -n1 | grep -qF "导览|:|$book" ||
   fail "history: $(iconv -f GBK -t UTF-8 "$TAVRELO_HOME/Bookmark.lst")"
 
 # Start again: the same book at the same page.
-start_reader
-main=$(wait_title '导览')
-sleep 1.5
-shot "$main" "$WORK/again.png"
-convert "$WORK/again.png" -crop 360x14+24+6 +repage "$WORK/status3.png"
-compare -metric AE "$WORK/status2.png" "$WORK/status3.png" null: 2>/dev/null ||
-  fail "reopened on another page"
+expect_reopened_at '导览' "$WORK/status2.png"
 
 # "书签跳转.." > "历史书签.." lists the history: yellow book rows.
 click_ink "$main" 200 200 3

@@ -45,21 +45,11 @@ click_ink "$main" 300 300
 click_ink "$main" 300 300
 sleep 0.5
 shot "$main" "$WORK/page3.png"
-convert "$WORK/page3.png" -crop 360x14+24+6 +repage "$WORK/status3.png"
-click_ink "$main" 200 200 3
-sleep 0.5
-xdotool key Up Return
-wait_exit "$READER_PID"; code=$EXIT_CODE
-[ "$code" = 0 ] || fail "quit exited $code"
+status_line "$WORK/page3.png" "$WORK/status3.png"
+quit_from_menu "$main"
 iconv -f GB18030 -t UTF-8 "$TAVRELO_HOME/Bookmark.lst" | head -n1 | grep -qF "한국어|:|$book" ||
   fail "history: $(iconv -f GB18030 -t UTF-8 "$TAVRELO_HOME/Bookmark.lst")"
 
 # Start again: the same book at the same page.
-start_reader
-main=$(wait_title '한국어')
-sleep 1.5
-shot "$main" "$WORK/again.png"
-convert "$WORK/again.png" -crop 360x14+24+6 +repage "$WORK/status-again.png"
-compare -metric AE "$WORK/status3.png" "$WORK/status-again.png" null: 2>/dev/null ||
-  fail "reopened on another page"
+expect_reopened_at '한국어' "$WORK/status3.png"
 echo "unicode book: ok"
