@@ -241,3 +241,13 @@ expect_reopened_at() {
   status_line "$WORK/again.png" "$WORK/status-again.png"
   compare -metric AE "$2" "$WORK/status-again.png" null: 2>/dev/null || fail "reopened on another page"
 }
+
+# Shows a magenta window below the lower half of the reader (screen y 330 to
+# 590) that writes every click it gets to $WORK/clicks.txt; sets MAGENTA.
+start_magenta_target() {
+  : >"$WORK/clicks.txt"
+  "${CLICK_TARGET:?set CLICK_TARGET to the click recording window}" 20 330 500 260 '#ff00ff' "$WORK/clicks.txt" &
+  pids+=($!)
+  wait_window_named click-target >/dev/null
+  MAGENTA='rgb(255,0,255)'
+}

@@ -5,7 +5,6 @@
 # the menu's "取消透明.." gives the solid dark page and then the see-through
 # page again. With "composited", a compositing manager runs throughout.
 source "$(dirname "$0")/lib.sh"
-CLICK_TARGET=${CLICK_TARGET:?set CLICK_TARGET to the click recording window}
 mode=${1:-plain}
 start_x
 if [ "$mode" = composited ]; then
@@ -23,12 +22,8 @@ write_settings '[其他]' '自动更新=假'
 book="$WORK/导览.txt"
 cp "$SAMPLE" "$book"
 
-# A magenta window below the lower half of the reader (screen y 330 to 590).
+start_magenta_target
 clicks="$WORK/clicks.txt"
-: >"$clicks"
-"$CLICK_TARGET" 20 330 500 260 '#ff00ff' "$clicks" &
-pids+=($!)
-wait_window_named click-target >/dev/null
 
 start_reader "$book"
 main=$(wait_title '导览')
@@ -36,7 +31,6 @@ main=$(wait_title '导览')
 # starts later can show it; without one the holes are cut by its shape.
 depth=$(xwininfo -id "$main" | awk '/Depth:/ {print $NF}')
 [ "$depth" = 32 ] || fail "window depth $depth in $mode mode"
-MAGENTA='rgb(255,0,255)'
 # The page is cut out once the desktop shows where it lies.
 see_through() {
   shot "$main" "$WORK/page.png"

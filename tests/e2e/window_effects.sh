@@ -8,7 +8,6 @@
 # manager that starts ("plain") or stops ("composited") during the run leaves
 # the page see-through. The horizontal wheel turns pages as on Windows.
 source "$(dirname "$0")/lib.sh"
-CLICK_TARGET=${CLICK_TARGET:?set CLICK_TARGET to the click recording window}
 PROBE=${PROBE:?set PROBE to the x11_probe test client}
 mode=${1:-plain}
 start_x
@@ -17,13 +16,8 @@ write_settings '[其他]' '自动更新=假' '贴边隐藏=假' '[热键]' '字�
 book="$WORK/导览.txt"
 cp "$SAMPLE" "$book"
 
-# A magenta window below the lower half of the reader (screen y 330 to 590).
+start_magenta_target
 clicks="$WORK/clicks.txt"
-: >"$clicks"
-"$CLICK_TARGET" 20 330 500 260 '#ff00ff' "$clicks" &
-pids+=($!)
-wait_window_named click-target >/dev/null
-MAGENTA='rgb(255,0,255)'
 
 start_reader "$book"
 main=$(wait_title '导览')
