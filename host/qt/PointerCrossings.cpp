@@ -11,6 +11,15 @@
 
 namespace tav {
 
+namespace {
+
+// How long after coming back from the strip the window's own shape change
+// may still be reported as the pointer leaving; the server answers within
+// milliseconds, a loaded desktop later.
+constexpr int kComeBackMs = 500;
+
+} // namespace
+
 PointerCrossings::PointerCrossings(QWidget* window, std::function<void()> crossed)
     : m_window(window), m_crossed(std::move(crossed)), m_wayland(RunsOnWayland()) {
     window->installEventFilter(this);
@@ -26,6 +35,11 @@ std::optional<bool> PointerCrossings::pointerOver() const {
     if (pointer && !pointer->sameScreen)
         return false;
     return std::nullopt;
+}
+
+void PointerCrossings::cameBack() {
+    m_over = true;
+    m_deafToLeaves.setRemainingTime(kComeBackMs);
 }
 
 void PointerCrossings::set(std::optional<bool> over) {
@@ -44,7 +58,7 @@ bool PointerCrossings::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::Leave:
     case QEvent::DragLeave:
-        if (!menuOpen)
+        if (!menuOpen && m_deafToLeaves.hasExpired())
             set(false);
         break;
     case QEvent::WindowActivate:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <functional>
 #include <optional>
@@ -25,6 +26,11 @@ public:
 
     // Nothing when the position tells (the rectangle decides).
     std::optional<bool> pointerOver() const;
+    // The window came back from its strip under the pointer. Its own input
+    // shape then changes beneath a pointer that may rest on a cut-out pixel,
+    // and the leave that makes is no move of the user's: the pointer counts as
+    // over the window, and leaves are not heard for a moment.
+    void cameBack();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -36,6 +42,7 @@ private:
     std::function<void()> m_crossed;
     bool m_wayland;
     std::optional<bool> m_over;
+    QDeadlineTimer m_deafToLeaves;
 };
 
 } // namespace tav

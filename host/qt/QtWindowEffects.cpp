@@ -61,8 +61,11 @@ ScreenRect QtWindowEffects::windowRect(Control window) const {
 void QtWindowEffects::moveWindow(Control window, int left, int top) {
     if (window != Control::MainWindow)
         return;
+    const bool wasTucked = m_strip.tucked();
     m_strip.moveTo(QPoint(left, top));
     m_settling.start();
+    if (wasTucked && !m_strip.tucked())
+        m_crossings.cameBack();
     // A tucked strip takes the pointer over its whole area, also where its
     // pixels are the key colour: the pointer touching it must reach it.
     m_shape.setWholeInput(m_strip.tucked());

@@ -43,4 +43,8 @@ shape=$("$PROBE" input-shape "$main")
 # Back on the first screen, on the strip: the whole window returns.
 xdotool mousemove --screen 0 1 300
 wait_until geometry_is 0 100 400 500
+# And stays: its own shape changing under a pointer that now rests on a
+# cut-out pixel is no leave (it tucked again at once under load).
+sleep 1
+geometry_is 0 100 400 500 || fail "tucked again at once: $(window_geometry "$main")"
 echo "edge hiding with a stale pointer ($session): ok"
