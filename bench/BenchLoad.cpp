@@ -16,7 +16,7 @@
 #include "book/FindPage.h"
 #include "book/LoadBook.h"
 #include "book/PrepareBookText.h"
-#include "host/qt/QtCanvas.h"
+#include "host/qt/widgets/QtCanvas.h"
 #include "host/qt/wrap/QtFonts.h"
 #include "host/text/GbkCodec.h"
 #include "host/text/TextEncoding.h"

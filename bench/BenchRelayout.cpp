@@ -11,7 +11,7 @@
 #include "bench/Median.h"
 #include "book/LoadBook.h"
 #include "book/PrepareBookText.h"
-#include "host/qt/QtCanvas.h"
+#include "host/qt/widgets/QtCanvas.h"
 #include "host/qt/wrap/QtFonts.h"
 #include "host/text/GbkCodec.h"
 #include "pages/LinesPerPage.h"

@@ -7,6 +7,8 @@
 # A room includes only rooms of a lower rank (and itself). The parts are ranked
 # among themselves, lowest first: pages, book, bookmarks, update, window. host/
 # includes only host/; the logic never includes the Qt host or the fake one.
+# Inside the Qt host the folders run one way too (qt_allowed below): widgets/
+# puts the others together; x11/, desktop/ and net/ use only common/.
 # Prints each offending file and include, and fails when there is one.
 # Usage: check-layers.sh [source root]   (default: the repository of this script)
 set -euo pipefail
@@ -40,6 +42,36 @@ room() {
     esac
 }
 
+# The Qt host's folders each folder may include besides itself.
+declare -A qt_allowed=(
+    [common]=""
+    [wrap]=""
+    [x11]="common"
+    [desktop]="common"
+    [net]="common"
+    [updater]="net common"
+    [widgets]="x11 desktop net wrap updater common"
+)
+
+# The folder under host/qt/ of a path; empty outside the Qt host.
+qt_folder() {
+    case $1 in
+    host/qt/*/*) echo "$1" | cut -d/ -f3 ;;
+    host/qt/*) echo "(none)" ;; # a file that belongs in one of the folders
+    esac
+}
+
+# Whether a file of the Qt host may include this header of the Qt host.
+qt_include_allowed() {
+    local from to
+    from=$(qt_folder "$1")
+    to=$(qt_folder "$2")
+    [ -n "$from" ] && [ -n "$to" ] || return 0
+    [ "$from" = "$to" ] && return 0
+    [ -n "${qt_allowed[$from]+set}" ] || return 1 # a folder not in the table yet
+    [[ " ${qt_allowed[$from]} " == *" $to "* ]]
+}
+
 failures=0
 while IFS= read -r file; do
     from=$(rank "$file")
@@ -47,8 +79,11 @@ while IFS= read -r file; do
     while IFS= read -r include; do
         to=$(rank "$include")
         [ -n "$to" ] || continue
-        [ "$(room "$include")" = "$(room "$file")" ] && continue
         bad=
+        if [ "$(room "$include")" = "$(room "$file")" ]; then
+            qt_include_allowed "$file" "$include" || bad=1
+            [ -n "$bad" ] || continue
+        fi
         case $file in
         host/*) [[ $include == host/* ]] || bad=1 ;;
         main/*) ;; # the composition root may include any room, the Qt host too

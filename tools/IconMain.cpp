@@ -1,7 +1,7 @@
 // tavrelo-icon DIR: writes the program's icon as a hicolor icon theme tree
 // under DIR (16, 32, 64 and 256 pixel PNGs and the scalable SVG), as the
 // desktop entry uses it. dist/icons holds its output.
-#include "host/qt/ProgramIcon.h"
+#include "host/qt/widgets/ProgramIcon.h"
 
 #include <QDir>
 #include <QFile>

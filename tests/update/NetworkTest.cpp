@@ -1,6 +1,6 @@
-#include "host/qt/HttpAnswer.h"
-#include "host/qt/HttpGet.h"
-#include "host/qt/updater/Download.h"
+#include "host/qt/net/Download.h"
+#include "host/qt/net/HttpAnswer.h"
+#include "host/qt/net/HttpGet.h"
 #include "tests/update/TestServer.h"
 
 #include <QElapsedTimer>

@@ -2,9 +2,9 @@
 
 #include "host/files/NativePath.h"
 #include "host/files/RunDirectory.h"
-#include "host/qt/HttpGet.h"
-#include "host/qt/QtText.h"
-#include "host/qt/updater/Download.h"
+#include "host/qt/common/QtText.h"
+#include "host/qt/net/Download.h"
+#include "host/qt/net/HttpGet.h"
 
 #include <QApplication>
 #include <QLabel>

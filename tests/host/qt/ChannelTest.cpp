@@ -1,7 +1,7 @@
 // The channel between a running reader and later starts: the message format,
 // the client, and the server's manners with clients that are not honest.
 #include "host/instance/InstanceChannel.h"
-#include "host/qt/ChannelServer.h"
+#include "host/qt/desktop/ChannelServer.h"
 #include "tests/support/TempDir.h"
 
 #include <QCoreApplication>

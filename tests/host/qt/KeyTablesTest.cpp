@@ -1,7 +1,7 @@
-#include "host/qt/MouseMessages.h"
-#include "host/qt/PortalShortcut.h"
-#include "host/qt/QtVirtualKeys.h"
-#include "host/qt/VirtualKeys.h"
+#include "host/qt/common/VirtualKeys.h"
+#include "host/qt/desktop/PortalShortcut.h"
+#include "host/qt/widgets/QtVirtualKeys.h"
+#include "host/qt/x11/MouseMessages.h"
 
 #include "host/api/GlobalInput.h"
 

@@ -1,8 +1,8 @@
 #include "QtControlsSupport.h"
-#include "host/qt/MainWindow.h"
-#include "host/qt/QtCanvas.h"
-#include "host/qt/QtHost.h"
-#include "host/qt/QtListSurface.h"
+#include "host/qt/widgets/MainWindow.h"
+#include "host/qt/widgets/QtCanvas.h"
+#include "host/qt/widgets/QtHost.h"
+#include "host/qt/widgets/QtListSurface.h"
 
 #include <QMouseEvent>
 #include <QScrollBar>

@@ -1,6 +1,6 @@
 #include "QtControlsSupport.h"
-#include "host/qt/MainWindow.h"
-#include "host/qt/QtHost.h"
+#include "host/qt/widgets/MainWindow.h"
+#include "host/qt/widgets/QtHost.h"
 
 #include <QDialogButtonBox>
 #include <QInputDialog>

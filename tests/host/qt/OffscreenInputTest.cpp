@@ -1,6 +1,6 @@
-#include "host/qt/QtHost.h"
+#include "host/qt/widgets/QtHost.h"
 
-#include "host/qt/MainWindow.h"
+#include "host/qt/widgets/MainWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "host/qt/QtHost.h"
+#include "host/qt/widgets/QtHost.h"
 #include "host/instance/InstanceGuard.h"
-#include "host/qt/MainWindow.h"
-#include "host/qt/QtCanvas.h"
-#include "host/qt/QtText.h"
+#include "host/qt/common/QtText.h"
+#include "host/qt/widgets/MainWindow.h"
+#include "host/qt/widgets/QtCanvas.h"
 #include "tests/support/TempDir.h"
 
 #include <QAbstractButton>

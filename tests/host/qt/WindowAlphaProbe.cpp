@@ -2,8 +2,8 @@
 // ALPHA shows the main window at 50,50 with a page of the key colour 0x40000
 // and a solid block of the dark page colour at x 50..349, y 100..199, keyed
 // out at the given alpha (0..255).
-#include "host/qt/MainWindow.h"
-#include "host/qt/QtHost.h"
+#include "host/qt/widgets/MainWindow.h"
+#include "host/qt/widgets/QtHost.h"
 
 #include <QApplication>
 

@@ -1,8 +1,8 @@
 // The Qt host's main window with a reader that drags it on every left press,
 // for window_drag.sh: prints "press" when a press arrives and "returned X Y"
 // (the window's place) when the drag has returned.
-#include "host/qt/MainWindow.h"
-#include "host/qt/QtHost.h"
+#include "host/qt/widgets/MainWindow.h"
+#include "host/qt/widgets/QtHost.h"
 
 #include <QApplication>
 #include <cstdio>

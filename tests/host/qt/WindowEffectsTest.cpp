@@ -1,10 +1,10 @@
-#include "host/qt/ColourKeyMask.h"
-#include "host/qt/MainWindow.h"
-#include "host/qt/ProgramIcon.h"
-#include "host/qt/QtCanvas.h"
-#include "host/qt/QtHost.h"
-#include "host/qt/QtListSurface.h"
-#include "host/qt/QtWindowEffects.h"
+#include "host/qt/widgets/ColourKeyMask.h"
+#include "host/qt/widgets/MainWindow.h"
+#include "host/qt/widgets/ProgramIcon.h"
+#include "host/qt/widgets/QtCanvas.h"
+#include "host/qt/widgets/QtHost.h"
+#include "host/qt/widgets/QtListSurface.h"
+#include "host/qt/widgets/QtWindowEffects.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,0 +1,224 @@
+#include "host/qt/desktop/PortalShortcut.h"
+
+#include "host/qt/common/VirtualKeys.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+#include <QList>
+#include <algorithm>
+#include <xkbcommon/xkbcommon.h>
+
+namespace tav {
+
+// One entry of the portal's a(sa{sv}): a shortcut's id and its properties.
+struct PortalShortcutEntry {
+    QString id;
+    QVariantMap properties;
+};
+
+QDBusArgument& operator<<(QDBusArgument& arg, const PortalShortcutEntry& e) {
+    arg.beginStructure();
+    arg << e.id << e.properties;
+    arg.endStructure();
+    return arg;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& arg, PortalShortcutEntry& e) {
+    arg.beginStructure();
+    arg >> e.id >> e.properties;
+    arg.endStructure();
+    return arg;
+}
+
+} // namespace tav
+
+Q_DECLARE_METATYPE(tav::PortalShortcutEntry)
+
+namespace tav {
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
+
+QString responseText(uint response) {
+    return response == 1 ? QStringLiteral("the user declined it")
+                         : QStringLiteral("the desktop refused it (answer %1)").arg(response);
+}
+
+} // namespace
+
+QString PortalTrigger(int modifiers, int virtualKey) {
+    const std::uint32_t keysym = KeysymOfVirtualKey(virtualKey);
+    char name[64];
+    if (keysym == 0 || !KnownModifiers(modifiers) || xkb_keysym_get_name(keysym, name, sizeof name) <= 0)
+        return {};
+    QString trigger;
+    if (modifiers & 1)
+        trigger += QStringLiteral("CTRL+");
+    if (modifiers & 2)
+        trigger += QStringLiteral("SHIFT+");
+    if (modifiers & 4)
+        trigger += QStringLiteral("ALT+");
+    return trigger + QString::fromLatin1(name);
+}
+
+PortalShortcut::PortalShortcut(QString id, QString description, QObject* parent)
+    : QObject(parent), m_id(std::move(id)), m_description(std::move(description)) {
+    qDBusRegisterMetaType<PortalShortcutEntry>();
+    qDBusRegisterMetaType<QList<PortalShortcutEntry>>();
+}
+
+void PortalShortcut::start(const QString& preferredTrigger) {
+    if (m_state != State::Idle)
+        return;
+    m_state = State::Starting;
+    m_trigger = preferredTrigger;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        fail(QStringLiteral("there is no session bus"));
+        return;
+    }
+    // A portal without a backend for global shortcuts lacks the interface,
+    // and so its version.
+    QDBusMessage probe = QDBusMessage::createMethodCall(
+        kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    probe << kInterface << QStringLiteral("version");
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(probe), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        QDBusPendingReply<QDBusVariant> reply = *w;
+        if (reply.isError())
+            fail(QStringLiteral("the desktop portal offers no global shortcuts (%1)")
+                     .arg(reply.error().name()));
+        else
+            createSession();
+    });
+}
+
+void PortalShortcut::listen(const char* slot, bool on) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (on)
+        bus.connect(kService, m_requestPath, kRequestInterface, QStringLiteral("Response"), this, slot);
+    else
+        bus.disconnect(kService, m_requestPath, kRequestInterface, QStringLiteral("Response"), this, slot);
+}
+
+void PortalShortcut::request(const QString& method, const QList<QVariant>& arguments, const QString& token,
+                             const char* slot) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    // The portal answers on a request object named after our bus name and the
+    // token; listening before the call means the answer cannot be missed.
+    QString sender = bus.baseService().mid(1);
+    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+    m_requestPath = kPath + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
+    listen(slot, true);
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+    call.setArguments(arguments);
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, method, slot](QDBusPendingCallWatcher* w) {
+                w->deleteLater();
+                QDBusPendingReply<QDBusObjectPath> reply = *w;
+                if (reply.isError()) {
+                    listen(slot, false);
+                    fail(QStringLiteral("%1 failed: %2").arg(method, reply.error().message()));
+                } else if (reply.value().path() != m_requestPath) {
+                    // A portal that names its requests otherwise.
+                    listen(slot, false);
+                    m_requestPath = reply.value().path();
+                    listen(slot, true);
+                }
+            });
+}
+
+QVariant PortalShortcut::shortcutList() const {
+    QVariantMap properties{{QStringLiteral("description"), m_description}};
+    if (!m_trigger.isEmpty())
+        properties.insert(QStringLiteral("preferred_trigger"), m_trigger);
+    return QVariant::fromValue(QList<PortalShortcutEntry>{{m_id, properties}});
+}
+
+bool PortalShortcut::holds(const QVariant& shortcuts) const {
+    if (!shortcuts.canConvert<QDBusArgument>())
+        return false;
+    QList<PortalShortcutEntry> list;
+    shortcuts.value<QDBusArgument>() >> list;
+    return std::any_of(list.begin(), list.end(),
+                       [this](const PortalShortcutEntry& e) { return e.id == m_id; });
+}
+
+void PortalShortcut::createSession() {
+    QDBusConnection::sessionBus().connect(kService, kPath, kInterface, QStringLiteral("Activated"), this,
+                                          SLOT(onActivated(QDBusMessage)));
+    const QString token = QStringLiteral("tavrelo_session");
+    // KDE Plasma 5.27 binds only the shortcuts named when the session is
+    // made; the others take them from BindShortcuts.
+    request(QStringLiteral("CreateSession"),
+            {QVariantMap{{QStringLiteral("handle_token"), token},
+                         {QStringLiteral("session_handle_token"), QStringLiteral("tavrelo")},
+                         {QStringLiteral("shortcuts"), shortcutList()}}},
+            token, SLOT(onSessionCreated(uint, QVariantMap)));
+}
+
+void PortalShortcut::onSessionCreated(uint response, const QVariantMap& results) {
+    listen(SLOT(onSessionCreated(uint, QVariantMap)), false);
+    if (m_state != State::Starting)
+        return;
+    if (response != 0) {
+        fail(responseText(response));
+        return;
+    }
+    m_session = results.value(QStringLiteral("session_handle")).toString();
+    // A session that holds the shortcut already needs no binding: KDE Plasma
+    // 5.27 answers BindShortcuts by opening its shortcut settings, at every start.
+    if (holds(results.value(QStringLiteral("shortcuts")))) {
+        m_state = State::Bound;
+        emit bound();
+        return;
+    }
+    const QString token = QStringLiteral("tavrelo_bind");
+    request(QStringLiteral("BindShortcuts"),
+            {QVariant::fromValue(QDBusObjectPath(m_session)), shortcutList(), QString(),
+             QVariantMap{{QStringLiteral("handle_token"), token}}},
+            token, SLOT(onShortcutsBound(uint, QVariantMap)));
+}
+
+void PortalShortcut::onShortcutsBound(uint response, const QVariantMap&) {
+    listen(SLOT(onShortcutsBound(uint, QVariantMap)), false);
+    if (m_state != State::Starting)
+        return;
+    if (response != 0) {
+        fail(responseText(response));
+        return;
+    }
+    m_state = State::Bound;
+    emit bound();
+}
+
+// Activated(o session_handle, s shortcut_id, t timestamp, a{sv} options).
+void PortalShortcut::onActivated(const QDBusMessage& message) {
+    const QList<QVariant> args = message.arguments();
+    if (args.size() < 2)
+        return;
+    const QString session = args[0].value<QDBusObjectPath>().path();
+    // Some desktops bind when the session is made: a press may come first.
+    if (m_state != State::Failed && !m_session.isEmpty() && session == m_session &&
+        args[1].toString() == m_id)
+        emit activated();
+}
+
+void PortalShortcut::fail(const QString& reason) {
+    if (m_state == State::Failed)
+        return;
+    m_state = State::Failed;
+    emit failed(reason);
+}
+
+} // namespace tav
