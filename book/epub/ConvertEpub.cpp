@@ -2,18 +2,19 @@
 
 #include "book/ChunkReader.h"
 #include "book/Encoding.h"
-#include "book/LineBreaks.h"
 #include "book/LoadBook.h"
 #include "book/LoadGuard.h"
-#include "book/epub/EpubMarkup.h"
+#include "book/epub/ContentEncoding.h"
+#include "book/epub/ContentText.h"
+#include "book/epub/EpubNavigation.h"
+#include "book/epub/EpubPackage.h"
 #include "book/epub/FindNcx.h"
 #include "book/epub/TextPieces.h"
 #include "book/epub/UnpackDirectory.h"
 #include "book/zip/ZipReader.h"
 #include "host/files/FileOps.h"
 #include "host/files/NativePath.h"
-#include "host/text/GbkCodec.h"
-#include "host/text/Unicode.h"
+#include "host/text/TextEncoding.h"
 #include "pages/BookTitle.h"
 #include "pages/PagePainter.h"
 
@@ -21,8 +22,10 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <sys/stat.h>
 
@@ -31,8 +34,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kContentExpression = R"(src="([\s\S]*?)html)";
-constexpr const char* kTitleExpression = R"(<text>([\s\S]*?)</text>)";
 // Smaller content files are covers, title pages and the like.
 constexpr std::size_t kMinContentBytes = 2048;
 
@@ -46,20 +47,12 @@ bool holdsSkipWord(std::string_view text) {
     return false;
 }
 
-// A file of the book as UTF-8 text. EPUB files are UTF-8, but some books made
-// for Chinese readers hold GBK: a text the book rule takes for GBK, unless it
-// is well-formed UTF-8 throughout, is decoded as GBK.
-bool isUtf8(std::string_view text) {
-    return IsUtf8Text(text) || IsWellFormedUtf8(text);
-}
-
-std::string toUtf8(const std::string& text) {
-    return isUtf8(text) ? text : GbkToUtf8(text);
-}
-
-// The navigation file's bytes as text: they end at the first NUL.
-std::string readNavigation(const std::string& path, std::size_t maxBytes) {
-    return BytesToText(ReadFileBytes(path, maxBytes));
+// A package file (container, package document, navigation) as UTF-8, in the
+// encoding it names or, naming none, UTF-8 (GBK when its bytes are not).
+std::string packageText(const std::string& path, std::size_t maxBytes) {
+    const std::string bytes = BytesToText(ReadFileBytes(path, maxBytes));
+    const TextEncoding encoding = ContentEncoding(bytes);
+    return encoding == TextEncoding::Utf8 ? bytes : DecodeToUtf8(bytes, encoding);
 }
 
 // Whether path stays inside the unpacked book once its "." and ".."
@@ -71,6 +64,8 @@ public:
         : m_root(fs::path(NativePath(unpackDirectory)).lexically_normal()) {}
 
     bool contains(const std::string& path) const {
+        if (path.empty())
+            return false;
         const fs::path relative = fs::path(NativePath(path)).lexically_normal().lexically_relative(m_root);
         return !relative.empty() && *relative.begin() != ".." && relative != ".";
     }
@@ -78,28 +73,6 @@ public:
 private:
     fs::path m_root;
 };
-
-// The content files the navigation text names, in its order, duplicates kept.
-std::vector<std::string> contentPaths(const std::string& navigation, const std::string& ncxPath) {
-    const std::string base = ncxPath.substr(0, ncxPath.rfind('/') + 1);
-    std::vector<std::string> paths;
-    ForEachFirstGroup(navigation, kContentExpression, "html", [&](std::string_view group) {
-        if (!group.empty())
-            paths.push_back(base + std::string(group) + "html");
-        return paths.size() < static_cast<std::size_t>(kMaxNavigationPoints);
-    });
-    return paths;
-}
-
-std::vector<std::string> chapterTitles(const std::string& navigation) {
-    std::vector<std::string> titles;
-    ForEachFirstGroup(navigation, kTitleExpression, "</text>", [&](std::string_view group) {
-        if (!group.empty() && !holdsSkipWord(group))
-            titles.emplace_back(group);
-        return titles.size() < static_cast<std::size_t>(kMaxNavigationPoints);
-    });
-    return titles;
-}
 
 std::int64_t fileSize(const std::string& path) {
     struct stat info;
@@ -113,9 +86,9 @@ struct Budget {
     bool cut = false; // some text of the book was left out
 };
 
-// A content file's text: it ends at its first NUL. Of a file longer than
+// A content file's bytes: they end at its first NUL. Of a file longer than
 // maxBytes only the first maxBytes are read, ending after their last ">" or
-// line break, which are never part of a GBK or UTF-8 character.
+// line break, which are never part of a GBK, Big5 or UTF-8 character.
 std::string readContent(App& app, const std::string& path, std::size_t maxBytes, Budget& budget) {
     std::string bytes;
     ReadFileBytesInto(path, bytes, maxBytes + 1, [&app] { app.host.processPendingEvents(); });
@@ -129,42 +102,107 @@ std::string readContent(App& app, const std::string& path, std::size_t maxBytes,
     return bytes;
 }
 
-// A content file's text as a chunk's: converted from GBK when it is not UTF-8, its
-// markup stripped, its CR LF runs squeezed; nothing when it holds one of
-// EpubSkipWords. A large file goes through these steps a piece at a time,
+// A content file's text (ContentText); nothing when it holds one of
+// EpubSkipWords, markup included. A large file is read a piece at a time,
 // processing events after each: the pieces end right after a ">", so no
-// character and no markup is cut, and none of the words either.
-std::optional<std::string> contentText(App& app, const std::string& bytes) {
-    const bool utf8 = isUtf8(bytes);
-    const bool large = bytes.size() > kPieceBytes;
-    LineBreakNormalizer normalizer;
-    std::string text;
-    std::string_view rest = bytes;
+// character is cut, and none of the words either.
+std::optional<ContentText> contentText(App& app, const std::string& bytes, std::set<std::string> anchors) {
+    const TextEncoding encoding = ContentEncoding(bytes);
+    const std::string decoded = encoding == TextEncoding::Utf8 ? std::string() : DecodeToUtf8(bytes, encoding);
+    std::string_view rest = encoding == TextEncoding::Utf8 ? std::string_view(bytes) : std::string_view(decoded);
+    const bool large = rest.size() > kPieceBytes;
+    ContentTextReader reader(std::move(anchors));
     while (!rest.empty()) {
         std::size_t end = rest.size();
         if (end > kPieceBytes) {
             end = rest.rfind('>', kPieceBytes);
             end = end != std::string_view::npos ? end + 1 : std::min(rest.find('>'), rest.size() - 1) + 1;
         }
-        const std::string piece = utf8 ? std::string(rest.substr(0, end)) : GbkToUtf8(rest.substr(0, end));
+        const std::string_view piece = rest.substr(0, end);
         rest.remove_prefix(end);
         if (holdsSkipWord(piece))
             return std::nullopt;
-        normalizer.feed(StripMarkup(piece), text);
+        reader.feed(piece);
         if (large)
             app.host.processPendingEvents();
     }
-    normalizer.finish(text);
-    return text;
+    return reader.finish();
 }
 
-void appendChunks(App& app, const std::vector<std::string>& paths, const BookBounds& bounds,
-                  const EpubLimits& limits, Budget& budget) {
-    for (const std::string& path : paths) {
+// Appends text to the book's chunks (AppendInPieces), beginning a new chunk at
+// each line start in lineStarts, where the boundary between the chunks stands
+// for the line break: the display lines are the same, and each of those lines
+// is the first of a chunk. Gives the chunk each of lineStarts begins.
+std::map<std::size_t, int> appendCutAt(std::vector<std::string>& chunks, std::string_view text,
+                                       const std::set<std::size_t>& lineStarts) {
+    std::map<std::size_t, int> chunkOf;
+    std::size_t from = 0;
+    for (const std::size_t at : lineStarts) {
+        if (at > from && at >= 2 && at <= text.size() && text.substr(at - 2, 2) == "\r\n") {
+            AppendInPieces(chunks, text.substr(from, at - 2 - from), kPieceBytes);
+            from = at;
+        }
+        chunkOf[at] = static_cast<int>(chunks.size());
+    }
+    AppendInPieces(chunks, text.substr(from), kPieceBytes);
+    return chunkOf;
+}
+
+// The book's navigation: "toc.ncx" (the one the package document names, or
+// the one FindNcx finds), or, without one that lists anything, the EPUB 3
+// navigation document.
+std::vector<NavEntry> readNavigation(App& app, const EpubPackage& package, const std::string& root,
+                                     const BookBounds& bounds, std::size_t maxBytes) {
+    AppState& s = app.state;
+    if (bounds.contains(package.ncxPath) && fs::is_regular_file(NativePath(package.ncxPath)))
+        s.NcxPath = package.ncxPath;
+    else
+        FindNcx(app, root);
+    std::vector<NavEntry> entries;
+    // NcxPath keeps the last find of any book; only one inside this book counts.
+    if (bounds.contains(s.NcxPath))
+        entries = ReadNcx(packageText(s.NcxPath, maxBytes), s.NcxPath);
+    const bool listsChapters =
+        std::any_of(entries.begin(), entries.end(), [](const NavEntry& e) { return !e.bookStart; });
+    if (!listsChapters && bounds.contains(package.navPath))
+        entries = ReadNavDocument(packageText(package.navPath, maxBytes), package.navPath);
+    return entries;
+}
+
+// The content files in reading order: the spine's; without one, those the
+// navigation leads to, each once, in its order.
+std::vector<std::string> readingOrder(const EpubPackage& package, const std::vector<NavEntry>& navigation) {
+    if (!package.spine.empty())
+        return package.spine;
+    std::vector<std::string> files;
+    std::set<std::string> seen;
+    for (const NavEntry& e : navigation)
+        if (!e.target.path.empty() && seen.insert(e.target.path).second)
+            files.push_back(e.target.path);
+    return files;
+}
+
+// Where the chapters begin: the chunk each content file's text begins at
+// (for a file that gave no text, the next one's), and the chunk each anchor
+// the navigation leads to begins at.
+struct ChapterPlaces {
+    std::map<std::string, int> files;
+    std::map<std::pair<std::string, std::string>, int> anchors;
+};
+
+void appendChunks(App& app, const std::vector<std::string>& files, const std::vector<NavEntry>& navigation,
+                  const BookBounds& bounds, const EpubLimits& limits, Budget& budget, ChapterPlaces& places) {
+    std::map<std::string, std::set<std::string>> wanted;
+    for (const NavEntry& e : navigation)
+        if (!e.target.fragment.empty())
+            wanted[e.target.path].insert(e.target.fragment);
+    std::vector<std::string>& chunks = app.state.TextChunks;
+    for (const std::string& path : files) {
         if (budget.textLeft == 0) {
             budget.cut = true;
             break;
         }
+        places.files[path] = static_cast<int>(chunks.size());
         if (bounds.contains(path)) {
             budget.readLeft -=
                 std::min<std::int64_t>(fileSize(path), static_cast<std::int64_t>(limits.maxFileBytes));
@@ -173,21 +211,48 @@ void appendChunks(App& app, const std::vector<std::string>& paths, const BookBou
                 break;
             }
             const std::string bytes = readContent(app, path, limits.maxFileBytes, budget);
-            std::optional<std::string> text;
+            std::optional<ContentText> content;
             if (bytes.size() > kMinContentBytes)
-                text = contentText(app, bytes);
-            if (text) {
-                if (text->size() > budget.textLeft) {
+                content = contentText(app, bytes, wanted[path]);
+            if (content && !content->text.empty()) {
+                std::string& text = content->text;
+                if (text.size() > budget.textLeft) {
                     budget.cut = true;
-                    text->resize(CutText(*text, budget.textLeft).end);
+                    text.resize(CutText(text, budget.textLeft).end);
                     budget.textLeft = 0; // the book ends here
                 } else {
-                    budget.textLeft -= text->size();
+                    budget.textLeft -= text.size();
                 }
-                AppendInPieces(app.state.TextChunks, *text, kPieceBytes);
+                std::set<std::size_t> lineStarts;
+                for (const auto& [id, offset] : content->anchors)
+                    if (offset <= text.size())
+                        lineStarts.insert(offset);
+                const std::map<std::size_t, int> chunkOf = appendCutAt(chunks, text, lineStarts);
+                for (const auto& [id, offset] : content->anchors)
+                    if (const auto found = chunkOf.find(offset); found != chunkOf.end())
+                        places.anchors[{path, id}] = found->second;
             }
         }
         app.host.processPendingEvents();
+    }
+}
+
+// The chapter list: the navigation's labels, but those holding one of
+// EpubSkipWords, each with the chunk its chapter begins at (-1 when the book
+// does not hold it).
+void listChapters(AppState& s, const std::vector<NavEntry>& navigation, const ChapterPlaces& places) {
+    const int chunkCount = static_cast<int>(s.TextChunks.size());
+    for (const NavEntry& e : navigation) {
+        if (e.label.empty() || holdsSkipWord(e.label))
+            continue;
+        int chunk = e.bookStart ? 0 : -1;
+        if (const auto anchor = places.anchors.find({e.target.path, e.target.fragment});
+            anchor != places.anchors.end())
+            chunk = anchor->second;
+        else if (const auto file = places.files.find(e.target.path); file != places.files.end())
+            chunk = file->second;
+        s.ChapterTitles.push_back(e.label);
+        s.ChapterChunks.push_back(chunk < chunkCount ? chunk : -1);
     }
 }
 
@@ -202,6 +267,7 @@ void convert(App& app, const EpubLimits& limits) {
     if (!zip.Open(s.BookPath)) {
         s.TextChunks.clear();
         s.ChapterTitles.clear();
+        s.ChapterChunks.clear();
         return;
     }
     const UnpackDirectory unpacked(app.host.runDirectory(), BookTitleFromPath(s.BookPath));
@@ -234,22 +300,26 @@ void convert(App& app, const EpubLimits& limits) {
     zip.Close();
     s.TextChunks.clear();
     s.ChapterTitles.clear();
+    s.ChapterChunks.clear();
     if (unpacked.path().empty())
         return;
 
-    FindNcx(app, unpacked.path() + "/");
-    // NcxPath keeps the last find of any book; only one inside this book counts.
+    const std::string root = unpacked.path() + "/";
     const BookBounds bounds(unpacked.path());
-    const std::string navigation =
-        bounds.contains(s.NcxPath) ? toUtf8(readNavigation(s.NcxPath, limits.maxFileBytes)) : std::string();
-    const std::vector<std::string> paths = contentPaths(navigation, s.NcxPath);
+    EpubPackage package;
+    const std::string container = root + "META-INF/container.xml";
+    if (const std::string opf = PackagePath(packageText(container, limits.maxFileBytes), root);
+        bounds.contains(opf))
+        package = ReadPackage(packageText(opf, limits.maxFileBytes), opf);
+    const std::vector<NavEntry> navigation = readNavigation(app, package, root, bounds, limits.maxFileBytes);
     canvas.writeText(20, 72, "小说加载30%...");
 
     Budget budget{limits.maxReadBytes, limits.maxTextBytes};
-    appendChunks(app, paths, bounds, limits, budget);
+    ChapterPlaces places;
+    appendChunks(app, readingOrder(package, navigation), navigation, bounds, limits, budget, places);
     if (budget.cut && s.BookNotice.empty())
         s.BookNotice = kTooLargeNotice;
-    s.ChapterTitles = chapterTitles(navigation);
+    listChapters(s, navigation, places);
     canvas.writeText(20, 112, "小说加载60%...");
 }
 
@@ -272,6 +342,7 @@ void ConvertEpub(App& app, const EpubLimits& limits) {
         // Out of memory: no half-converted book.
         s.TextChunks.clear();
         s.ChapterTitles.clear();
+        s.ChapterChunks.clear();
     }
 }
 
