@@ -235,9 +235,11 @@ constexpr int kOptions = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NO
 
 } // namespace
 
-ContentTextReader::ContentTextReader(std::set<std::string> wantedIds) : m_state(std::make_unique<State>()) {
+ContentTextReader::ContentTextReader(std::set<std::string> wantedIds, std::size_t sizeHint)
+    : m_state(std::make_unique<State>()) {
     GuardXmlParser();
     m_state->wanted = std::move(wantedIds);
+    m_state->out.text.reserve(sizeHint);
     htmlSAXHandler handler = makeHandler();
     m_state->parser = htmlCreatePushParserCtxt(&handler, m_state.get(), nullptr, 0, nullptr, XML_CHAR_ENCODING_UTF8);
     if (m_state->parser)
@@ -297,7 +299,7 @@ ContentText ContentTextReader::finish() {
 }
 
 ContentText ReadContentText(std::string_view utf8, std::set<std::string> wantedIds) {
-    ContentTextReader reader(std::move(wantedIds));
+    ContentTextReader reader(std::move(wantedIds), utf8.size());
     reader.feed(utf8);
     return reader.finish();
 }

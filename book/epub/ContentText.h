@@ -33,7 +33,9 @@ struct ContentText {
 // gives its text (finish), so a large file can be read a piece at a time.
 class ContentTextReader {
 public:
-    explicit ContentTextReader(std::set<std::string> wantedIds = {});
+    // sizeHint: the bytes to come, if known; the text takes no more, so its
+    // storage is made once.
+    explicit ContentTextReader(std::set<std::string> wantedIds = {}, std::size_t sizeHint = 0);
     ~ContentTextReader();
     ContentTextReader(const ContentTextReader&) = delete;
     ContentTextReader& operator=(const ContentTextReader&) = delete;

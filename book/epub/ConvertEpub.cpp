@@ -19,6 +19,7 @@
 #include "pages/PagePainter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -40,9 +41,11 @@ constexpr std::size_t kMinContentBytes = 2048;
 const std::string kDamagedNotice = "此电子书已损坏,部分内容缺失！";
 const std::string kTooLargeNotice = "此电子书过大,只载入了部分内容！";
 
+// memmem rather than find: the words begin with bytes that start most
+// Chinese characters in UTF-8, where find stops at every third byte.
 bool holdsSkipWord(std::string_view text) {
     for (const std::string& word : EpubSkipWords())
-        if (text.find(word) != std::string_view::npos)
+        if (::memmem(text.data(), text.size(), word.data(), word.size()))
             return true;
     return false;
 }
@@ -111,7 +114,7 @@ std::optional<ContentText> contentText(App& app, const std::string& bytes, std::
     const std::string decoded = encoding == TextEncoding::Utf8 ? std::string() : DecodeToUtf8(bytes, encoding);
     std::string_view rest = encoding == TextEncoding::Utf8 ? std::string_view(bytes) : std::string_view(decoded);
     const bool large = rest.size() > kPieceBytes;
-    ContentTextReader reader(std::move(anchors));
+    ContentTextReader reader(std::move(anchors), rest.size());
     while (!rest.empty()) {
         std::size_t end = rest.size();
         if (end > kPieceBytes) {

@@ -76,6 +76,9 @@ std::vector<ArchiveWriter::Entry> with(std::vector<ArchiveWriter::Entry> entries
     return entries;
 }
 
+// A file outside every book, which no book may bring into its text.
+const std::string kSecretPath = "/proc/self/cmdline";
+
 struct BookCase {
     const char* what;
     std::vector<ArchiveWriter::Entry> entries;
@@ -175,6 +178,34 @@ std::vector<BookCase> bookCases() {
                      {"第一章\r\n甲 & 乙 & 丙 <丁> 中文\u00A0戊\r\n第二段\r\n第三段"},
                      {"书", "一 & 二"},
                      {0, 0}});
+    // Package files that declare entities: nothing outside the book is read,
+    // and an entity that would grow to gigabytes ends the file's reading there
+    // (the navigation keeps what came before it).
+    std::string laughs = "<!ENTITY l0 \"哈哈哈哈哈哈哈哈哈哈\">";
+    for (int i = 1; i <= 10; ++i)
+        laughs += "<!ENTITY l" + std::to_string(i) + " \"" + [&] {
+            std::string ten;
+            for (int k = 0; k < 10; ++k)
+                ten += "&l" + std::to_string(i - 1) + ";";
+            return ten;
+        }() + "\">";
+    const std::string doctype = "<!DOCTYPE ncx [" + laughs + "<!ENTITY secret SYSTEM \"file://" + kSecretPath +
+                                "\"><!ENTITY far SYSTEM \"http://127.0.0.1:9/x\">]>";
+    cases.push_back(
+        {"entities the book declares itself",
+         with({kMimetype, kContainer,
+               {"OEBPS/content.opf", "<?xml version=\"1.0\"?>" + doctype +
+                                         OpfText(kThreeFiles, {"c1"}, "ncx").substr(std::string("<?xml version=\"1.0\" "
+                                                                                               "encoding=\"UTF-8\"?>")
+                                                                                       .size())},
+               {"OEBPS/toc.ncx", "<?xml version=\"1.0\"?>" + doctype +
+                                     "<ncx><docTitle><text>书&l10;</text></docTitle><navMap><navPoint><navLabel><text>"
+                                     "一&secret;&far;</text></navLabel><content src=\"c1.xhtml\"/></navPoint>"
+                                     "</navMap></ncx>"}},
+              threePages()),
+         {c1},
+         {"书"},
+         {0}});
     return cases;
 }
 
