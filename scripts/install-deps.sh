@@ -33,7 +33,7 @@ packages=(
   # a portal of the tests' own that binds as GNOME 48 does
   python3-dbus python3-gi
   # EPUB books made by tools no one here wrote, for the conversion tests
-  pandoc live-manual-epub
+  pandoc live-manual-epub python3-ebooklib
   # the benchmarks' Big5 book: Simplified text made Traditional
   opencc
 )

@@ -33,11 +33,6 @@ std::string repeat(const std::string& piece, int times) {
     return out;
 }
 
-// The program's text of a chunk or title: UTF-8, whatever the file held.
-std::string gbk(const std::string& utf8) {
-    return utf8;
-}
-
 // A content file of more than 2,048 bytes whose text is its heading and 150
 // paragraphs of line, one a line, joined by CR LF.
 std::string chapterXhtml(const std::string& heading, const std::string& line) {
@@ -175,28 +170,61 @@ TEST_P(PandocBookTest, GivesOneChunkPerChapter) {
     app.state.BookPath = epub;
     ConvertEpub(app);
 
-    // The title page is too short to count; each chapter is one chunk.
+    // The title page is too short to count; each chapter is one chunk, and
+    // the book's text is the source's: every heading and paragraph, one a
+    // line, and nothing else (no file name, no style sheet).
     const AppState& s = app.state;
     ASSERT_EQ(s.TextChunks.size(), chapters.size());
-    for (std::size_t c = 0; c < chapters.size(); ++c) {
-        SCOPED_TRACE(c);
-        const std::string& chunk = s.TextChunks[c];
-        EXPECT_EQ(chunk.find('<'), std::string::npos);
-        std::size_t at = chunk.find(gbk(chapters[c].first));
-        EXPECT_NE(at, std::string::npos);
-        for (int i = 1; i <= 40 && at != std::string::npos; ++i) {
-            at = chunk.find(gbk(chapters[c].second + "第" + std::to_string(i) + "段。"), at);
-            EXPECT_NE(at, std::string::npos) << "paragraph " << i;
-        }
+    std::string source;
+    for (const auto& [heading, line] : chapters) {
+        source += (source.empty() ? "" : "\r\n") + heading;
+        for (int i = 1; i <= 40; ++i)
+            source += "\r\n" + line + "第" + std::to_string(i) + "段。";
     }
-    // The book title twice (the document and the title page), then the chapters.
-    const std::vector<std::string> titles{"山中小记", "山中小记", gbk(chapters[0].first),
-                                          gbk(chapters[1].first), gbk(chapters[2].first)};
+    std::string pages;
+    for (const std::string& chunk : s.TextChunks)
+        pages += (pages.empty() ? "" : "\r\n") + chunk;
+    EXPECT_EQ(pages, source);
+    // The book title twice (the document and the title page), then the
+    // chapters, each at its chunk.
+    const std::vector<std::string> titles{"山中小记", "山中小记", chapters[0].first, chapters[1].first,
+                                          chapters[2].first};
     EXPECT_EQ(s.ChapterTitles, titles);
+    EXPECT_EQ(s.ChapterChunks, (std::vector<int>{0, 0, 0, 1, 2}));
     EXPECT_EQ(runTree(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pandoc, PandocBookTest, ::testing::Values("epub2", "epub3"));
+
+// A book Python tools make with ebooklib: EPUB 3 with both navigations, its
+// navigation document first in the spine, references in the text.
+TEST_F(ConvertEpubTest, ConvertsAnEbooklibBook) {
+    if (std::system("/usr/bin/python3 -c 'import ebooklib' 2>/dev/null") != 0)
+        GTEST_SKIP() << "python3-ebooklib is not installed (scripts/install-deps.sh installs it)";
+    const std::string epub = bookPath("ebooklib.epub");
+    const std::string command =
+        std::string("/usr/bin/python3 ") + TAVRELO_EBOOKLIB_SCRIPT + " '" + NativePath(epub) + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    app.state.BookPath = epub;
+    ConvertEpub(app);
+
+    const std::vector<std::pair<std::string, std::string>> chapters{
+        {"第一章 入山", "山路弯弯 & 云雾缭绕 <行人稀少>"},
+        {"第二章 遇雨", "雨落山林，溪水渐涨，鸟雀无声。"},
+        {"第三章 归来", "天色放晴，炊烟升起，故人相迎。"},
+    };
+    std::vector<std::string> expected;
+    for (const auto& [heading, line] : chapters) {
+        std::string text = heading;
+        for (int i = 1; i <= 40; ++i)
+            text += "\r\n" + line + "第" + std::to_string(i) + "段。";
+        expected.push_back(text);
+    }
+    EXPECT_EQ(app.state.TextChunks, expected); // the short navigation document gives none
+    EXPECT_EQ(app.state.ChapterTitles, (std::vector<std::string>{"山中小记", chapters[0].first,
+                                                                 chapters[1].first, chapters[2].first}));
+    EXPECT_EQ(app.state.ChapterChunks, (std::vector<int>{0, 0, 1, 2}));
+}
 
 // A manual that a Debian package ships as EPUB 2 (live-manual-epub, version
 // 2:20151217.2 in Debian 12): 190 navigation points, 26 of them into pages of
