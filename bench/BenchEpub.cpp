@@ -97,8 +97,10 @@ bool writeBook(const std::string& path, std::size_t size) {
 std::string escaped(std::string_view text) {
     std::string out;
     for (const char c : text)
-        out += c == '&' ? std::string("&amp;") : c == '<' ? std::string("&lt;") : c == '>' ? std::string("&gt;")
-                                                                                            : std::string(1, c);
+        out += c == '&'   ? std::string("&amp;")
+               : c == '<' ? std::string("&lt;")
+               : c == '>' ? std::string("&gt;")
+                          : std::string(1, c);
     return out;
 }
 
@@ -125,30 +127,36 @@ bool writeNovelEpub(const std::string& path, const std::string& text, int chapte
     const std::size_t perFile = (paragraphs.size() + static_cast<std::size_t>(chapters) - 1) / chapters;
     for (int c = 0; ok && c < chapters; ++c) {
         const std::string name = "ch" + std::to_string(c + 1) + ".xhtml";
-        std::string xhtml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\">"
-                            "\n<head>\n<title>" +
-                            name + "</title>\n<link rel=\"stylesheet\" href=\"style.css\"/>\n</head>\n<body>\n";
+        std::string xhtml =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\">"
+            "\n<head>\n<title>" +
+            name + "</title>\n<link rel=\"stylesheet\" href=\"style.css\"/>\n</head>\n<body>\n";
         const std::size_t first = static_cast<std::size_t>(c) * perFile;
         for (std::size_t p = first; p < std::min(paragraphs.size(), first + perFile); ++p)
             xhtml += "<p>" + escaped(paragraphs[p]) + "</p>\n";
         xhtml += "</body>\n</html>\n";
         ok = addEntry(zip, ("OEBPS/Text/" + name).c_str(), xhtml);
         const std::string id = "c" + std::to_string(c + 1);
-        manifest += "<item id=\"" + id + "\" href=\"Text/" + name + "\" media-type=\"application/xhtml+xml\"/>\n";
+        manifest +=
+            "<item id=\"" + id + "\" href=\"Text/" + name + "\" media-type=\"application/xhtml+xml\"/>\n";
         spine += "<itemref idref=\"" + id + "\"/>\n";
-        navMap += "<navPoint id=\"n" + id + "\" playOrder=\"" + std::to_string(c + 1) + "\"><navLabel><text>第" +
-                  std::to_string(c + 1) + "卷</text></navLabel><content src=\"Text/" + name + "\"/></navPoint>\n";
+        navMap += "<navPoint id=\"n" + id + "\" playOrder=\"" + std::to_string(c + 1) +
+                  "\"><navLabel><text>第" + std::to_string(c + 1) +
+                  "卷</text></navLabel><content src=\"Text/" + name + "\"/></navPoint>\n";
     }
-    ok = ok &&
-         addEntry(zip, "OEBPS/content.opf",
-                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\" "
-                  "version=\"2.0\"><metadata/><manifest>\n<item id=\"ncx\" href=\"toc.ncx\" "
-                  "media-type=\"application/x-dtbncx+xml\"/>\n" +
-                      manifest + "</manifest><spine toc=\"ncx\">\n" + spine + "</spine></package>\n") &&
-         addEntry(zip, "OEBPS/toc.ncx",
-                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" "
-                  "version=\"2005-1\"><docTitle><text>长篇小说</text></docTitle><navMap>\n" +
-                      navMap + "</navMap></ncx>\n");
+    ok =
+        ok &&
+        addEntry(
+            zip, "OEBPS/content.opf",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\" "
+            "version=\"2.0\"><metadata/><manifest>\n<item id=\"ncx\" href=\"toc.ncx\" "
+            "media-type=\"application/x-dtbncx+xml\"/>\n" +
+                manifest + "</manifest><spine toc=\"ncx\">\n" + spine + "</spine></package>\n") &&
+        addEntry(
+            zip, "OEBPS/toc.ncx",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" "
+            "version=\"2005-1\"><docTitle><text>长篇小说</text></docTitle><navMap>\n" +
+                navMap + "</navMap></ncx>\n");
     return zipClose(zip, nullptr) == ZIP_OK && ok;
 }
 
@@ -177,9 +185,10 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--height") && hasValue)
             height = std::atoi(argv[++i]);
         else {
-            std::fprintf(
-                stderr, "usage: tavrelo-bench-epub [--size 480M] [--book PATH] [--width PX] [--height PX]\n"
-                        "       tavrelo-bench-epub --novel 50M [--chapters 2000] [--runs 5] [--width PX] [--height PX]\n");
+            std::fprintf(stderr,
+                         "usage: tavrelo-bench-epub [--size 480M] [--book PATH] [--width PX] [--height PX]\n"
+                         "       tavrelo-bench-epub --novel 50M [--chapters 2000] [--runs 5] [--width PX] "
+                         "[--height PX]\n");
             return 2;
         }
     }
@@ -235,8 +244,8 @@ int main(int argc, char** argv) {
         const double t = tav::bench::Median(txtTimes), e = tav::bench::Median(epubTimes);
         std::printf("open .txt  median %.2f s (%d pages)\nopen .epub median %.2f s (%d pages, %zu chapters; "
                     "converting %.2f s of it)\nEPUB / TXT %.2f (target 1.5)\npeak RSS %.0f MB\n",
-                    t, txtPages, e, epubPages, s.ChapterTitles.size(), tav::bench::Median(convertTimes), e / t,
-                    statusKiB("VmHWM:") * 1024.0 / 1e6);
+                    t, txtPages, e, epubPages, s.ChapterTitles.size(), tav::bench::Median(convertTimes),
+                    e / t, statusKiB("VmHWM:") * 1024.0 / 1e6);
         return 0;
     }
     if (book.empty())

@@ -19,7 +19,8 @@ std::optional<TextEncoding> encodingNamed(std::string name) {
     if (name == "gbk" || name == "gb2312" || name == "gb18030" || name == "cp936" || name == "x-gbk" ||
         name == "euc-cn" || name == "windows-936" || name == "gb_2312-80")
         return TextEncoding::Gbk;
-    if (name == "big5" || name == "big5-hkscs" || name == "cp950" || name == "x-big5" || name == "windows-950")
+    if (name == "big5" || name == "big5-hkscs" || name == "cp950" || name == "x-big5" ||
+        name == "windows-950")
         return TextEncoding::Big5;
     if (name == "utf-16" || name == "utf-16le")
         return TextEncoding::Utf16Le;
@@ -29,8 +30,8 @@ std::optional<TextEncoding> encodingNamed(std::string name) {
 }
 
 bool isNameChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-           c == '.' || c == ':';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == '.' || c == ':';
 }
 
 // The value after key in text, past spaces, "=" and an opening quote.

@@ -17,13 +17,13 @@ enum class Kind { Inline, Hidden, Block, Paragraph, Break, Cell, Pre };
 // Elements by what they do to the text; the HTML parser gives names in lower case.
 Kind kindOf(std::string_view name) {
     static constexpr std::array<std::string_view, 13> hidden{
-        "head", "title", "style", "script", "noscript", "template", "svg", "math", "object",
-        "iframe", "audio", "video", "canvas"};
+        "head", "title",  "style",  "script", "noscript", "template", "svg",
+        "math", "object", "iframe", "audio",  "video",    "canvas"};
     static constexpr std::array<std::string_view, 32> blocks{
-        "div",     "h1",     "h2",    "h3",      "h4",    "h5",     "h6",         "li",
-        "ul",      "ol",     "dl",    "dt",      "dd",    "blockquote", "tr",     "hr",
-        "section", "article", "aside", "header", "footer", "nav",   "main",       "figure",
-        "figcaption", "address", "table", "caption", "body", "html", "center",   "hgroup"};
+        "div",        "h1",      "h2",    "h3",      "h4",     "h5",         "h6",     "li",
+        "ul",         "ol",      "dl",    "dt",      "dd",     "blockquote", "tr",     "hr",
+        "section",    "article", "aside", "header",  "footer", "nav",        "main",   "figure",
+        "figcaption", "address", "table", "caption", "body",   "html",       "center", "hgroup"};
     if (name == "p")
         return Kind::Paragraph;
     if (name == "br")
@@ -230,8 +230,8 @@ htmlSAXHandler makeHandler() {
 
 // Recover from what is malformed, print nothing, load nothing, and ignore the
 // encoding the file names: the caller has made its bytes UTF-8.
-constexpr int kOptions = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET |
-                         HTML_PARSE_IGNORE_ENC;
+constexpr int kOptions =
+    HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC;
 
 } // namespace
 
@@ -241,7 +241,8 @@ ContentTextReader::ContentTextReader(std::set<std::string> wantedIds, std::size_
     m_state->wanted = std::move(wantedIds);
     m_state->out.text.reserve(sizeHint);
     htmlSAXHandler handler = makeHandler();
-    m_state->parser = htmlCreatePushParserCtxt(&handler, m_state.get(), nullptr, 0, nullptr, XML_CHAR_ENCODING_UTF8);
+    m_state->parser =
+        htmlCreatePushParserCtxt(&handler, m_state.get(), nullptr, 0, nullptr, XML_CHAR_ENCODING_UTF8);
     if (m_state->parser)
         htmlCtxtUseOptions(m_state->parser, kOptions);
 }

@@ -111,8 +111,10 @@ std::string readContent(App& app, const std::string& path, std::size_t maxBytes,
 // character is cut, and none of the words either.
 std::optional<ContentText> contentText(App& app, const std::string& bytes, std::set<std::string> anchors) {
     const TextEncoding encoding = ContentEncoding(bytes);
-    const std::string decoded = encoding == TextEncoding::Utf8 ? std::string() : DecodeToUtf8(bytes, encoding);
-    std::string_view rest = encoding == TextEncoding::Utf8 ? std::string_view(bytes) : std::string_view(decoded);
+    const std::string decoded =
+        encoding == TextEncoding::Utf8 ? std::string() : DecodeToUtf8(bytes, encoding);
+    std::string_view rest =
+        encoding == TextEncoding::Utf8 ? std::string_view(bytes) : std::string_view(decoded);
     const bool large = rest.size() > kPieceBytes;
     ContentTextReader reader(std::move(anchors), rest.size());
     while (!rest.empty()) {

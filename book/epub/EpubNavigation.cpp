@@ -64,8 +64,9 @@ std::vector<NavEntry> ReadNcx(std::string_view bytes, const std::string& ncxPath
             entries.push_back({labelText(node), {}, true});
         } else if (name == "navPoint") {
             const xmlNode* content = firstChild(node, "content");
-            entries.push_back({labelText(firstChild(node, "navLabel")),
-                               content ? ResolveAddress(ncxPath, AttributeValue(content, "src")) : BookAddress{}});
+            entries.push_back(
+                {labelText(firstChild(node, "navLabel")),
+                 content ? ResolveAddress(ncxPath, AttributeValue(content, "src")) : BookAddress{}});
         }
         return entries.size() < kMaxEntries;
     });

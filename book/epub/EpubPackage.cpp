@@ -24,7 +24,8 @@ int hexValue(char c) {
 std::string percentDecoded(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
+            hexValue(text[i + 2]) >= 0) {
             out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
             i += 2;
         } else {
@@ -107,7 +108,8 @@ EpubPackage ReadPackage(std::string_view opfBytes, const std::string& opfPath) {
     ForEachElement(xmlDocGetRootElement(doc.get()), [&](const xmlNode* node) {
         const std::string_view name = LocalName(node);
         if (name == "item") {
-            Item item{ResolveAddress(opfPath, AttributeValue(node, "href")).path, AttributeValue(node, "media-type")};
+            Item item{ResolveAddress(opfPath, AttributeValue(node, "href")).path,
+                      AttributeValue(node, "media-type")};
             const std::string id = AttributeValue(node, "id");
             if (item.path.empty())
                 return true;

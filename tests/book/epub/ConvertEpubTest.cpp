@@ -261,7 +261,8 @@ TEST_F(ConvertEpubTest, ConvertsAnEpubADebianPackageShips) {
     for (std::string chunk : s.TextChunks) {
         // The title page escapes the address twice ("&amp;lt;"): its text is
         // "&lt;", as every reader shows it.
-        if (const std::size_t at = chunk.find("&lt;debian-live@lists.debian.org&gt;"); at != std::string::npos)
+        if (const std::size_t at = chunk.find("&lt;debian-live@lists.debian.org&gt;");
+            at != std::string::npos)
             chunk.erase(at, 4);
         if (const std::size_t at = chunk.find("debian.org&gt;"); at != std::string::npos)
             chunk.erase(at + 10, 4);

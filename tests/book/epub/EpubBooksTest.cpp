@@ -24,11 +24,12 @@ using test::NcxText;
 using test::OpfText;
 
 const ArchiveWriter::Entry kMimetype{"mimetype", "application/epub+zip", {}, false, 0};
-const ArchiveWriter::Entry kContainer{
-    "META-INF/container.xml",
-    "<?xml version=\"1.0\"?>\n<container version=\"1.0\" xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">\n"
-    "  <rootfiles>\n    <rootfile full-path=\"OEBPS/content.opf\" media-type=\"application/oebps-package+xml\"/>\n"
-    "  </rootfiles>\n</container>\n"};
+const ArchiveWriter::Entry kContainer{"META-INF/container.xml",
+                                      "<?xml version=\"1.0\"?>\n<container version=\"1.0\" "
+                                      "xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\">\n"
+                                      "  <rootfiles>\n    <rootfile full-path=\"OEBPS/content.opf\" "
+                                      "media-type=\"application/oebps-package+xml\"/>\n"
+                                      "  </rootfiles>\n</container>\n"};
 
 // Paragraphs in a chapter file: enough to make it longer than 2,048 bytes in
 // GBK and Big5 too.
@@ -58,11 +59,10 @@ std::string pageText(const std::string& heading, const std::string& line) {
     return heading + "\r\n" + lines(line, 1, kParagraphs);
 }
 
-const std::vector<ManifestItem> kThreeFiles{
-    {"c1", "c1.xhtml", "application/xhtml+xml", ""},
-    {"c2", "c2.xhtml", "application/xhtml+xml", ""},
-    {"c3", "c3.xhtml", "application/xhtml+xml", ""},
-    {"ncx", "toc.ncx", "application/x-dtbncx+xml", ""}};
+const std::vector<ManifestItem> kThreeFiles{{"c1", "c1.xhtml", "application/xhtml+xml", ""},
+                                            {"c2", "c2.xhtml", "application/xhtml+xml", ""},
+                                            {"c3", "c3.xhtml", "application/xhtml+xml", ""},
+                                            {"ncx", "toc.ncx", "application/x-dtbncx+xml", ""}};
 
 std::vector<ArchiveWriter::Entry> threePages() {
     return {{"OEBPS/c1.xhtml", page("c1.xhtml", "第一章", "山路弯弯")},
@@ -93,7 +93,8 @@ std::vector<BookCase> bookCases() {
     std::vector<BookCase> cases;
     cases.push_back(
         {"EPUB 2: the spine decides the order, a file the NCX leaves out is read too",
-         with({kMimetype, kContainer,
+         with({kMimetype,
+               kContainer,
                {"OEBPS/content.opf", OpfText(kThreeFiles, {"c1", "c2", "c3"}, "ncx")},
                {"OEBPS/toc.ncx", NcxText("书", {{Label("三"), "c3.xhtml"}, {Label("一"), "c1.xhtml"}})}},
               threePages()),
@@ -102,7 +103,8 @@ std::vector<BookCase> bookCases() {
          {0, 2, 0}});
     cases.push_back(
         {"EPUB 3 with only its navigation document (which a skip word keeps out of the text)",
-         with({kMimetype, kContainer,
+         with({kMimetype,
+               kContainer,
                {"OEBPS/content.opf", OpfText({{"nav", "nav.xhtml", "application/xhtml+xml", "nav"},
                                               {"c1", "c1.xhtml", "application/xhtml+xml", ""},
                                               {"c2", "c2.xhtml", "application/xhtml+xml", ""}},
@@ -115,60 +117,65 @@ std::vector<BookCase> bookCases() {
          {0, 1}});
     cases.push_back(
         {"EPUB 3 with both: the NCX gives the titles",
-         with({kMimetype, kContainer,
-               {"OEBPS/content.opf",
-                OpfText({{"nav", "nav.xhtml", "application/xhtml+xml", "nav"},
-                         {"ncx", "toc.ncx", "application/x-dtbncx+xml", ""},
-                         {"c1", "c1.xhtml", "application/xhtml+xml", ""}},
-                        {"c1"})},
+         with({kMimetype,
+               kContainer,
+               {"OEBPS/content.opf", OpfText({{"nav", "nav.xhtml", "application/xhtml+xml", "nav"},
+                                              {"ncx", "toc.ncx", "application/x-dtbncx+xml", ""},
+                                              {"c1", "c1.xhtml", "application/xhtml+xml", ""}},
+                                             {"c1"})},
                {"OEBPS/nav.xhtml", NavXhtml({{"导航一", "c1.xhtml"}})},
                {"OEBPS/toc.ncx", NcxText("书", {{Label("索引一"), "c1.xhtml"}})}},
               threePages()),
          {c1},
          {"书", "索引一"},
          {0, 0}});
-    cases.push_back({"single quotes in toc.ncx, no package document",
-                     with({kMimetype,
-                           {"OEBPS/toc.ncx", "<ncx><navMap><navPoint><navLabel><text>一</text></navLabel>"
-                                             "<content src='c1.xhtml'/></navPoint><navPoint><navLabel><text>二"
-                                             "</text></navLabel><content src='c2.xhtml'/></navPoint></navMap></ncx>"}},
-                          threePages()),
-                     {c1, c2},
-                     {"一", "二"},
-                     {0, 1}});
+    cases.push_back(
+        {"single quotes in toc.ncx, no package document",
+         with({kMimetype,
+               {"OEBPS/toc.ncx", "<ncx><navMap><navPoint><navLabel><text>一</text></navLabel>"
+                                 "<content src='c1.xhtml'/></navPoint><navPoint><navLabel><text>二"
+                                 "</text></navLabel><content src='c2.xhtml'/></navPoint></navMap></ncx>"}},
+              threePages()),
+         {c1, c2},
+         {"一", "二"},
+         {0, 1}});
     std::string twoParts = page("c1.xhtml", "第一章", "山路弯弯");
     twoParts.replace(twoParts.find("<p>\n    山路弯弯31"), 3, "<p id=\"b\">");
-    cases.push_back(
-        {"two navigation points into one file read it once, and cut it where the second leads",
-         with({kMimetype, kContainer,
-               {"OEBPS/content.opf", OpfText(kThreeFiles, {"c1", "c2"}, "ncx")},
-               {"OEBPS/toc.ncx", NcxText("书", {{Label("上"), "c1.xhtml#top"},
-                                                {Label("下"), "c1.xhtml#b"},
-                                                {Label("二"), "c2.xhtml"}})},
-               {"OEBPS/c1.xhtml", twoParts},
-               {"OEBPS/c2.xhtml", page("c2.xhtml", "第二章", "雨落风起")}},
-              {}),
-         {"第一章\r\n" + lines("山路弯弯", 1, 30), lines("山路弯弯", 31, kParagraphs), c2},
-         {"书", "上", "下", "二"},
-         {0, 0, 1, 2}});
+    cases.push_back({"two navigation points into one file read it once, and cut it where the second leads",
+                     with({kMimetype,
+                           kContainer,
+                           {"OEBPS/content.opf", OpfText(kThreeFiles, {"c1", "c2"}, "ncx")},
+                           {"OEBPS/toc.ncx", NcxText("书", {{Label("上"), "c1.xhtml#top"},
+                                                            {Label("下"), "c1.xhtml#b"},
+                                                            {Label("二"), "c2.xhtml"}})},
+                           {"OEBPS/c1.xhtml", twoParts},
+                           {"OEBPS/c2.xhtml", page("c2.xhtml", "第二章", "雨落风起")}},
+                          {}),
+                     {"第一章\r\n" + lines("山路弯弯", 1, 30), lines("山路弯弯", 31, kParagraphs), c2},
+                     {"书", "上", "下", "二"},
+                     {0, 0, 1, 2}});
     cases.push_back(
         {"a GBK content file that says so, and a Big5 one",
-         with({kMimetype, kContainer,
+         with({kMimetype,
+               kContainer,
                {"OEBPS/content.opf", OpfText(kThreeFiles, {"c1", "c2"}, "ncx")},
                {"OEBPS/toc.ncx", NcxText("书", {{Label("一"), "c1.xhtml"}, {Label("二"), "c2.xhtml"}})},
-               {"OEBPS/c1.xhtml", test::EncodeText(page("c1.xhtml", "第一章", "山路弯弯", "<?xml version=\"1.0\" "
-                                                                                         "encoding=\"GBK\"?>"),
+               {"OEBPS/c1.xhtml", test::EncodeText(page("c1.xhtml", "第一章", "山路弯弯",
+                                                        "<?xml version=\"1.0\" "
+                                                        "encoding=\"GBK\"?>"),
                                                    "GBK")},
-               {"OEBPS/c2.xhtml", test::EncodeText(page("c2.xhtml", "第二章", "雨落風起", "<?xml version=\"1.0\" "
-                                                                                         "encoding=\"big5\"?>"),
+               {"OEBPS/c2.xhtml", test::EncodeText(page("c2.xhtml", "第二章", "雨落風起",
+                                                        "<?xml version=\"1.0\" "
+                                                        "encoding=\"big5\"?>"),
                                                    "BIG5")}},
               {}),
          {c1, pageText("第二章", "雨落風起")},
          {"书", "一", "二"},
          {0, 0, 1}});
-    const std::string malformed = "<html><head><title>c1</title></head><body><h1>第一章</h1>\n<p>甲 & 乙 &amp; 丙 "
-                                  "&lt;丁&gt; &#x4E2D;&#25991;&nbsp;戊\n<p>第二段<br>第三段\n<!--" +
-                                  std::string(3000, ' ') + "-->\n</body>";
+    const std::string malformed =
+        "<html><head><title>c1</title></head><body><h1>第一章</h1>\n<p>甲 & 乙 &amp; 丙 "
+        "&lt;丁&gt; &#x4E2D;&#25991;&nbsp;戊\n<p>第二段<br>第三段\n<!--" +
+        std::string(3000, ' ') + "-->\n</body>";
     cases.push_back({"malformed XHTML: an unclosed <p>, a bare &, references",
                      {kMimetype,
                       kContainer,
@@ -189,19 +196,20 @@ std::vector<BookCase> bookCases() {
                 ten += "&l" + std::to_string(i - 1) + ";";
             return ten;
         }() + "\">";
-    const std::string doctype = "<!DOCTYPE ncx [" + laughs + "<!ENTITY secret SYSTEM \"file://" + kSecretPath +
-                                "\"><!ENTITY far SYSTEM \"http://127.0.0.1:9/x\">]>";
+    const std::string doctype = "<!DOCTYPE ncx [" + laughs + "<!ENTITY secret SYSTEM \"file://" +
+                                kSecretPath + "\"><!ENTITY far SYSTEM \"http://127.0.0.1:9/x\">]>";
+    const std::string opf = OpfText(kThreeFiles, {"c1"}, "ncx");
+    const std::size_t prolog = opf.find("?>") + 2;
     cases.push_back(
         {"entities the book declares itself",
-         with({kMimetype, kContainer,
-               {"OEBPS/content.opf", "<?xml version=\"1.0\"?>" + doctype +
-                                         OpfText(kThreeFiles, {"c1"}, "ncx").substr(std::string("<?xml version=\"1.0\" "
-                                                                                               "encoding=\"UTF-8\"?>")
-                                                                                       .size())},
-               {"OEBPS/toc.ncx", "<?xml version=\"1.0\"?>" + doctype +
-                                     "<ncx><docTitle><text>书&l10;</text></docTitle><navMap><navPoint><navLabel><text>"
-                                     "一&secret;&far;</text></navLabel><content src=\"c1.xhtml\"/></navPoint>"
-                                     "</navMap></ncx>"}},
+         with({kMimetype,
+               kContainer,
+               {"OEBPS/content.opf", opf.substr(0, prolog) + doctype + opf.substr(prolog)},
+               {"OEBPS/toc.ncx",
+                "<?xml version=\"1.0\"?>" + doctype +
+                    "<ncx><docTitle><text>书&l10;</text></docTitle><navMap><navPoint><navLabel><text>"
+                    "一&secret;&far;</text></navLabel><content src=\"c1.xhtml\"/></navPoint>"
+                    "</navMap></ncx>"}},
               threePages()),
          {c1},
          {"书"},
@@ -231,16 +239,17 @@ TEST_F(EpubBooksTest, ShowsWhatTheBookHolds) {
 TEST_F(EpubBooksTest, AChapterOfTheListOpensAtItsFirstPage) {
     std::string twoParts = page("c1.xhtml", "第一章", "山路弯弯");
     twoParts.replace(twoParts.find("<p>\n    山路弯弯31"), 3, "<p id=\"b\">");
-    const std::string book = writeBook(
-        "jump.epub", {kMimetype, kContainer,
-                      {"OEBPS/content.opf", OpfText(kThreeFiles, {"c1", "c2", "c3"}, "ncx")},
-                      {"OEBPS/toc.ncx", NcxText("书", {{Label("上篇"), "c1.xhtml"},
-                                                       {Label("下篇"), "c1.xhtml#b"},
-                                                       {Label("雨"), "c2.xhtml"},
-                                                       {Label("晴"), "c3.xhtml#top"}})},
-                      {"OEBPS/c1.xhtml", twoParts},
-                      {"OEBPS/c2.xhtml", page("c2.xhtml", "第二章", "雨落风起")},
-                      {"OEBPS/c3.xhtml", page("c3.xhtml", "第三章", "天色放晴")}});
+    const std::string book =
+        writeBook("jump.epub", {kMimetype,
+                                kContainer,
+                                {"OEBPS/content.opf", OpfText(kThreeFiles, {"c1", "c2", "c3"}, "ncx")},
+                                {"OEBPS/toc.ncx", NcxText("书", {{Label("上篇"), "c1.xhtml"},
+                                                                 {Label("下篇"), "c1.xhtml#b"},
+                                                                 {Label("雨"), "c2.xhtml"},
+                                                                 {Label("晴"), "c3.xhtml#top"}})},
+                                {"OEBPS/c1.xhtml", twoParts},
+                                {"OEBPS/c2.xhtml", page("c2.xhtml", "第二章", "雨落风起")},
+                                {"OEBPS/c3.xhtml", page("c3.xhtml", "第三章", "天色放晴")}});
     AppState& s = app.state;
     s.WindowWidth = 400;
     s.WindowHeight = 300;

@@ -49,8 +49,9 @@ struct ManifestItem {
 };
 inline std::string OpfText(const std::vector<ManifestItem>& items, const std::vector<std::string>& spine,
                            const std::string& toc = "") {
-    std::string opf = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\" "
-                      "version=\"3.0\" unique-identifier=\"id\">\n<metadata/>\n<manifest>\n";
+    std::string opf =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\" "
+        "version=\"3.0\" unique-identifier=\"id\">\n<metadata/>\n<manifest>\n";
     for (const ManifestItem& i : items)
         opf += "<item id=\"" + i.id + "\" href=\"" + i.href + "\" media-type=\"" + i.mediaType + "\"" +
                (i.properties.empty() ? "" : " properties=\"" + i.properties + "\"") + "/>\n";
@@ -62,10 +63,11 @@ inline std::string OpfText(const std::vector<ManifestItem>& items, const std::ve
 
 // An EPUB 3 navigation document whose toc lists points (label, href).
 inline std::string NavXhtml(const std::vector<NavPoint>& points) {
-    std::string nav = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" "
-                      "xmlns:epub=\"http://www.idpf.org/2007/ops\">\n<head><title>目录</title></head>\n<body>\n"
-                      "<nav epub:type=\"landmarks\"><ol><li><a href=\"cover.xhtml\">Cover</a></li></ol></nav>\n"
-                      "<nav epub:type=\"toc\" id=\"toc\">\n<h1>Contents</h1>\n<ol>\n";
+    std::string nav =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" "
+        "xmlns:epub=\"http://www.idpf.org/2007/ops\">\n<head><title>目录</title></head>\n<body>\n"
+        "<nav epub:type=\"landmarks\"><ol><li><a href=\"cover.xhtml\">Cover</a></li></ol></nav>\n"
+        "<nav epub:type=\"toc\" id=\"toc\">\n<h1>Contents</h1>\n<ol>\n";
     for (const NavPoint& p : points)
         nav += "<li>\n  <a href=\"" + p.src + "\">" + p.label + "</a>\n</li>\n";
     return nav + "</ol>\n</nav>\n</body>\n</html>\n";
