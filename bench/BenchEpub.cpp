@@ -2,7 +2,7 @@
 // megabyte or two that names one content file of hundreds of megabytes.
 //
 //   tavrelo-bench-epub [--size 480M] [--book PATH] [--width 400] [--height 500]
-//   tavrelo-bench-epub --novel 50M [--chapters 2000] [--runs 5] [--width 400] [--height 500]
+//   tavrelo-bench-epub --novel 50M [--chapters 2000] [--runs 5] [--book DIR] [--width 400] [--height 500]
 //
 // Writes the book (once: an existing PATH is reused), then opens it on the real
 // code path, ConvertEpub then LoadBook and page 1, through a host with the real
@@ -201,9 +201,14 @@ int main(int argc, char** argv) {
     if (novel > 0) {
         const std::string text =
             tav::GenerateBook({.seed = 7, .targetBytes = novel, .encoding = tav::BookEncoding::Utf8});
-        const std::string txt = scratch.filePath(QStringLiteral("novel.txt")).toStdString();
-        const std::string epub = scratch.filePath(QStringLiteral("novel.epub")).toStdString();
+        // --book names the directory the two books are written to (kept, so
+        // that another build can open the same files).
+        const std::string directory = book.empty() ? scratch.path().toStdString() : book;
+        std::filesystem::create_directories(directory);
+        const std::string txt = directory + "/novel.txt";
+        const std::string epub = directory + "/novel.epub";
         std::ofstream(txt, std::ios::binary) << text;
+        std::filesystem::remove(epub);
         if (!writeNovelEpub(epub, text, chapters)) {
             std::fprintf(stderr, "tavrelo-bench-epub: cannot write %s\n", epub.c_str());
             return 1;
