@@ -11,6 +11,7 @@
 #include "book/epub/FindNcx.h"
 #include "book/epub/TextPieces.h"
 #include "book/epub/UnpackDirectory.h"
+#include "book/epub/XmlTree.h"
 #include "book/zip/ZipReader.h"
 #include "host/files/FileOps.h"
 #include "host/files/NativePath.h"
@@ -19,16 +20,21 @@
 #include "pages/PagePainter.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string_view>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 
 namespace tav {
 namespace fs = std::filesystem;
@@ -89,49 +95,36 @@ struct Budget {
     bool cut = false; // some text of the book was left out
 };
 
-// A content file's bytes: they end at its first NUL. Of a file longer than
-// maxBytes only the first maxBytes are read, ending after their last ">" or
-// line break, which are never part of a GBK, Big5 or UTF-8 character.
-std::string readContent(App& app, const std::string& path, std::size_t maxBytes, Budget& budget) {
-    std::string bytes;
-    ReadFileBytesInto(path, bytes, maxBytes + 1, [&app] { app.host.processPendingEvents(); });
+// What a content file gives: its text, or nothing when it is 2,048 bytes or
+// shorter, holds one of EpubSkipWords (markup included) or cannot be read;
+// cut when only its first maxBytes were read (ending after their last ">" or
+// line break, which are never part of a GBK, Big5 or UTF-8 character). Its
+// bytes end at its first NUL. Runs on a worker thread: it touches nothing of
+// the reader's state.
+struct PreparedFile {
+    std::optional<ContentText> content;
+    bool cut = false;
+};
+
+PreparedFile prepareFile(const std::string& path, std::size_t maxBytes,
+                         const std::set<std::string>& anchors) {
+    PreparedFile file;
+    std::string bytes = ReadFileBytes(path, maxBytes + 1);
     bytes.resize(std::min(bytes.size(), bytes.find('\0')));
     if (bytes.size() > maxBytes) {
-        budget.cut = true;
+        file.cut = true;
         bytes.resize(maxBytes);
         const std::size_t end = bytes.find_last_of(">\n");
         bytes.resize(end == std::string::npos ? 0 : end + 1);
     }
-    return bytes;
-}
-
-// A content file's text (ContentText); nothing when it holds one of
-// EpubSkipWords, markup included. A large file is read a piece at a time,
-// processing events after each: the pieces end right after a ">", so no
-// character is cut, and none of the words either.
-std::optional<ContentText> contentText(App& app, const std::string& bytes, std::set<std::string> anchors) {
+    if (bytes.size() <= kMinContentBytes)
+        return file;
     const TextEncoding encoding = ContentEncoding(bytes);
-    const std::string decoded =
-        encoding == TextEncoding::Utf8 ? std::string() : DecodeToUtf8(bytes, encoding);
-    std::string_view rest =
-        encoding == TextEncoding::Utf8 ? std::string_view(bytes) : std::string_view(decoded);
-    const bool large = rest.size() > kPieceBytes;
-    ContentTextReader reader(std::move(anchors), rest.size());
-    while (!rest.empty()) {
-        std::size_t end = rest.size();
-        if (end > kPieceBytes) {
-            end = rest.rfind('>', kPieceBytes);
-            end = end != std::string_view::npos ? end + 1 : std::min(rest.find('>'), rest.size() - 1) + 1;
-        }
-        const std::string_view piece = rest.substr(0, end);
-        rest.remove_prefix(end);
-        if (holdsSkipWord(piece))
-            return std::nullopt;
-        reader.feed(piece);
-        if (large)
-            app.host.processPendingEvents();
-    }
-    return reader.finish();
+    if (encoding != TextEncoding::Utf8)
+        bytes = DecodeToUtf8(bytes, encoding);
+    if (!holdsSkipWord(bytes))
+        file.content = ReadContentText(bytes, anchors);
+    return file;
 }
 
 // Appends text to the book's chunks (AppendInPieces), beginning a new chunk at
@@ -195,49 +188,103 @@ struct ChapterPlaces {
     std::map<std::pair<std::string, std::string>, int> anchors;
 };
 
+// A content file on its way: read and parsed by a worker while the files
+// before it are appended.
+struct FileInWork {
+    std::string path;
+    std::future<PreparedFile> prepared; // none: outside the book
+    bool beyondBudget = false;          // the book ends before this file
+    std::int64_t bytes = 0;
+};
+
+// Files are read and parsed a few at a time on worker threads, each on its
+// own, with at most kBytesInWork of them read ahead (the GUI thread serves the
+// window meanwhile); their text is appended in reading order, so the result
+// is the same as one file after the other.
+constexpr std::int64_t kBytesInWork = std::int64_t{64} << 20;
+
+std::future<PreparedFile> startPreparing(const std::string& path, std::size_t maxBytes,
+                                         std::set<std::string> anchors) {
+    const auto work = [path, maxBytes, anchors = std::move(anchors)] {
+        return prepareFile(path, maxBytes, anchors);
+    };
+    try {
+        return std::async(std::launch::async, work);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, work); // no thread to be had: read it when it is wanted
+    }
+}
+
+void appendText(std::vector<std::string>& chunks, const std::string& path, ContentText& content,
+                Budget& budget, ChapterPlaces& places) {
+    std::string& text = content.text;
+    if (text.size() > budget.textLeft) {
+        budget.cut = true;
+        text.resize(CutText(text, budget.textLeft).end);
+        budget.textLeft = 0; // the book ends here
+    } else {
+        budget.textLeft -= text.size();
+    }
+    std::set<std::size_t> lineStarts;
+    for (const auto& [id, offset] : content.anchors)
+        if (offset <= text.size())
+            lineStarts.insert(offset);
+    const std::map<std::size_t, int> chunkOf = appendCutAt(chunks, text, lineStarts);
+    for (const auto& [id, offset] : content.anchors)
+        if (const auto found = chunkOf.find(offset); found != chunkOf.end())
+            places.anchors[{path, id}] = found->second;
+}
+
 void appendChunks(App& app, const std::vector<std::string>& files, const std::vector<NavEntry>& navigation,
                   const BookBounds& bounds, const EpubLimits& limits, Budget& budget, ChapterPlaces& places) {
+    GuardXmlParser(); // here, before any worker parses
     std::map<std::string, std::set<std::string>> wanted;
     for (const NavEntry& e : navigation)
         if (!e.target.fragment.empty())
             wanted[e.target.path].insert(e.target.fragment);
-    std::vector<std::string>& chunks = app.state.TextChunks;
-    for (const std::string& path : files) {
-        if (budget.textLeft == 0) {
-            budget.cut = true;
-            break;
-        }
-        places.files[path] = static_cast<int>(chunks.size());
-        if (bounds.contains(path)) {
-            budget.readLeft -=
-                std::min<std::int64_t>(fileSize(path), static_cast<std::int64_t>(limits.maxFileBytes));
-            if (budget.readLeft < 0) {
-                budget.cut = true;
-                break;
-            }
-            const std::string bytes = readContent(app, path, limits.maxFileBytes, budget);
-            std::optional<ContentText> content;
-            if (bytes.size() > kMinContentBytes)
-                content = contentText(app, bytes, wanted[path]);
-            if (content && !content->text.empty()) {
-                std::string& text = content->text;
-                if (text.size() > budget.textLeft) {
-                    budget.cut = true;
-                    text.resize(CutText(text, budget.textLeft).end);
-                    budget.textLeft = 0; // the book ends here
+    const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    std::deque<FileInWork> inWork;
+    std::int64_t bytesInWork = 0;
+    std::size_t next = 0;
+    const auto startMore = [&] {
+        while (next < files.size() && inWork.size() < workers &&
+               (inWork.empty() || bytesInWork < kBytesInWork)) {
+            FileInWork file{files[next++], {}, false, 0};
+            if (bounds.contains(file.path)) {
+                file.bytes = std::min<std::int64_t>(fileSize(file.path),
+                                                    static_cast<std::int64_t>(limits.maxFileBytes));
+                budget.readLeft -= file.bytes;
+                if (budget.readLeft < 0) {
+                    file.beyondBudget = true;
+                    next = files.size();
                 } else {
-                    budget.textLeft -= text.size();
+                    file.prepared = startPreparing(file.path, limits.maxFileBytes, wanted[file.path]);
                 }
-                std::set<std::size_t> lineStarts;
-                for (const auto& [id, offset] : content->anchors)
-                    if (offset <= text.size())
-                        lineStarts.insert(offset);
-                const std::map<std::size_t, int> chunkOf = appendCutAt(chunks, text, lineStarts);
-                for (const auto& [id, offset] : content->anchors)
-                    if (const auto found = chunkOf.find(offset); found != chunkOf.end())
-                        places.anchors[{path, id}] = found->second;
             }
+            bytesInWork += file.bytes;
+            inWork.push_back(std::move(file));
         }
+    };
+    std::vector<std::string>& chunks = app.state.TextChunks;
+    startMore();
+    while (!inWork.empty()) {
+        FileInWork& file = inWork.front();
+        if (budget.textLeft == 0 || file.beyondBudget) {
+            budget.cut = true;
+            break; // the files still in work are waited for as they go
+        }
+        places.files[file.path] = static_cast<int>(chunks.size());
+        if (file.prepared.valid()) {
+            while (file.prepared.wait_for(std::chrono::milliseconds(20)) == std::future_status::timeout)
+                app.host.processPendingEvents();
+            PreparedFile prepared = file.prepared.get();
+            budget.cut = budget.cut || prepared.cut;
+            if (prepared.content && !prepared.content->text.empty())
+                appendText(chunks, file.path, *prepared.content, budget, places);
+        }
+        bytesInWork -= file.bytes;
+        inWork.pop_front();
+        startMore();
         app.host.processPendingEvents();
     }
 }

@@ -120,8 +120,9 @@ TEST_F(ConvertEpubTest, ConvertsContentFilesInNavigationOrder) {
     EXPECT_EQ(namesSeenDuringConversion, (std::set<std::string>{"Ebook.ini", "边缘之书"}));
     EXPECT_EQ(runTree(), before);
     // Events are processed for every directory looked into (the book's root,
-    // META-INF, OEBPS) and after every content file, each read once.
-    EXPECT_EQ(host.pendingEventRuns(), 3 + 6);
+    // META-INF, OEBPS) and after every content file, each read once (and
+    // while a file still being read is waited for).
+    EXPECT_GE(host.pendingEventRuns(), 3 + 6);
 }
 
 TEST_F(ConvertEpubTest, PaintsTheLoadingScreenAndItsProgress) {
