@@ -54,6 +54,7 @@ struct ContentTextReader::State {
     ContentText out;
     htmlParserCtxtPtr parser = nullptr;
     std::string held; // fed, not yet parsed: what came after the last ">"
+    bool fed = false; // the first bytes have been looked at for a byte-order mark
 
     bool inLine = false;       // the current line has text
     bool pendingSpace = false; // white space came after the line's last text
@@ -271,6 +272,24 @@ void ContentTextReader::feed(std::string_view utf8) {
     State& s = *m_state;
     if (!s.parser)
         return;
+    // A byte-order mark opens many files; with the encoding given, the parser
+    // would take it for text.
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    if (!s.fed) {
+        if (s.held.empty() && utf8.size() >= kMark.size()) {
+            s.fed = true;
+            if (utf8.starts_with(kMark))
+                utf8.remove_prefix(kMark.size());
+        } else {
+            s.held.append(utf8);
+            utf8 = {};
+            if (s.held.size() < kMark.size() && kMark.starts_with(s.held))
+                return; // too little yet to tell
+            s.fed = true;
+            if (s.held.starts_with(kMark))
+                s.held.erase(0, kMark.size());
+        }
+    }
     const std::size_t close = utf8.rfind('>');
     if (close == std::string_view::npos) {
         s.held.append(utf8);

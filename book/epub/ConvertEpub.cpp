@@ -56,10 +56,18 @@ bool holdsSkipWord(std::string_view text) {
     return false;
 }
 
+// A file's bytes end at its first NUL, but for UTF-16 text (with its
+// byte-order mark), where every ASCII character holds one.
+void endAtNul(std::string& bytes) {
+    if (!bytes.starts_with("\xFF\xFE") && !bytes.starts_with("\xFE\xFF"))
+        bytes.resize(std::min(bytes.size(), bytes.find('\0')));
+}
+
 // A package file (container, package document, navigation) as UTF-8, in the
 // encoding it names or, naming none, UTF-8 (GBK when its bytes are not).
 std::string packageText(const std::string& path, std::size_t maxBytes) {
-    const std::string bytes = BytesToText(ReadFileBytes(path, maxBytes));
+    std::string bytes = ReadFileBytes(path, maxBytes);
+    endAtNul(bytes);
     const TextEncoding encoding = ContentEncoding(bytes);
     return encoding == TextEncoding::Utf8 ? bytes : DecodeToUtf8(bytes, encoding);
 }
@@ -99,8 +107,8 @@ struct Budget {
 // shorter, holds one of EpubSkipWords (markup included) or cannot be read;
 // cut when only its first maxBytes were read (ending after their last ">" or
 // line break, which are never part of a GBK, Big5 or UTF-8 character). Its
-// bytes end at its first NUL. Runs on a worker thread: it touches nothing of
-// the reader's state.
+// bytes end at its first NUL (endAtNul). Runs on a worker thread: it touches
+// nothing of the reader's state.
 struct PreparedFile {
     std::optional<ContentText> content;
     bool cut = false;
@@ -110,7 +118,7 @@ PreparedFile prepareFile(const std::string& path, std::size_t maxBytes,
                          const std::set<std::string>& anchors) {
     PreparedFile file;
     std::string bytes = ReadFileBytes(path, maxBytes + 1);
-    bytes.resize(std::min(bytes.size(), bytes.find('\0')));
+    endAtNul(bytes);
     if (bytes.size() > maxBytes) {
         file.cut = true;
         bytes.resize(maxBytes);

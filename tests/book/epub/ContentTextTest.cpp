@@ -43,6 +43,7 @@ TEST(ContentText, ShowsTheTextAReaderShows) {
         {"unclosed paragraph", "<p>一<p>二<div>三", "一\r\n二\r\n三"},
         {"bare ampersand and less-than", "<p>a & b < c</p><p>d</p>", "a & b < c\r\nd"},
         {"XHTML empty elements", "<head><title/></head><body><p>a</p><script/><p>b</p></body>", "a\r\nb"},
+        {"a byte-order mark", "\xEF\xBB\xBF<html><body><p>a</p></body></html>", "a"},
         {"XML declaration and doctype",
          "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE html>\n<html "
          "xmlns=\"http://www.w3.org/1999/xhtml\"><body><p>a</p></body></html>",

@@ -124,7 +124,8 @@ std::vector<BookCase> bookCases() {
                                               {"c1", "c1.xhtml", "application/xhtml+xml", ""}},
                                              {"c1"})},
                {"OEBPS/nav.xhtml", NavXhtml({{"导航一", "c1.xhtml"}})},
-               {"OEBPS/toc.ncx", NcxText("书", {{Label("索引一"), "c1.xhtml"}})}},
+               // with a byte-order mark, as Windows tools write it
+               {"OEBPS/toc.ncx", "\xEF\xBB\xBF" + NcxText("书", {{Label("索引一"), "c1.xhtml"}})}},
               threePages()),
          {c1},
          {"书", "索引一"},
@@ -172,6 +173,17 @@ std::vector<BookCase> bookCases() {
          {c1, pageText("第二章", "雨落風起")},
          {"书", "一", "二"},
          {0, 0, 1}});
+    cases.push_back(
+        {"a UTF-16 content file with its byte-order mark",
+         {kMimetype,
+          kContainer,
+          {"OEBPS/content.opf", OpfText(kThreeFiles, {"c1"}, "ncx")},
+          {"OEBPS/toc.ncx", NcxText("书", {{Label("一"), "c1.xhtml"}})},
+          {"OEBPS/c1.xhtml", test::Utf16Book(page("c1.xhtml", "第一章", "山路弯弯",
+                                                  "<?xml version=\"1.0\" encoding=\"UTF-16\"?>"))}},
+         {c1},
+         {"书", "一"},
+         {0, 0}});
     const std::string malformed =
         "<html><head><title>c1</title></head><body><h1>第一章</h1>\n<p>甲 & 乙 &amp; 丙 "
         "&lt;丁&gt; &#x4E2D;&#25991;&nbsp;戊\n<p>第二段<br>第三段\n<!--" +
