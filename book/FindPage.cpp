@@ -20,4 +20,15 @@ int FindPageOfText(App& app, const std::string& text) {
     return 0;
 }
 
+int FindPageOfChapter(App& app, int index, const std::string& title) {
+    const AppState& s = app.state;
+    if (s.BookIsEpub && s.PageCount > 0 && s.LinesPerPage > 0 && index >= 0 &&
+        index < static_cast<int>(s.ChapterChunks.size())) {
+        const int chunk = s.ChapterChunks[static_cast<std::size_t>(index)];
+        if (chunk >= 0 && chunk < static_cast<int>(s.ChunkLineStarts.size()))
+            return (s.ChunkLineStarts[static_cast<std::size_t>(chunk)] - 1) / s.LinesPerPage + 1;
+    }
+    return FindPageOfText(app, title);
+}
+
 } // namespace tav

@@ -12,4 +12,10 @@ namespace tav {
 // loaded.
 int FindPageOfText(App& app, const std::string& text);
 
+// The page where entry index (0-based) of ChapterTitles begins: for an EPUB
+// book, the page of the first line of the chunk its navigation leads to
+// (ChapterChunks); otherwise, or when that place is not known, the page of
+// the first occurrence of title (FindPageOfText).
+int FindPageOfChapter(App& app, int index, const std::string& title);
+
 } // namespace tav

@@ -37,10 +37,12 @@ void OpenHistoryEntry(App& app) {
 
 void JumpToChapter(App& app) {
     HideList(app);
-    if (const std::optional<std::string> heading = ListPanelOf(app).SelectedTopText()) {
+    const ListPanel& panel = ListPanelOf(app);
+    if (const std::optional<std::string> heading = panel.SelectedTopText()) {
         SavePosition(app, true);
         WriteBookmarkFile(app);
-        ShowPage(app, FindPageOfText(app, *heading));
+        // The list's rows are ChapterTitles, in order, from 1.
+        ShowPage(app, FindPageOfChapter(app, panel.Selection().top - 1, *heading));
         ReinstallMouseHook(app);
     }
     RestoreWindowHeight(app);

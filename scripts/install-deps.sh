@@ -9,7 +9,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
   # libraries
   qt6-base-dev qt6-base-dev-tools libqt6gui6 libqt6widgets6 libqt6network6 libgl-dev
-  libboost-regex-dev libminizip-dev zlib1g-dev libsodium-dev libuchardet-dev
+  libboost-regex-dev libminizip-dev zlib1g-dev libsodium-dev libuchardet-dev libxml2-dev
   libxcb1-dev libxcb-xinput-dev libxcb-keysyms1-dev libxcb-shape0-dev libxcb-xfixes0-dev x11proto-dev
   libxcb-xtest0-dev libxcb-damage0-dev
   # the key names offered to a Wayland desktop's global shortcuts (QtDBus comes with qt6-base-dev)
@@ -33,7 +33,7 @@ packages=(
   # a portal of the tests' own that binds as GNOME 48 does
   python3-dbus python3-gi
   # EPUB books made by tools no one here wrote, for the conversion tests
-  pandoc live-manual-epub
+  pandoc live-manual-epub python3-ebooklib
   # the benchmarks' Big5 book: Simplified text made Traditional
   opencc
 )

@@ -32,6 +32,10 @@ struct AppState {
     int CurrentPage = 0;
     std::string PageFirstLine;
     std::vector<std::string> ChapterTitles;
+    // EPUB books: for each entry of ChapterTitles, the chunk (0-based) whose
+    // first line begins that chapter, or -1 when the book does not hold it.
+    // Plain-text books leave it empty.
+    std::vector<int> ChapterChunks;
     // EPUB books: the navigation file last found, overwritten only by a find;
     // and the program's one archive reader, made on first use and kept for the
     // run (held by pointer, so code that opens no book needs no archive library).

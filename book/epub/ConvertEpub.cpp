@@ -2,64 +2,74 @@
 
 #include "book/ChunkReader.h"
 #include "book/Encoding.h"
-#include "book/LineBreaks.h"
 #include "book/LoadBook.h"
 #include "book/LoadGuard.h"
-#include "book/epub/EpubMarkup.h"
+#include "book/epub/ContentEncoding.h"
+#include "book/epub/ContentText.h"
+#include "book/epub/EpubNavigation.h"
+#include "book/epub/EpubPackage.h"
 #include "book/epub/FindNcx.h"
 #include "book/epub/TextPieces.h"
 #include "book/epub/UnpackDirectory.h"
+#include "book/epub/XmlTree.h"
 #include "book/zip/ZipReader.h"
 #include "host/files/FileOps.h"
 #include "host/files/NativePath.h"
-#include "host/text/GbkCodec.h"
-#include "host/text/Unicode.h"
+#include "host/text/TextEncoding.h"
 #include "pages/BookTitle.h"
 #include "pages/PagePainter.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <deque>
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <future>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 
 namespace tav {
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kContentExpression = R"(src="([\s\S]*?)html)";
-constexpr const char* kTitleExpression = R"(<text>([\s\S]*?)</text>)";
 // Smaller content files are covers, title pages and the like.
 constexpr std::size_t kMinContentBytes = 2048;
 
 const std::string kDamagedNotice = "此电子书已损坏,部分内容缺失！";
 const std::string kTooLargeNotice = "此电子书过大,只载入了部分内容！";
 
+// memmem rather than find: the words begin with bytes that start most
+// Chinese characters in UTF-8, where find stops at every third byte.
 bool holdsSkipWord(std::string_view text) {
     for (const std::string& word : EpubSkipWords())
-        if (text.find(word) != std::string_view::npos)
+        if (::memmem(text.data(), text.size(), word.data(), word.size()))
             return true;
     return false;
 }
 
-// A file of the book as UTF-8 text. EPUB files are UTF-8, but some books made
-// for Chinese readers hold GBK: a text the book rule takes for GBK, unless it
-// is well-formed UTF-8 throughout, is decoded as GBK.
-bool isUtf8(std::string_view text) {
-    return IsUtf8Text(text) || IsWellFormedUtf8(text);
+// A file's bytes end at its first NUL, but for UTF-16 text (with its
+// byte-order mark), where every ASCII character holds one.
+void endAtNul(std::string& bytes) {
+    if (!bytes.starts_with("\xFF\xFE") && !bytes.starts_with("\xFE\xFF"))
+        bytes.resize(std::min(bytes.size(), bytes.find('\0')));
 }
 
-std::string toUtf8(const std::string& text) {
-    return isUtf8(text) ? text : GbkToUtf8(text);
-}
-
-// The navigation file's bytes as text: they end at the first NUL.
-std::string readNavigation(const std::string& path, std::size_t maxBytes) {
-    return BytesToText(ReadFileBytes(path, maxBytes));
+// A package file (container, package document, navigation) as UTF-8, in the
+// encoding it names or, naming none, UTF-8 (GBK when its bytes are not).
+std::string packageText(const std::string& path, std::size_t maxBytes) {
+    std::string bytes = ReadFileBytes(path, maxBytes);
+    endAtNul(bytes);
+    const TextEncoding encoding = ContentEncoding(bytes);
+    return encoding == TextEncoding::Utf8 ? bytes : DecodeToUtf8(bytes, encoding);
 }
 
 // Whether path stays inside the unpacked book once its "." and ".."
@@ -71,6 +81,8 @@ public:
         : m_root(fs::path(NativePath(unpackDirectory)).lexically_normal()) {}
 
     bool contains(const std::string& path) const {
+        if (path.empty())
+            return false;
         const fs::path relative = fs::path(NativePath(path)).lexically_normal().lexically_relative(m_root);
         return !relative.empty() && *relative.begin() != ".." && relative != ".";
     }
@@ -78,28 +90,6 @@ public:
 private:
     fs::path m_root;
 };
-
-// The content files the navigation text names, in its order, duplicates kept.
-std::vector<std::string> contentPaths(const std::string& navigation, const std::string& ncxPath) {
-    const std::string base = ncxPath.substr(0, ncxPath.rfind('/') + 1);
-    std::vector<std::string> paths;
-    ForEachFirstGroup(navigation, kContentExpression, "html", [&](std::string_view group) {
-        if (!group.empty())
-            paths.push_back(base + std::string(group) + "html");
-        return paths.size() < static_cast<std::size_t>(kMaxNavigationPoints);
-    });
-    return paths;
-}
-
-std::vector<std::string> chapterTitles(const std::string& navigation) {
-    std::vector<std::string> titles;
-    ForEachFirstGroup(navigation, kTitleExpression, "</text>", [&](std::string_view group) {
-        if (!group.empty() && !holdsSkipWord(group))
-            titles.emplace_back(group);
-        return titles.size() < static_cast<std::size_t>(kMaxNavigationPoints);
-    });
-    return titles;
-}
 
 std::int64_t fileSize(const std::string& path) {
     struct stat info;
@@ -113,81 +103,216 @@ struct Budget {
     bool cut = false; // some text of the book was left out
 };
 
-// A content file's text: it ends at its first NUL. Of a file longer than
-// maxBytes only the first maxBytes are read, ending after their last ">" or
-// line break, which are never part of a GBK or UTF-8 character.
-std::string readContent(App& app, const std::string& path, std::size_t maxBytes, Budget& budget) {
-    std::string bytes;
-    ReadFileBytesInto(path, bytes, maxBytes + 1, [&app] { app.host.processPendingEvents(); });
-    bytes.resize(std::min(bytes.size(), bytes.find('\0')));
+// What a content file gives: its text, or nothing when it is 2,048 bytes or
+// shorter, holds one of EpubSkipWords (markup included) or cannot be read;
+// cut when only its first maxBytes were read (ending after their last ">" or
+// line break, which are never part of a GBK, Big5 or UTF-8 character). Its
+// bytes end at its first NUL (endAtNul). Runs on a worker thread: it touches
+// nothing of the reader's state.
+struct PreparedFile {
+    std::optional<ContentText> content;
+    bool cut = false;
+};
+
+PreparedFile prepareFile(const std::string& path, std::size_t maxBytes,
+                         const std::set<std::string>& anchors) {
+    PreparedFile file;
+    std::string bytes = ReadFileBytes(path, maxBytes + 1);
+    endAtNul(bytes);
     if (bytes.size() > maxBytes) {
-        budget.cut = true;
+        file.cut = true;
         bytes.resize(maxBytes);
         const std::size_t end = bytes.find_last_of(">\n");
         bytes.resize(end == std::string::npos ? 0 : end + 1);
     }
-    return bytes;
+    if (bytes.size() <= kMinContentBytes)
+        return file;
+    const TextEncoding encoding = ContentEncoding(bytes);
+    if (encoding != TextEncoding::Utf8)
+        bytes = DecodeToUtf8(bytes, encoding);
+    if (!holdsSkipWord(bytes))
+        file.content = ReadContentText(bytes, anchors);
+    return file;
 }
 
-// A content file's text as a chunk's: converted from GBK when it is not UTF-8, its
-// markup stripped, its CR LF runs squeezed; nothing when it holds one of
-// EpubSkipWords. A large file goes through these steps a piece at a time,
-// processing events after each: the pieces end right after a ">", so no
-// character and no markup is cut, and none of the words either.
-std::optional<std::string> contentText(App& app, const std::string& bytes) {
-    const bool utf8 = isUtf8(bytes);
-    const bool large = bytes.size() > kPieceBytes;
-    LineBreakNormalizer normalizer;
-    std::string text;
-    std::string_view rest = bytes;
-    while (!rest.empty()) {
-        std::size_t end = rest.size();
-        if (end > kPieceBytes) {
-            end = rest.rfind('>', kPieceBytes);
-            end = end != std::string_view::npos ? end + 1 : std::min(rest.find('>'), rest.size() - 1) + 1;
+// Appends text to the book's chunks (AppendInPieces), beginning a new chunk at
+// each line start in lineStarts, where the boundary between the chunks stands
+// for the line break: the display lines are the same, and each of those lines
+// is the first of a chunk. Gives the chunk each of lineStarts begins.
+std::map<std::size_t, int> appendCutAt(std::vector<std::string>& chunks, std::string_view text,
+                                       const std::set<std::size_t>& lineStarts) {
+    std::map<std::size_t, int> chunkOf;
+    std::size_t from = 0;
+    for (const std::size_t at : lineStarts) {
+        if (at > from && at >= 2 && at <= text.size() && text.substr(at - 2, 2) == "\r\n") {
+            AppendInPieces(chunks, text.substr(from, at - 2 - from), kPieceBytes);
+            from = at;
         }
-        const std::string piece = utf8 ? std::string(rest.substr(0, end)) : GbkToUtf8(rest.substr(0, end));
-        rest.remove_prefix(end);
-        if (holdsSkipWord(piece))
-            return std::nullopt;
-        normalizer.feed(StripMarkup(piece), text);
-        if (large)
-            app.host.processPendingEvents();
+        chunkOf[at] = static_cast<int>(chunks.size());
     }
-    normalizer.finish(text);
-    return text;
+    AppendInPieces(chunks, text.substr(from), kPieceBytes);
+    return chunkOf;
 }
 
-void appendChunks(App& app, const std::vector<std::string>& paths, const BookBounds& bounds,
-                  const EpubLimits& limits, Budget& budget) {
-    for (const std::string& path : paths) {
-        if (budget.textLeft == 0) {
-            budget.cut = true;
-            break;
-        }
-        if (bounds.contains(path)) {
-            budget.readLeft -=
-                std::min<std::int64_t>(fileSize(path), static_cast<std::int64_t>(limits.maxFileBytes));
-            if (budget.readLeft < 0) {
-                budget.cut = true;
-                break;
-            }
-            const std::string bytes = readContent(app, path, limits.maxFileBytes, budget);
-            std::optional<std::string> text;
-            if (bytes.size() > kMinContentBytes)
-                text = contentText(app, bytes);
-            if (text) {
-                if (text->size() > budget.textLeft) {
-                    budget.cut = true;
-                    text->resize(CutText(*text, budget.textLeft).end);
-                    budget.textLeft = 0; // the book ends here
+// The book's navigation: "toc.ncx" (the one the package document names, or
+// the one FindNcx finds), or, without one that lists anything, the EPUB 3
+// navigation document.
+std::vector<NavEntry> readNavigation(App& app, const EpubPackage& package, const std::string& root,
+                                     const BookBounds& bounds, std::size_t maxBytes) {
+    AppState& s = app.state;
+    if (bounds.contains(package.ncxPath) && fs::is_regular_file(NativePath(package.ncxPath)))
+        s.NcxPath = package.ncxPath;
+    else
+        FindNcx(app, root);
+    std::vector<NavEntry> entries;
+    // NcxPath keeps the last find of any book; only one inside this book counts.
+    if (bounds.contains(s.NcxPath))
+        entries = ReadNcx(packageText(s.NcxPath, maxBytes), s.NcxPath);
+    const bool listsChapters =
+        std::any_of(entries.begin(), entries.end(), [](const NavEntry& e) { return !e.bookStart; });
+    if (!listsChapters && bounds.contains(package.navPath))
+        entries = ReadNavDocument(packageText(package.navPath, maxBytes), package.navPath);
+    return entries;
+}
+
+// The content files in reading order: the spine's; without one, those the
+// navigation leads to, each once, in its order.
+std::vector<std::string> readingOrder(const EpubPackage& package, const std::vector<NavEntry>& navigation) {
+    if (!package.spine.empty())
+        return package.spine;
+    std::vector<std::string> files;
+    std::set<std::string> seen;
+    for (const NavEntry& e : navigation)
+        if (!e.target.path.empty() && seen.insert(e.target.path).second)
+            files.push_back(e.target.path);
+    return files;
+}
+
+// Where the chapters begin: the chunk each content file's text begins at
+// (for a file that gave no text, the next one's), and the chunk each anchor
+// the navigation leads to begins at.
+struct ChapterPlaces {
+    std::map<std::string, int> files;
+    std::map<std::pair<std::string, std::string>, int> anchors;
+};
+
+// A content file on its way: read and parsed by a worker while the files
+// before it are appended.
+struct FileInWork {
+    std::string path;
+    std::future<PreparedFile> prepared; // none: outside the book
+    bool beyondBudget = false;          // the book ends before this file
+    std::int64_t bytes = 0;
+};
+
+// Files are read and parsed a few at a time on worker threads, each on its
+// own, with at most kBytesInWork of them read ahead (the GUI thread serves the
+// window meanwhile); their text is appended in reading order, so the result
+// is the same as one file after the other.
+constexpr std::int64_t kBytesInWork = std::int64_t{64} << 20;
+
+std::future<PreparedFile> startPreparing(const std::string& path, std::size_t maxBytes,
+                                         std::set<std::string> anchors) {
+    const auto work = [path, maxBytes, anchors = std::move(anchors)] {
+        return prepareFile(path, maxBytes, anchors);
+    };
+    try {
+        return std::async(std::launch::async, work);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, work); // no thread to be had: read it when it is wanted
+    }
+}
+
+void appendText(std::vector<std::string>& chunks, const std::string& path, ContentText& content,
+                Budget& budget, ChapterPlaces& places) {
+    std::string& text = content.text;
+    if (text.size() > budget.textLeft) {
+        budget.cut = true;
+        text.resize(CutText(text, budget.textLeft).end);
+        budget.textLeft = 0; // the book ends here
+    } else {
+        budget.textLeft -= text.size();
+    }
+    std::set<std::size_t> lineStarts;
+    for (const auto& [id, offset] : content.anchors)
+        if (offset <= text.size())
+            lineStarts.insert(offset);
+    const std::map<std::size_t, int> chunkOf = appendCutAt(chunks, text, lineStarts);
+    for (const auto& [id, offset] : content.anchors)
+        if (const auto found = chunkOf.find(offset); found != chunkOf.end())
+            places.anchors[{path, id}] = found->second;
+}
+
+void appendChunks(App& app, const std::vector<std::string>& files, const std::vector<NavEntry>& navigation,
+                  const BookBounds& bounds, const EpubLimits& limits, Budget& budget, ChapterPlaces& places) {
+    GuardXmlParser(); // here, before any worker parses
+    std::map<std::string, std::set<std::string>> wanted;
+    for (const NavEntry& e : navigation)
+        if (!e.target.fragment.empty())
+            wanted[e.target.path].insert(e.target.fragment);
+    const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    std::deque<FileInWork> inWork;
+    std::int64_t bytesInWork = 0;
+    std::size_t next = 0;
+    const auto startMore = [&] {
+        while (next < files.size() && inWork.size() < workers &&
+               (inWork.empty() || bytesInWork < kBytesInWork)) {
+            FileInWork file{files[next++], {}, false, 0};
+            if (bounds.contains(file.path)) {
+                file.bytes = std::min<std::int64_t>(fileSize(file.path),
+                                                    static_cast<std::int64_t>(limits.maxFileBytes));
+                budget.readLeft -= file.bytes;
+                if (budget.readLeft < 0) {
+                    file.beyondBudget = true;
+                    next = files.size();
                 } else {
-                    budget.textLeft -= text->size();
+                    file.prepared = startPreparing(file.path, limits.maxFileBytes, wanted[file.path]);
                 }
-                AppendInPieces(app.state.TextChunks, *text, kPieceBytes);
             }
+            bytesInWork += file.bytes;
+            inWork.push_back(std::move(file));
         }
+    };
+    std::vector<std::string>& chunks = app.state.TextChunks;
+    startMore();
+    while (!inWork.empty()) {
+        FileInWork& file = inWork.front();
+        if (budget.textLeft == 0 || file.beyondBudget) {
+            budget.cut = true;
+            break; // the files still in work are waited for as they go
+        }
+        places.files[file.path] = static_cast<int>(chunks.size());
+        if (file.prepared.valid()) {
+            while (file.prepared.wait_for(std::chrono::milliseconds(20)) == std::future_status::timeout)
+                app.host.processPendingEvents();
+            PreparedFile prepared = file.prepared.get();
+            budget.cut = budget.cut || prepared.cut;
+            if (prepared.content && !prepared.content->text.empty())
+                appendText(chunks, file.path, *prepared.content, budget, places);
+        }
+        bytesInWork -= file.bytes;
+        inWork.pop_front();
+        startMore();
         app.host.processPendingEvents();
+    }
+}
+
+// The chapter list: the navigation's labels, but those holding one of
+// EpubSkipWords, each with the chunk its chapter begins at (-1 when the book
+// does not hold it).
+void listChapters(AppState& s, const std::vector<NavEntry>& navigation, const ChapterPlaces& places) {
+    const int chunkCount = static_cast<int>(s.TextChunks.size());
+    for (const NavEntry& e : navigation) {
+        if (e.label.empty() || holdsSkipWord(e.label))
+            continue;
+        int chunk = e.bookStart ? 0 : -1;
+        if (const auto anchor = places.anchors.find({e.target.path, e.target.fragment});
+            anchor != places.anchors.end())
+            chunk = anchor->second;
+        else if (const auto file = places.files.find(e.target.path); file != places.files.end())
+            chunk = file->second;
+        s.ChapterTitles.push_back(e.label);
+        s.ChapterChunks.push_back(chunk < chunkCount ? chunk : -1);
     }
 }
 
@@ -202,6 +327,7 @@ void convert(App& app, const EpubLimits& limits) {
     if (!zip.Open(s.BookPath)) {
         s.TextChunks.clear();
         s.ChapterTitles.clear();
+        s.ChapterChunks.clear();
         return;
     }
     const UnpackDirectory unpacked(app.host.runDirectory(), BookTitleFromPath(s.BookPath));
@@ -234,22 +360,26 @@ void convert(App& app, const EpubLimits& limits) {
     zip.Close();
     s.TextChunks.clear();
     s.ChapterTitles.clear();
+    s.ChapterChunks.clear();
     if (unpacked.path().empty())
         return;
 
-    FindNcx(app, unpacked.path() + "/");
-    // NcxPath keeps the last find of any book; only one inside this book counts.
+    const std::string root = unpacked.path() + "/";
     const BookBounds bounds(unpacked.path());
-    const std::string navigation =
-        bounds.contains(s.NcxPath) ? toUtf8(readNavigation(s.NcxPath, limits.maxFileBytes)) : std::string();
-    const std::vector<std::string> paths = contentPaths(navigation, s.NcxPath);
+    EpubPackage package;
+    const std::string container = root + "META-INF/container.xml";
+    if (const std::string opf = PackagePath(packageText(container, limits.maxFileBytes), root);
+        bounds.contains(opf))
+        package = ReadPackage(packageText(opf, limits.maxFileBytes), opf);
+    const std::vector<NavEntry> navigation = readNavigation(app, package, root, bounds, limits.maxFileBytes);
     canvas.writeText(20, 72, "小说加载30%...");
 
     Budget budget{limits.maxReadBytes, limits.maxTextBytes};
-    appendChunks(app, paths, bounds, limits, budget);
+    ChapterPlaces places;
+    appendChunks(app, readingOrder(package, navigation), navigation, bounds, limits, budget, places);
     if (budget.cut && s.BookNotice.empty())
         s.BookNotice = kTooLargeNotice;
-    s.ChapterTitles = chapterTitles(navigation);
+    listChapters(s, navigation, places);
     canvas.writeText(20, 112, "小说加载60%...");
 }
 
@@ -272,6 +402,7 @@ void ConvertEpub(App& app, const EpubLimits& limits) {
         // Out of memory: no half-converted book.
         s.TextChunks.clear();
         s.ChapterTitles.clear();
+        s.ChapterChunks.clear();
     }
 }
 

@@ -28,17 +28,23 @@ struct EpubLimits {
     std::size_t maxTextBytes = std::size_t{192} << 20;   // text kept in all
 };
 
-// Turns the EPUB book at BookPath into TextChunks and ChapterTitles: paints the
-// loading screen, unpacks the archive into a fresh directory in the run
-// directory, finds "toc.ncx" (FindNcx), and appends one chunk per content file
-// its navigation points name, in their order (a file named twice is read
-// twice): the file's text, converted when it is UTF-8, its markup stripped and
-// its CR LF runs squeezed (NormalizeLineBreaks), cut into chunks of at most
-// 1 MiB at line breaks (see AppendInPieces), as plain text is, so the layout
-// processes events between them. Files of 2,048 bytes or less, and files
-// holding one of EpubSkipWords, give no chunk. The navigation labels become
-// ChapterTitles. Paints "小说加载30%..." and "小说加载60%...", then deletes the
-// unpacked files, whichever way it ends.
+// Turns the EPUB book at BookPath into TextChunks, ChapterTitles and
+// ChapterChunks: paints the loading screen, unpacks the archive into a fresh
+// directory in the run directory and reads it as its readers expect.
+// "META-INF/container.xml" names the package document, whose spine gives the
+// content files in reading order, each once. The navigation is its "toc.ncx"
+// (the one the package names, else the one FindNcx finds, which sets NcxPath),
+// or, without one that lists chapters, the EPUB 3 navigation document; a book
+// without a package document takes the files its "toc.ncx" leads to, in its
+// order. Each file's text is ContentText (decoded as it says, see
+// ContentEncoding), cut into chunks of at most 1 MiB at line breaks (see
+// AppendInPieces), as plain text is, so the layout processes events between
+// them; a chapter that begins inside a file begins a chunk of its own. Files
+// of 2,048 bytes or less (covers, title pages), files holding one of
+// EpubSkipWords (markup included) and files without text give no chunk. The
+// navigation labels but those holding a skip word become ChapterTitles, each
+// with the chunk its chapter begins at. Paints "小说加载30%..." and
+// "小说加载60%...", then deletes the unpacked files, whichever way it ends.
 //
 // Entries of the archive that fail their check are left out. A damaged book,
 // or one that reaches a limit, sets BookNotice, which LoadBook shows once the
@@ -46,9 +52,9 @@ struct EpubLimits {
 //
 // Shows no message: a file that is not an archive, a missing navigation file
 // or unreadable content give fewer chunks or none, and LoadBook then reports
-// the failed load. Content paths that lead out of the unpacked book are not
-// read. Does nothing while a load runs (LoadInProgress), and is itself a
-// running load while it processes window events.
+// the failed load. Paths that lead out of the unpacked book are not read.
+// Does nothing while a load runs (LoadInProgress), and is itself a running
+// load while it processes window events.
 void ConvertEpub(App& app, const EpubLimits& limits = {});
 
 } // namespace tav

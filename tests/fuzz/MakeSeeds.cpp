@@ -133,5 +133,34 @@ int main(int argc, char** argv) {
     auto withoutNcx = book();
     withoutNcx.erase(withoutNcx.begin() + 2);
     write(epubSeeds / "without-toc.epub", BuildRawZip(withoutNcx));
+
+    // The package document's road: a spine, an EPUB 3 navigation document,
+    // and package files that declare entities or point outside the book.
+    const std::string container =
+        "<?xml version=\"1.0\"?><container><rootfiles><rootfile full-path=\"OEBPS/content.opf\" "
+        "media-type=\"application/oebps-package+xml\"/></rootfiles></container>";
+    const std::string opf =
+        "<?xml version=\"1.0\"?><package><manifest><item id=\"nav\" href=\"nav.xhtml\" properties=\"nav\"/>"
+        "<item id=\"c1\" href=\"Text/ch1.xhtml\"/><item id=\"c2\" href=\"Text/ch2.xhtml\"/></manifest>"
+        "<spine><itemref idref=\"c2\"/><itemref idref=\"c1\"/></spine></package>";
+    const std::string nav =
+        "<html xmlns:epub=\"http://www.idpf.org/2007/ops\"><body><nav epub:type=\"toc\"><ol>"
+        "<li><a href=\"Text/ch1.xhtml#a\">一</a></li><li><a href=\"Text/ch2.xhtml\">二</a></li>"
+        "</ol></nav></body></html>";
+    auto epub3 = book();
+    epub3[1].data = container;
+    epub3.erase(epub3.begin() + 2);
+    epub3.push_back({"OEBPS/content.opf", opf, true});
+    epub3.push_back({"OEBPS/nav.xhtml", nav, true});
+    write(epubSeeds / "epub3-nav.epub", BuildRawZip(epub3));
+
+    auto entities = epub3;
+    entities[entities.size() - 2].data =
+        "<?xml version=\"1.0\"?><!DOCTYPE package [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b "
+        "\"&a;&a;&a;&a;&a;&a;\">"
+        "<!ENTITY c \"&b;&b;&b;&b;&b;&b;\"><!ENTITY x SYSTEM \"file:///etc/passwd\">]>" +
+        opf.substr(opf.find("<package>")) + "&c;&x;";
+    entities.back().data = "<!DOCTYPE html SYSTEM \"http://127.0.0.1:9/x.dtd\">" + nav;
+    write(epubSeeds / "entities.epub", BuildRawZip(entities));
     return 0;
 }

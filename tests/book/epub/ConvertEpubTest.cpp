@@ -33,20 +33,15 @@ std::string repeat(const std::string& piece, int times) {
     return out;
 }
 
-// The program's text of a chunk or title: UTF-8, whatever the file held.
-std::string gbk(const std::string& utf8) {
-    return utf8;
-}
-
-// A content file of more than 2,048 bytes whose text, stripped and squeezed, is
-// exactly "\r\n" + heading + "\r\n" + line x 150 (CR LF line ends).
+// A content file of more than 2,048 bytes whose text is its heading and 150
+// paragraphs of line, one a line, joined by CR LF.
 std::string chapterXhtml(const std::string& heading, const std::string& line) {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<html xmlns=\"http://www.w3.org/1999/xhtml\">\r\n"
            "<head><title></title></head>\r\n<body>\r\n<h1>" +
            heading + "</h1>\r\n" + repeat("<p>" + line + "</p>\r\n", 150) + "</body>\r\n</html>\r\n";
 }
 std::string chapterText(const std::string& heading, const std::string& line) {
-    return gbk("\r\n" + heading + "\r\n" + repeat(line + "\r\n", 150));
+    return heading + repeat("\r\n" + line, 150);
 }
 
 const ArchiveWriter::Entry kMimetype{"mimetype", "application/epub+zip", {}, false, 0};
@@ -76,15 +71,17 @@ TEST_F(ConvertEpubTest, ConvertsContentFilesInNavigationOrder) {
         "<body>\r\n<h1 id=\"a\">第一章 开始</h1>\r\n\r\n\r\n<p>甲 &lt; 乙</p>\r\n"
         "<p>丙 < 丁\r\n戊 > 己</p>\r\n" +
         repeat("<p id=\"b\">山路弯弯。</p>\r\n", 150) + "</body>\r\n</html>\r\n";
-    const std::string ch1Text =
-        gbk("\r\n第一章\r\n第一章 开始\r\n甲 &lt; 乙\r\n丙  己\r\n" + repeat("山路弯弯。\r\n", 150));
+    // Two navigation points into the file: it is read once, and its text
+    // is cut where the second begins, so a jump lands there.
+    const std::string ch1a = "第一章 开始\r\n甲 < 乙\r\n丙 < 丁 戊 > 己";
+    const std::string ch1b = "山路弯弯。" + repeat("\r\n山路弯弯。", 149);
     const std::string ch2 = "<html><body>\n<h1>第二章 深入</h1>\n\n\n<p>雨落。</p>\n" +
                             repeat("<p>风起。</p>\n", 200) + "</body></html>\n";
-    const std::string ch2Text = gbk("\n第二章 深入\n\n\n雨落。\n" + repeat("风起。\n", 200) + "\n");
+    const std::string ch2Text = "第二章 深入\r\n雨落。" + repeat("\r\n风起。", 200);
     // A content file in GBK, as some books made for Chinese readers have.
     const std::string ch3 = Utf8ToGbkText("<html><body>\r\n<p>第三章</p>\r\n" +
                                           repeat("<p>风起。</p>\r\n", 200) + "</body></html>");
-    const std::string ch3Text = gbk("第三章\r\n" + repeat("风起。\r\n", 200));
+    const std::string ch3Text = "第三章" + repeat("\r\n风起。", 200);
     const std::string ncx = NcxText("边缘之书", {{Label("封面"), "Text/cover.xhtml"},
                                                  {Label("前言"), "Text/preface.xhtml"},
                                                  {Label("第一章  开始\r\n      上篇"), "Text/ch1.xhtml#a"},
@@ -108,14 +105,14 @@ TEST_F(ConvertEpubTest, ConvertsContentFilesInNavigationOrder) {
     ConvertEpub(app);
 
     AppState& s = app.state;
-    ASSERT_EQ(s.TextChunks.size(), 4u);
-    EXPECT_EQ(s.TextChunks[0], ch1Text);
-    EXPECT_EQ(s.TextChunks[1], ch1Text);
-    EXPECT_EQ(s.TextChunks[2], ch2Text); // LF-only text keeps its blank lines
-    EXPECT_EQ(s.TextChunks[3], ch3Text); // GBK text is taken as it is
-    const std::vector<std::string> titles{"边缘之书",    "封面",   "第一章  开始\r\n      上篇",
+    EXPECT_EQ(s.TextChunks, (std::vector<std::string>{ch1a, ch1b, ch2Text, ch3Text}));
+    // Trimmed; inside, the label's white space stays (the XML reader makes
+    // its CR LF one LF).
+    const std::vector<std::string> titles{"边缘之书",    "封面",   "第一章  开始\n      上篇",
                                           "第一章 下篇", "第零章", "第三章 归途"};
     EXPECT_EQ(s.ChapterTitles, titles);
+    // The book's title leads to its start, a dropped file to the text after it.
+    EXPECT_EQ(s.ChapterChunks, (std::vector<int>{0, 0, 0, 1, 3, 3}));
     EXPECT_EQ(s.NcxPath, run.path() + "/" + "边缘之书" + "/OEBPS/toc.ncx");
     EXPECT_FALSE(s.LoadInProgress);
 
@@ -123,8 +120,9 @@ TEST_F(ConvertEpubTest, ConvertsContentFilesInNavigationOrder) {
     EXPECT_EQ(namesSeenDuringConversion, (std::set<std::string>{"Ebook.ini", "边缘之书"}));
     EXPECT_EQ(runTree(), before);
     // Events are processed for every directory looked into (the book's root,
-    // META-INF, OEBPS) and after every content file.
-    EXPECT_EQ(host.pendingEventRuns(), 3 + 7);
+    // META-INF, OEBPS) and after every content file, each read once (and
+    // while a file still being read is waited for).
+    EXPECT_GE(host.pendingEventRuns(), 3 + 6);
 }
 
 TEST_F(ConvertEpubTest, PaintsTheLoadingScreenAndItsProgress) {
@@ -173,28 +171,61 @@ TEST_P(PandocBookTest, GivesOneChunkPerChapter) {
     app.state.BookPath = epub;
     ConvertEpub(app);
 
-    // The title page is too short to count; each chapter is one chunk.
+    // The title page is too short to count; each chapter is one chunk, and
+    // the book's text is the source's: every heading and paragraph, one a
+    // line, and nothing else (no file name, no style sheet).
     const AppState& s = app.state;
     ASSERT_EQ(s.TextChunks.size(), chapters.size());
-    for (std::size_t c = 0; c < chapters.size(); ++c) {
-        SCOPED_TRACE(c);
-        const std::string& chunk = s.TextChunks[c];
-        EXPECT_EQ(chunk.find('<'), std::string::npos);
-        std::size_t at = chunk.find(gbk(chapters[c].first));
-        EXPECT_NE(at, std::string::npos);
-        for (int i = 1; i <= 40 && at != std::string::npos; ++i) {
-            at = chunk.find(gbk(chapters[c].second + "第" + std::to_string(i) + "段。"), at);
-            EXPECT_NE(at, std::string::npos) << "paragraph " << i;
-        }
+    std::string source;
+    for (const auto& [heading, line] : chapters) {
+        source += (source.empty() ? "" : "\r\n") + heading;
+        for (int i = 1; i <= 40; ++i)
+            source += "\r\n" + line + "第" + std::to_string(i) + "段。";
     }
-    // The book title twice (the document and the title page), then the chapters.
-    const std::vector<std::string> titles{"山中小记", "山中小记", gbk(chapters[0].first),
-                                          gbk(chapters[1].first), gbk(chapters[2].first)};
+    std::string pages;
+    for (const std::string& chunk : s.TextChunks)
+        pages += (pages.empty() ? "" : "\r\n") + chunk;
+    EXPECT_EQ(pages, source);
+    // The book title twice (the document and the title page), then the
+    // chapters, each at its chunk.
+    const std::vector<std::string> titles{"山中小记", "山中小记", chapters[0].first, chapters[1].first,
+                                          chapters[2].first};
     EXPECT_EQ(s.ChapterTitles, titles);
+    EXPECT_EQ(s.ChapterChunks, (std::vector<int>{0, 0, 0, 1, 2}));
     EXPECT_EQ(runTree(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pandoc, PandocBookTest, ::testing::Values("epub2", "epub3"));
+
+// A book Python tools make with ebooklib: EPUB 3 with both navigations, its
+// navigation document first in the spine, references in the text.
+TEST_F(ConvertEpubTest, ConvertsAnEbooklibBook) {
+    if (std::system("/usr/bin/python3 -c 'import ebooklib' 2>/dev/null") != 0)
+        GTEST_SKIP() << "python3-ebooklib is not installed (scripts/install-deps.sh installs it)";
+    const std::string epub = bookPath("ebooklib.epub");
+    const std::string command =
+        std::string("/usr/bin/python3 ") + TAVRELO_EBOOKLIB_SCRIPT + " '" + NativePath(epub) + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    app.state.BookPath = epub;
+    ConvertEpub(app);
+
+    const std::vector<std::pair<std::string, std::string>> chapters{
+        {"第一章 入山", "山路弯弯 & 云雾缭绕 <行人稀少>"},
+        {"第二章 遇雨", "雨落山林，溪水渐涨，鸟雀无声。"},
+        {"第三章 归来", "天色放晴，炊烟升起，故人相迎。"},
+    };
+    std::vector<std::string> expected;
+    for (const auto& [heading, line] : chapters) {
+        std::string text = heading;
+        for (int i = 1; i <= 40; ++i)
+            text += "\r\n" + line + "第" + std::to_string(i) + "段。";
+        expected.push_back(text);
+    }
+    EXPECT_EQ(app.state.TextChunks, expected); // the short navigation document gives none
+    EXPECT_EQ(app.state.ChapterTitles, (std::vector<std::string>{"山中小记", chapters[0].first,
+                                                                 chapters[1].first, chapters[2].first}));
+    EXPECT_EQ(app.state.ChapterChunks, (std::vector<int>{0, 0, 1, 2}));
+}
 
 // A manual that a Debian package ships as EPUB 2 (live-manual-epub, version
 // 2:20151217.2 in Debian 12): 190 navigation points, 26 of them into pages of
@@ -209,20 +240,48 @@ TEST_F(ConvertEpubTest, ConvertsAnEpubADebianPackageShips) {
     ConvertEpub(app);
 
     const AppState& s = app.state;
-    ASSERT_EQ(s.TextChunks.size(), 164u);
     ASSERT_EQ(s.ChapterTitles.size(), 192u);
     EXPECT_EQ(s.ChapterTitles[0], "Live Systems Manual");
-    EXPECT_EQ(s.ChapterTitles[1], "Live Systems Project &lt;debian-live@lists.debian.org&gt;"); // not decoded
+    EXPECT_EQ(s.ChapterTitles[1], "Live Systems Project <debian-live@lists.debian.org>");
     EXPECT_EQ(s.ChapterTitles[2], "Table of Contents");
     EXPECT_EQ(s.ChapterTitles[6], "1. About this manual");
-    // index.xhtml, then about-manual.xhtml once per navigation point into it.
+    // Every file once, cut where a navigation point leads into it: the chunks
+    // of a chapter follow one another, none repeats.
     EXPECT_NE(s.TextChunks[0].find("Live Systems Manual"), std::string::npos);
-    for (std::size_t i = 1; i <= 7; ++i)
-        EXPECT_EQ(s.TextChunks[i], s.TextChunks[1]) << i;
-    EXPECT_NE(s.TextChunks[1].find("1.1 For the impatient"), std::string::npos);
-    EXPECT_NE(s.TextChunks[8], s.TextChunks[1]);
-    for (const std::string& chunk : s.TextChunks)
+    ASSERT_EQ(s.ChapterChunks.size(), s.ChapterTitles.size());
+    for (std::size_t i = 0; i + 1 < s.ChapterChunks.size(); ++i)
+        EXPECT_LE(s.ChapterChunks[i], s.ChapterChunks[i + 1]) << i;
+    const std::set<std::string> distinct(s.TextChunks.begin(), s.TextChunks.end());
+    EXPECT_EQ(distinct.size(), s.TextChunks.size());
+    // A chapter's chunk begins with its heading.
+    const int about = s.ChapterChunks[6];
+    ASSERT_GE(about, 0);
+    EXPECT_NE(s.TextChunks[static_cast<std::size_t>(about)].find("1. About this manual"), std::string::npos);
+    // No markup, no reference, and blank lines only where the book has them.
+    std::size_t lines = 0, blank = 0;
+    for (std::string chunk : s.TextChunks) {
+        // The title page escapes the address twice ("&amp;lt;"): its text is
+        // "&lt;", as every reader shows it.
+        if (const std::size_t at = chunk.find("&lt;debian-live@lists.debian.org&gt;");
+            at != std::string::npos)
+            chunk.erase(at, 4);
+        if (const std::size_t at = chunk.find("debian.org&gt;"); at != std::string::npos)
+            chunk.erase(at + 10, 4);
         EXPECT_EQ(chunk.find("<p"), std::string::npos);
+        EXPECT_EQ(chunk.find("</"), std::string::npos);
+        for (const char* reference : {"&lt;", "&gt;", "&amp;", "&quot;", "&#", "&nbsp;"})
+            EXPECT_EQ(chunk.find(reference), std::string::npos) << reference;
+        std::size_t from = 0;
+        while (true) {
+            const std::size_t end = chunk.find("\r\n", from);
+            ++lines;
+            blank += (end == std::string::npos ? chunk.size() : end) == from;
+            if (end == std::string::npos)
+                break;
+            from = end + 2;
+        }
+    }
+    EXPECT_LT(blank * 50, lines) << blank << " blank of " << lines; // under 2 %
     EXPECT_EQ(runTree(), before);
 }
 
@@ -493,26 +552,17 @@ TEST_F(ConvertEpubTest, ABookBeyondItsTextLimitsOpensWithWhatFits) {
     EXPECT_EQ(app.state.BookNotice, "");
 }
 
-TEST_F(ConvertEpubTest, AnUnclosedMarkupBeforeMegabytesOfTextKeepsTheText) {
+TEST_F(ConvertEpubTest, AnUnclosedMarkupBeforeMegabytesOfTextKeepsTheChapter) {
     // An unclosed "<" before megabytes of text, in a chapter and in the
-    // navigation file: the text stays, nothing is dropped.
+    // navigation file.
     const std::string flood(4 << 20, 'a');
     const std::string ch1 = chapterXhtml("第一章", "山路弯弯。") + "<" + flood;
     const std::string ncx = NcxText("书", {{Label("第一章"), "Text/ch1.xhtml"}}) + "<text>src=\"" + flood;
     app.state.BookPath = writeBook("flood.epub", {{"OEBPS/toc.ncx", ncx}, {"OEBPS/Text/ch1.xhtml", ch1}});
     ConvertEpub(app);
-    // In chunks of at most 1 MiB: the chapter up to its last line break, which
-    // the chunks' boundary stands for, then the flood, cut anywhere.
-    const std::vector<std::string>& chunks = app.state.TextChunks;
-    ASSERT_EQ(chunks.size(), 6u);
-    const std::string chapter = chapterText("第一章", "山路弯弯。");
-    EXPECT_EQ(chunks[0], chapter.substr(0, chapter.size() - 2));
-    std::string rest;
-    for (std::size_t i = 1; i < chunks.size(); ++i) {
-        EXPECT_LE(chunks[i].size(), 1u << 20);
-        rest += chunks[i];
-    }
-    EXPECT_EQ(rest, "<" + flood);
+    // The "<" opens a tag that never ends: a reader shows nothing of it; the
+    // chapter before it stands whole.
+    EXPECT_EQ(app.state.TextChunks, std::vector<std::string>{chapterText("第一章", "山路弯弯。")});
     EXPECT_EQ(app.state.ChapterTitles, (std::vector<std::string>{"书", "第一章"}));
 }
 

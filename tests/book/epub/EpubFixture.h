@@ -39,6 +39,40 @@ inline std::string NcxText(const std::string& docTitle, const std::vector<NavPoi
     return ncx + "</navMap>\r\n</ncx>\r\n";
 }
 
+// A package document: manifest items (id, href, media type, properties) and
+// the spine's item ids; toc names the NCX item, as EPUB 2 books do.
+struct ManifestItem {
+    std::string id;
+    std::string href;
+    std::string mediaType = "application/xhtml+xml";
+    std::string properties;
+};
+inline std::string OpfText(const std::vector<ManifestItem>& items, const std::vector<std::string>& spine,
+                           const std::string& toc = "") {
+    std::string opf =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<package xmlns=\"http://www.idpf.org/2007/opf\" "
+        "version=\"3.0\" unique-identifier=\"id\">\n<metadata/>\n<manifest>\n";
+    for (const ManifestItem& i : items)
+        opf += "<item id=\"" + i.id + "\" href=\"" + i.href + "\" media-type=\"" + i.mediaType + "\"" +
+               (i.properties.empty() ? "" : " properties=\"" + i.properties + "\"") + "/>\n";
+    opf += "</manifest>\n<spine" + (toc.empty() ? std::string() : " toc=\"" + toc + "\"") + ">\n";
+    for (const std::string& id : spine)
+        opf += "<itemref idref=\"" + id + "\"/>\n";
+    return opf + "</spine>\n</package>\n";
+}
+
+// An EPUB 3 navigation document whose toc lists points (label, href).
+inline std::string NavXhtml(const std::vector<NavPoint>& points) {
+    std::string nav =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" "
+        "xmlns:epub=\"http://www.idpf.org/2007/ops\">\n<head><title>目录</title></head>\n<body>\n"
+        "<nav epub:type=\"landmarks\"><ol><li><a href=\"cover.xhtml\">Cover</a></li></ol></nav>\n"
+        "<nav epub:type=\"toc\" id=\"toc\">\n<h1>Contents</h1>\n<ol>\n";
+    for (const NavPoint& p : points)
+        nav += "<li>\n  <a href=\"" + p.src + "\">" + p.label + "</a>\n</li>\n";
+    return nav + "</ol>\n</nav>\n</body>\n</html>\n";
+}
+
 // "<text>label</text>", the usual form of a label.
 inline std::string Label(const std::string& text) {
     return "<text>" + text + "</text>";
