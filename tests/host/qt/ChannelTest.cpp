@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace tav {
@@ -38,6 +39,15 @@ public:
     }
     ~RawClient() { ::close(m_fd); }
     bool connected() const { return m_connected; }
+    // What the server sent first, waiting up to 3 s for it, from a thread
+    // other than the server's.
+    std::string waitAnswer() {
+        const timeval wait{3, 0};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+        char buffer[16];
+        const ssize_t n = ::recv(m_fd, buffer, sizeof(buffer), 0);
+        return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+    }
     void send(const std::string& bytes) {
         ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     }
@@ -164,14 +174,68 @@ TEST_F(ChannelFixture, GarbageAndOversizedMessagesGetNoAnswer) {
 TEST_F(ChannelFixture, SilentClientsHoldNoOneUp) {
     ASSERT_TRUE(server.listen(path));
     std::vector<std::unique_ptr<RawClient>> silent;
-    for (int i = 0; i < 3 * ChannelServer::kMaxClients; ++i)
+    for (int i = 0; i < 3 * ChannelServer::kMaxSilentClients; ++i)
         silent.push_back(std::make_unique<RawClient>(path));
-    pumpUntil([&] { return server.clientsOpen() == ChannelServer::kMaxClients; });
-    EXPECT_EQ(server.clientsOpen(), ChannelServer::kMaxClients);
+    pumpUntil([&] { return server.clientsOpen() == ChannelServer::kMaxSilentClients; });
+    EXPECT_EQ(server.clientsOpen(), ChannelServer::kMaxSilentClients);
     EXPECT_EQ(send({RemoteCommand::NextPage, {}}), HandOver::Taken);
     ASSERT_EQ(heard.size(), 1u);
     // And the last of them is cut off when its time is up.
     EXPECT_EQ(silent.back()->answer(), "");
+}
+
+// Many commands at once, as from a key held down or a script on a loaded
+// machine: each client connects, is held up a moment by the scheduler, then
+// says its word. Every one is heard; none is taken for silent meanwhile.
+TEST_F(ChannelFixture, ABurstOfCommandsIsHeardInFull) {
+    ASSERT_TRUE(server.listen(path));
+    constexpr int kBurst = 200;
+    auto results = std::async(std::launch::async, [&] {
+        std::vector<std::future<bool>> sends;
+        for (int i = 0; i < kBurst; ++i)
+            sends.push_back(std::async(std::launch::async, [&] {
+                RawClient client(path);
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                client.send(std::string("next\0", 5));
+                return client.waitAnswer() == "ok\n";
+            }));
+        int taken = 0;
+        for (auto& send : sends)
+            taken += send.get();
+        return taken;
+    });
+    pumpUntil([&] { return results.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    EXPECT_EQ(results.get(), kBurst);
+    pumpUntil([&] { return heard.size() == static_cast<std::size_t>(kBurst); });
+    EXPECT_EQ(heard.size(), static_cast<std::size_t>(kBurst));
+}
+
+// Clients that send their message slowly (a byte every 0.3 s, well within
+// their time) are never pushed out by the ones that come after them, however
+// many, while silent ones are.
+TEST_F(ChannelFixture, SlowTalkersAreHeardAmongSilentOnes) {
+    ASSERT_TRUE(server.listen(path));
+    constexpr int kSlow = 20;
+    auto answers = std::async(std::launch::async, [&] {
+        std::vector<std::unique_ptr<RawClient>> slow, silent;
+        const std::string message("next\0", 5);
+        for (char byte : message) {
+            for (int i = 0; i < kSlow; ++i) {
+                if (slow.size() < static_cast<std::size_t>(kSlow))
+                    slow.push_back(std::make_unique<RawClient>(path));
+                slow[static_cast<std::size_t>(i)]->send(std::string(1, byte));
+                silent.push_back(std::make_unique<RawClient>(path));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        int ok = 0;
+        for (auto& client : slow)
+            ok += client->waitAnswer() == "ok\n";
+        return ok;
+    });
+    pumpUntil([&] { return answers.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    EXPECT_EQ(answers.get(), kSlow);
+    EXPECT_EQ(heard.size(), static_cast<std::size_t>(kSlow));
 }
 
 // A process of another user that reaches the socket is cut off unheard.
