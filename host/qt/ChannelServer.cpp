@@ -129,7 +129,9 @@ void ChannelServer::serve(QLocalSocket* client) {
     QTimer::singleShot(kClientDeadlineMs, client, [client] { cutOff(client); });
     client->setReadBufferSize(static_cast<qint64>(kMaxChannelMessage));
     auto message = std::make_shared<std::string>();
-    QObject::connect(client, &QLocalSocket::readyRead, client, [this, client, message] {
+    const auto read = [this, client, message] {
+        if (message->find('\0') != std::string::npos)
+            return; // heard already
         const QByteArray bytes = client->read(static_cast<qint64>(kMaxChannelMessage - message->size()));
         if (!bytes.isEmpty())
             m_heard[client].spoke = true;
@@ -155,7 +157,12 @@ void ChannelServer::serve(QLocalSocket* client) {
         m_requests.push_back(*request);
         if (!m_run.isActive())
             m_run.start();
-    });
+    };
+    QObject::connect(client, &QLocalSocket::readyRead, client, read);
+    // A client that waited in the queue may have said its piece there, to no
+    // one: what it sent is read now.
+    if (client->bytesAvailable() > 0)
+        QMetaObject::invokeMethod(client, read, Qt::QueuedConnection);
 }
 
 } // namespace tav
