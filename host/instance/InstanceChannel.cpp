@@ -1,11 +1,13 @@
 #include "host/instance/InstanceChannel.h"
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -60,16 +62,70 @@ bool waitFor(int fd, short events, Clock::time_point deadline) {
 
 } // namespace
 
+namespace {
+
+// Makes a directory for this user alone unless it is there; true when what is
+// there is private.
+bool madePrivate(const std::string& path) {
+    return (::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST) && privateDirectory(path);
+}
+
+// An absolute directory from the environment, without a trailing "/"; "" when
+// the variable is unset or relative.
+std::string absoluteFromEnvironment(const char* variable) {
+    const char* value = std::getenv(variable);
+    std::string path = value && value[0] == '/' ? value : "";
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+std::string cacheDirectory() {
+    if (std::string cache = absoluteFromEnvironment("XDG_CACHE_HOME"); !cache.empty())
+        return cache;
+    std::string home = absoluteFromEnvironment("HOME");
+    if (home.empty())
+        if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir && user->pw_dir[0] == '/')
+            home = user->pw_dir;
+    return home.empty() ? std::string() : home + "/.cache";
+}
+
+// This machine's name, as far as it is safe in a file name: a home shared
+// between machines holds one directory for each.
+std::string hostName() {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0)
+        return "host";
+    std::string safe;
+    for (const char* c = name; *c && safe.size() < 32; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c)) || *c == '.' || *c == '-' || *c == '_')
+            safe.push_back(*c);
+    return safe.empty() ? "host" : safe;
+}
+
+} // namespace
+
 std::string ChannelDirectory() {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && privateDirectory(runtime))
         return runtime;
     // Without a runtime directory (a session without systemd, su, cron): a
-    // directory of our own under /tmp, as other per-user servers do. One that
-    // someone else made, or opened to others, is not used.
-    const std::string fallback = "/tmp/tavrelo-" + std::to_string(::getuid());
-    if (::mkdir(fallback.c_str(), 0700) != 0 && errno != EEXIST)
+    // directory of our own in the temporary directory, as other per-user
+    // servers do. One that someone else made, or opened to others, is not used.
+    std::string temporary = absoluteFromEnvironment("TMPDIR");
+    if (temporary.empty())
+        temporary = "/tmp";
+    if (const std::string fallback = temporary + "/tavrelo-" + std::to_string(::getuid());
+        madePrivate(fallback))
+        return fallback;
+    // Someone else took that name: a directory in this user's own cache, where
+    // no one else can make anything.
+    const std::string cache = cacheDirectory();
+    if (cache.empty())
         return {};
-    return privateDirectory(fallback) ? fallback : std::string();
+    ::mkdir(cache.c_str(), 0700);
+    ::mkdir((cache + "/Tavrelo").c_str(), 0700);
+    const std::string own = cache + "/Tavrelo/run-" + hostName();
+    return madePrivate(own) ? own : std::string();
 }
 
 std::string ChannelPath(const std::string& guardName) {

@@ -13,10 +13,12 @@ namespace tav {
 // for what later starts of the program hand it: a command (--boss, --next, ...)
 // or a book to open. One short message per connection, answered "ok".
 
-// The directory of the socket: $XDG_RUNTIME_DIR when it is an absolute path to
-// a directory of this user's that no one else may enter; otherwise
-// /tmp/tavrelo-<uid>, made for this user alone and checked the same way.
-// "" when neither is safe.
+// The directory of the socket and of the instance guard's lock: $XDG_RUNTIME_DIR
+// when it is an absolute path to a directory of this user's that no one else
+// may enter; otherwise ${TMPDIR:-/tmp}/tavrelo-<uid>, made for this user alone
+// and checked the same way; when another user made that one, a directory in
+// this user's cache ($XDG_CACHE_HOME or ~/.cache, "Tavrelo/run-<host>").
+// "" when none is safe.
 std::string ChannelDirectory();
 
 // The socket's path for a guard name as InstanceGuard::socketName gives it

@@ -1,11 +1,14 @@
 // The channel between a running reader and later starts: the message format,
 // the client, and the server's manners with clients that are not honest.
 #include "host/instance/InstanceChannel.h"
+#include "host/instance/InstanceGuard.h"
 #include "host/qt/ChannelServer.h"
 #include "tests/support/TempDir.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <csignal>
+#include <cstddef>
 #include <future>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -271,14 +274,40 @@ TEST_F(ChannelFixture, AnotherUserIsNotHeard) {
     EXPECT_TRUE(heard.empty());
 }
 
-TEST(ChannelDirectory, OnlyAPrivateRuntimeDirectoryIsUsed) {
-    test::TempDir runtime;
-    const char* saved = std::getenv("XDG_RUNTIME_DIR");
-    const std::string previous = saved ? saved : "";
-    const std::string fallback = "/tmp/tavrelo-" + std::to_string(::getuid());
+// Sets an environment variable (nullptr: unsets it) for the life of the object.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : m_name(name) {
+        const char* old = std::getenv(name);
+        m_had = old != nullptr;
+        m_old = old ? old : "";
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnvironment() {
+        if (m_had)
+            ::setenv(m_name, m_old.c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* m_name;
+    bool m_had = false;
+    std::string m_old;
+};
+
+TEST(ChannelDirectory, OnlyAPrivateDirectoryIsUsed) {
+    test::TempDir runtime, temporary;
+    ScopedEnvironment tmp("TMPDIR", temporary.path().c_str());
+    const std::string fallback = temporary.path() + "/tavrelo-" + std::to_string(::getuid());
 
     ::chmod(runtime.path().c_str(), 0700);
-    ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    ScopedEnvironment xdg("XDG_RUNTIME_DIR", runtime.path().c_str());
     EXPECT_EQ(ChannelDirectory(), runtime.path());
     EXPECT_EQ(ChannelPath("myappname_Tavrelo-1000"), runtime.path() + "/myappname_Tavrelo-1000");
     ::chmod(runtime.path().c_str(), 0755); // others may enter it
@@ -291,9 +320,65 @@ TEST(ChannelDirectory, OnlyAPrivateRuntimeDirectoryIsUsed) {
     ASSERT_EQ(::lstat(fallback.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_EQ(ChannelPath(std::string(200, 'n')), ""); // too long for a socket address
+}
 
-    if (saved)
-        ::setenv("XDG_RUNTIME_DIR", previous.c_str(), 1);
+// Another user on the machine makes the temporary directory's name ours
+// would have, and binds the abstract socket name readers once locked on.
+// Neither stops this user's reader: its guard and channel live in its cache,
+// and a second reader of its own still finds the first.
+TEST(ChannelDirectory, AnotherUserTakesNeitherTheGuardNorTheChannel) {
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root to run a process as another user";
+    test::TempDir dir;
+    ::chmod(dir.path().c_str(), 0711);
+    const std::string temporary = dir.file("tmp");
+    ::mkdir(temporary.c_str(), 01777);
+    ::chmod(temporary.c_str(), 01777);
+    ScopedEnvironment tmp("TMPDIR", temporary.c_str());
+    ScopedEnvironment xdg("XDG_RUNTIME_DIR", nullptr);
+    ScopedEnvironment cache("XDG_CACHE_HOME", dir.file("cache").c_str());
+    const std::string name = "tavrelo-test-squatted-" + std::to_string(::getpid());
+    const std::string guardName = InstanceGuard::socketNameHere(name);
+
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t squatter = ::fork();
+    if (squatter == 0) { // raw calls only: no Qt in the forked copy
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        ::mkdir((temporary + "/tavrelo-0").c_str(), 0777);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        guardName.copy(address.sun_path + 1, sizeof(address.sun_path) - 2);
+        const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + guardName.size());
+        if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 || ::listen(fd, 4) != 0)
+            ::_exit(4);
+        (void)!::write(ready[1], "r", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+
+    const std::string own = ChannelDirectory();
+    EXPECT_EQ(own.rfind(dir.file("cache") + "/Tavrelo/run-", 0), 0u) << own;
+    InstanceGuard first, second;
+    EXPECT_FALSE(first.otherHolds(name));
+    EXPECT_TRUE(second.otherHolds(name));
+    std::vector<ChannelRequest> heard;
+    ChannelServer server([&](const ChannelRequest& r) { heard.push_back(r); });
+    ASSERT_TRUE(server.listen(ChannelPath(guardName)));
+    auto sent = std::async(std::launch::async, [&] {
+        return SendToRunningReader(ChannelPath(guardName), {RemoteCommand::NextPage, {}}, 3000);
+    });
+    pumpUntil([&] { return !heard.empty(); });
+    EXPECT_EQ(sent.get(), HandOver::Taken);
+
+    ::kill(squatter, SIGKILL);
+    ::waitpid(squatter, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
 }
 
 } // namespace tav
