@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <memory>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
@@ -14,15 +15,20 @@ ChannelServer::ChannelServer(Handler handler) : m_handler(std::move(handler)) {
     m_clock.start();
     m_again.setSingleShot(true);
     QObject::connect(&m_again, &QTimer::timeout, this, [this] { takeConnections(); });
-    // One request per turn of the event loop: under a burst, the clients
-    // waiting between them get their answers in time.
-    m_run.setInterval(0);
+    // The answers come first: while clients are waiting to be heard (held,
+    // or queued for a place), the requests wait, up to kDeferMs; then one
+    // request per turn of the event loop.
     QObject::connect(&m_run, &QTimer::timeout, this, [this] {
         if (m_requests.empty()) {
             m_run.stop();
             return;
         }
-        const ChannelRequest request = std::move(m_requests.front());
+        if (clientsWaiting() && m_clock.elapsed() - m_requests.front().first < kDeferMs) {
+            m_run.start(kDeferStepMs);
+            return;
+        }
+        m_run.start(0);
+        const ChannelRequest request = std::move(m_requests.front().second);
         m_requests.pop_front();
         m_handler(request);
     });
@@ -77,6 +83,19 @@ QLocalSocket* ChannelServer::oldestSilent() const {
 int ChannelServer::silentCount() const {
     return static_cast<int>(
         std::count_if(m_clients.begin(), m_clients.end(), [this](QLocalSocket* c) { return !spoke(c); }));
+}
+
+bool ChannelServer::clientsWaiting() const {
+    if (m_server.hasPendingConnections())
+        return true;
+    // Held clients that are talking, or may be about to; not the silent ones
+    // a flood leaves behind.
+    for (const auto& [client, heard] : m_heard)
+        if (!heard.answered && (heard.spoke || m_clock.elapsed() - heard.since < kSilenceMs))
+            return true;
+    // Connections the kernel holds for the server to accept.
+    pollfd listening{static_cast<int>(m_server.socketDescriptor()), POLLIN, 0};
+    return listening.fd >= 0 && ::poll(&listening, 1, 0) > 0 && (listening.revents & POLLIN);
 }
 
 bool ChannelServer::pushOutSilent() {
@@ -154,9 +173,10 @@ void ChannelServer::serve(QLocalSocket* client) {
         client->disconnectFromServer();
         // Carried out from the event loop: an action may open a dialog, which
         // must not run inside this connection's handler.
-        m_requests.push_back(*request);
+        m_heard[client].answered = true;
+        m_requests.emplace_back(m_clock.elapsed(), *request);
         if (!m_run.isActive())
-            m_run.start();
+            m_run.start(0);
     };
     QObject::connect(client, &QLocalSocket::readyRead, client, read);
     // A client that waited in the queue may have said its piece there, to no

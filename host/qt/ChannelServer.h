@@ -36,6 +36,9 @@ public:
     static constexpr int kMaxClients = 64;
     static constexpr int kMaxSilentClients = 8;
     static constexpr int kSilenceMs = 500;
+    // How long the requests may wait for the clients still to be heard.
+    static constexpr int kDeferMs = 1000;
+    static constexpr int kDeferStepMs = 5;
 
     explicit ChannelServer(Handler handler);
     ~ChannelServer() override { close(); }
@@ -57,6 +60,9 @@ private:
     // The oldest client that has said nothing for kSilenceMs, or null.
     QLocalSocket* oldestSilent() const;
     int silentCount() const;
+    // Whether clients are held that are talking (or connected less than
+    // kSilenceMs ago) and have no answer yet, or wait to be taken.
+    bool clientsWaiting() const;
     // Cuts off the oldest silent client; false when none may go yet (and
     // takeConnections runs again when one may).
     bool pushOutSilent();
@@ -69,12 +75,14 @@ private:
     struct Heard {
         qint64 since = 0; // when it was taken, on m_clock
         bool spoke = false;
+        bool answered = false;
     };
     std::unordered_map<QLocalSocket*, Heard> m_heard;
     QElapsedTimer m_clock;
     QTimer m_again;
-    // Requests answered and not yet carried out, in their order.
-    std::deque<ChannelRequest> m_requests;
+    // Requests answered and not yet carried out, in their order, with when
+    // they were answered (on m_clock).
+    std::deque<std::pair<qint64, ChannelRequest>> m_requests;
     QTimer m_run;
     QLocalServer m_server;
 };

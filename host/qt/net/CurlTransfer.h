@@ -63,8 +63,8 @@ public:
     // rangeFrom on when it is above 0 (what comes is the caller's to judge:
     // a server may send the whole resource). stop is asked as the transfer
     // goes; true ends it. False when the transfer cannot start.
-    bool start(const std::string& url, const TransferLimits& limits, std::int64_t rangeFrom, HeadersSeen headers,
-               BodyBytes body, std::function<bool()> stop = {});
+    bool start(const std::string& url, const TransferLimits& limits, std::int64_t rangeFrom,
+               HeadersSeen headers, BodyBytes body, std::function<bool()> stop = {});
     // Moves the transfer on, waiting at most waitMs for the network; Running
     // until it has ended, then how.
     TransferEnd step(int waitMs);

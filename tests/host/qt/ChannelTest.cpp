@@ -83,11 +83,15 @@ struct ChannelFixture : ::testing::Test {
 
     // Sends as "tavrelo --next" does, from another thread, while this one serves.
     HandOver send(const ChannelRequest& request) {
+        const std::size_t before = heard.size();
         auto result =
             std::async(std::launch::async, [&] { return SendToRunningReader(path, request, 3000); });
         pumpUntil([&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
         const HandOver h = result.get();
-        QCoreApplication::processEvents(); // the request is handed on from the event loop
+        // The request is handed on from the event loop, after the clients
+        // still to be heard.
+        if (h == HandOver::Taken)
+            pumpUntil([&] { return heard.size() > before; });
         return h;
     }
 };
@@ -238,6 +242,7 @@ TEST_F(ChannelFixture, SlowTalkersAreHeardAmongSilentOnes) {
     });
     pumpUntil([&] { return answers.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
     EXPECT_EQ(answers.get(), kSlow);
+    pumpUntil([&] { return heard.size() == static_cast<std::size_t>(kSlow); });
     EXPECT_EQ(heard.size(), static_cast<std::size_t>(kSlow));
 }
 
