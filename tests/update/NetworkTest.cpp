@@ -56,6 +56,7 @@ TEST_F(NetworkFixture, TheVersionRequestGivesTheBytesOrNothing) {
         {"bare line feeds", "/barelf/update.txt", "Ver 7.1"},
         {"a length said twice", "/doublelength/update.txt", "Ver 7.1"},
         {"a redirect loop ends", "/loop/update.txt", ""},
+        {"a redirect to a file is not followed", "/tofile/update.txt", ""},
         {"a compressed bomb is not unpacked", "/gzip/update.txt", ""},
         {"a chunk size beyond 64 bits", "/badchunk/update.txt", ""},
         {"a redirect of a redirect", "/redirect/redirect/update.txt", "Ver 7.1"},

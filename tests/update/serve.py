@@ -19,6 +19,7 @@ own http.server does not. Leading path segments make it misbehave:
   /barelf/...   ends the status and header lines with a bare line feed
   /doublelength/... says the Content-Length twice in one header ("7, 7")
   /loop/...     redirects to itself, for ever
+  /tofile/...   redirects to file:///etc/passwd
   /gzip/...     sends 100 MB of zeros gzipped (about 100 KB), unasked
   /badchunk/... sends a chunk size that overflows 64 bits
 
@@ -35,7 +36,7 @@ import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 MODES = {"stall", "endless", "slow", "cut", "norange", "hugeheader", "manyheaders", "big", "redirect", "chunked",
-         "continue", "barelf", "doublelength", "loop", "gzip", "badchunk"}
+         "continue", "barelf", "doublelength", "loop", "tofile", "gzip", "badchunk"}
 BOMB = []
 
 
@@ -79,9 +80,9 @@ class Handler(BaseHTTPRequestHandler):
                         n += 1
             except OSError:
                 return
-        if "loop" in modes:
+        if "loop" in modes or "tofile" in modes:
             self.send_response(302)
-            self.send_header("Location", self.path)
+            self.send_header("Location", self.path if "loop" in modes else "file:///etc/passwd")
             self.send_header("Content-Length", "0")
             self.end_headers()
             return
