@@ -1,5 +1,6 @@
 #include "host/qt/HttpGet.h"
 #include "host/qt/updater/Download.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/update/TestServer.h"
 
 #include <QElapsedTimer>
@@ -70,44 +71,17 @@ TEST_F(NetworkFixture, TheVersionRequestGivesTheBytesOrNothing) {
     EXPECT_EQ(HttpGet("http://127.0.0.1:1/update.txt", 3000, 4096), ""); // nobody listens
 }
 
-// Sets an environment variable (nullptr: unsets it) for the life of the object.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : m_name(name) {
-        const char* old = std::getenv(name);
-        m_had = old != nullptr;
-        m_old = old ? old : "";
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnvironment() {
-        if (m_had)
-            ::setenv(m_name, m_old.c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const char* m_name;
-    bool m_had = false;
-    std::string m_old;
-};
-
 // The user's proxy settings hold: a host the machine cannot reach is reached
 // through the proxy (the test server stands in for it), unless no_proxy names it.
 TEST_F(NetworkFixture, TheProxyOfTheEnvironmentIsUsed) {
     server.root.write("update.txt", "Ver 7.1");
     const std::string url = "http://tavrelo-update.invalid/update.txt";
-    ScopedEnvironment proxy("http_proxy", server.base().c_str());
+    test::ScopedEnv proxy("http_proxy", server.base().c_str());
     {
-        ScopedEnvironment direct("no_proxy", nullptr);
+        test::ScopedEnv direct("no_proxy", nullptr);
         EXPECT_EQ(HttpGet(url, 3000, 4096), "Ver 7.1");
     }
-    ScopedEnvironment direct("no_proxy", "tavrelo-update.invalid");
+    test::ScopedEnv direct("no_proxy", "tavrelo-update.invalid");
     EXPECT_EQ(HttpGet(url, 3000, 4096), "");
 }
 

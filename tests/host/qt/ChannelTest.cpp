@@ -3,6 +3,7 @@
 #include "host/instance/InstanceChannel.h"
 #include "host/instance/InstanceGuard.h"
 #include "host/qt/ChannelServer.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
 #include <QCoreApplication>
@@ -279,40 +280,13 @@ TEST_F(ChannelFixture, AnotherUserIsNotHeard) {
     EXPECT_TRUE(heard.empty());
 }
 
-// Sets an environment variable (nullptr: unsets it) for the life of the object.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : m_name(name) {
-        const char* old = std::getenv(name);
-        m_had = old != nullptr;
-        m_old = old ? old : "";
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnvironment() {
-        if (m_had)
-            ::setenv(m_name, m_old.c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const char* m_name;
-    bool m_had = false;
-    std::string m_old;
-};
-
 TEST(ChannelDirectory, OnlyAPrivateDirectoryIsUsed) {
     test::TempDir runtime, temporary;
-    ScopedEnvironment tmp("TMPDIR", temporary.path().c_str());
+    test::ScopedEnv tmp("TMPDIR", temporary.path().c_str());
     const std::string fallback = temporary.path() + "/tavrelo-" + std::to_string(::getuid());
 
     ::chmod(runtime.path().c_str(), 0700);
-    ScopedEnvironment xdg("XDG_RUNTIME_DIR", runtime.path().c_str());
+    test::ScopedEnv xdg("XDG_RUNTIME_DIR", runtime.path().c_str());
     EXPECT_EQ(ChannelDirectory(), runtime.path());
     EXPECT_EQ(ChannelPath("myappname_Tavrelo-1000"), runtime.path() + "/myappname_Tavrelo-1000");
     ::chmod(runtime.path().c_str(), 0755); // others may enter it
@@ -339,9 +313,9 @@ TEST(ChannelDirectory, AnotherUserTakesNeitherTheGuardNorTheChannel) {
     const std::string temporary = dir.file("tmp");
     ::mkdir(temporary.c_str(), 01777);
     ::chmod(temporary.c_str(), 01777);
-    ScopedEnvironment tmp("TMPDIR", temporary.c_str());
-    ScopedEnvironment xdg("XDG_RUNTIME_DIR", nullptr);
-    ScopedEnvironment cache("XDG_CACHE_HOME", dir.file("cache").c_str());
+    test::ScopedEnv tmp("TMPDIR", temporary.c_str());
+    test::ScopedEnv xdg("XDG_RUNTIME_DIR", nullptr);
+    test::ScopedEnv cache("XDG_CACHE_HOME", dir.file("cache").c_str());
     const std::string name = "tavrelo-test-squatted-" + std::to_string(::getpid());
     const std::string guardName = InstanceGuard::socketNameHere(name);
 
