@@ -13,6 +13,7 @@
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace tav {
 
@@ -105,37 +106,65 @@ std::string hostName() {
 
 } // namespace
 
-std::string ChannelDirectory() {
+std::vector<std::string> ChannelDirectories() {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && privateDirectory(runtime))
-        return runtime;
+        return {runtime};
     // Without a runtime directory (a session without systemd, su, cron): a
     // directory of our own in the temporary directory, as other per-user
     // servers do. One that someone else made, or opened to others, is not used.
+    std::vector<std::string> directories;
     std::string temporary = absoluteFromEnvironment("TMPDIR");
     if (temporary.empty())
         temporary = "/tmp";
     if (const std::string fallback = temporary + "/tavrelo-" + std::to_string(::getuid());
         madePrivate(fallback))
-        return fallback;
-    // Someone else took that name: a directory in this user's own cache, where
-    // no one else can make anything.
-    const std::string cache = cacheDirectory();
-    if (cache.empty())
-        return {};
-    ::mkdir(cache.c_str(), 0700);
-    ::mkdir((cache + "/Tavrelo").c_str(), 0700);
-    const std::string own = cache + "/Tavrelo/run-" + hostName();
-    return madePrivate(own) ? own : std::string();
+        directories.push_back(fallback);
+    // And one in this user's own cache, where no one else can make anything:
+    // the channel's when someone else took the temporary one, the guard's always.
+    if (const std::string cache = cacheDirectory(); !cache.empty()) {
+        ::mkdir(cache.c_str(), 0700);
+        ::mkdir((cache + "/Tavrelo").c_str(), 0700);
+        if (const std::string own = cache + "/Tavrelo/run-" + hostName(); madePrivate(own))
+            directories.push_back(own);
+    }
+    return directories;
 }
+
+std::string ChannelDirectory() {
+    const std::vector<std::string> directories = ChannelDirectories();
+    return directories.empty() ? std::string() : directories.front();
+}
+
+std::string GuardDirectory() {
+    const std::vector<std::string> directories = ChannelDirectories();
+    return directories.empty() ? std::string() : directories.back();
+}
+
+namespace {
+
+// The socket's path in a directory; "" when it would not fit a socket address.
+std::string socketPathIn(const std::string& directory, const std::string& guardName) {
+    std::string path = directory + "/" + guardName;
+    return path.size() < sizeof(sockaddr_un::sun_path) ? path : std::string();
+}
+
+} // namespace
 
 std::string ChannelPath(const std::string& guardName) {
     const std::string directory = ChannelDirectory();
-    if (directory.empty())
-        return {};
-    std::string path = directory + "/" + guardName;
-    if (path.size() >= sizeof(sockaddr_un::sun_path))
-        return {};
-    return path;
+    return directory.empty() ? std::string() : socketPathIn(directory, guardName);
+}
+
+HandOver SendToRunningReaderOf(const std::string& guardName, const ChannelRequest& request, int timeoutMs) {
+    // The reader listens in the first of the directories that was its when
+    // it started: one made by someone else then may be gone, and ours, now.
+    HandOver result = HandOver::NoReader;
+    for (const std::string& directory : ChannelDirectories()) {
+        result = SendToRunningReader(socketPathIn(directory, guardName), request, timeoutMs);
+        if (result != HandOver::NoReader)
+            return result;
+    }
+    return result;
 }
 
 std::string EncodeChannelRequest(const ChannelRequest& request) {

@@ -58,7 +58,7 @@ bool InstanceGuard::otherHolds(const std::string& name) {
         return false;
     // Where only this user can make a file: a lock there is no one else's to
     // take (any user may bind an abstract socket name first).
-    const std::string directory = ChannelDirectory();
+    const std::string directory = GuardDirectory();
     if (directory.empty())
         return false; // no guard to be had; let this reader run
     const std::string path = directory + "/" + socketNameHere(name) + ".lock";

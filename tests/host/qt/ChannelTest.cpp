@@ -348,16 +348,28 @@ TEST(ChannelDirectory, AnotherUserTakesNeitherTheGuardNorTheChannel) {
     std::vector<ChannelRequest> heard;
     ChannelServer server([&](const ChannelRequest& r) { heard.push_back(r); });
     ASSERT_TRUE(server.listen(ChannelPath(guardName)));
-    auto sent = std::async(std::launch::async, [&] {
-        return SendToRunningReader(ChannelPath(guardName), {RemoteCommand::NextPage, {}}, 3000);
-    });
-    pumpUntil([&] { return !heard.empty(); });
-    EXPECT_EQ(sent.get(), HandOver::Taken);
+    const auto sendNext = [&] {
+        const std::size_t before = heard.size();
+        auto sent = std::async(std::launch::async, [&] {
+            return SendToRunningReaderOf(guardName, {RemoteCommand::NextPage, {}}, 3000);
+        });
+        pumpUntil([&] { return heard.size() > before; });
+        return sent.get();
+    };
+    EXPECT_EQ(sendNext(), HandOver::Taken);
 
+    // The other user takes its directory away again: the temporary name is
+    // free for ours now, but the reader that started meanwhile is still
+    // found, and still the only one.
     ::kill(squatter, SIGKILL);
     ::waitpid(squatter, nullptr, 0);
     ::close(ready[0]);
     ::close(ready[1]);
+    ASSERT_EQ(::rmdir((temporary + "/tavrelo-0").c_str()), 0);
+    EXPECT_EQ(sendNext(), HandOver::Taken);
+    EXPECT_EQ(ChannelDirectory(), temporary + "/tavrelo-0");
+    InstanceGuard third;
+    EXPECT_TRUE(third.otherHolds(name));
 }
 
 } // namespace tav
