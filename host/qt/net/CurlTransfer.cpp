@@ -247,11 +247,4 @@ TransferEnd CurlTransfer::step(int waitMs) {
     return m_end;
 }
 
-void CurlTransfer::abort() {
-    if (m_end != TransferEnd::Running)
-        return;
-    m_curl.reset();
-    m_end = TransferEnd::Stopped;
-}
-
 } // namespace tav

@@ -36,12 +36,13 @@ enum class TransferEnd {
     Complete, // the whole answer arrived
     TooLarge, // announced or grown beyond a byte limit
     TimedOut, // a time limit passed
-    Stopped,  // the caller said so (a callback's false, stop(), abort())
+    Stopped,  // the caller said so (a callback's false, stop())
     Failed,   // no connection, a broken answer, too many redirects, a protocol not allowed
 };
 
 // One GET over libcurl, moved on by step() from the caller's loop, so no
-// thread waits and the window keeps being served. Proxies come from the
+// thread waits and the window keeps being served; destroying it ends the
+// transfer. Proxies come from the
 // environment as libcurl reads them (http_proxy, https_proxy, no_proxy). No
 // content encoding is asked for, so a body arrives as sent and is counted as
 // such (a compressed bomb stays small).
@@ -68,7 +69,6 @@ public:
     // Moves the transfer on, waiting at most waitMs for the network; Running
     // until it has ended, then how.
     TransferEnd step(int waitMs);
-    void abort();
     TransferEnd end() const { return m_end; }
 
 private:
