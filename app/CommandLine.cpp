@@ -134,8 +134,8 @@ std::optional<int> RunCommandLine(const std::vector<std::string>& arguments, std
     case CommandLine::Action::Remote:
         break;
     }
-    const std::string path = ChannelPath(InstanceGuard::socketNameHere(kInstanceName));
-    switch (SendToRunningReader(path, ChannelRequest{line.command, {}}, kAnswerTimeoutMs)) {
+    const std::string guardName = InstanceGuard::socketNameHere(kInstanceName);
+    switch (SendToRunningReaderOf(guardName, ChannelRequest{line.command, {}}, kAnswerTimeoutMs)) {
     case HandOver::Taken:
         return 0;
     case HandOver::NoReader:

@@ -14,6 +14,8 @@ packages=(
   libxcb-xtest0-dev libxcb-damage0-dev
   # the key names offered to a Wayland desktop's global shortcuts (QtDBus comes with qt6-base-dev)
   libxkbcommon-dev
+  # HTTP(S) for the update check and the updater's download
+  libcurl4-openssl-dev
   libgtest-dev libgmock-dev
   # fonts: a CJK serif and sans, Latin faces for "Arial", emoji in colour
   fonts-noto-cjk fonts-wqy-microhei fonts-liberation fonts-dejavu-core fonts-noto-color-emoji

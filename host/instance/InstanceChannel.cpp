@@ -1,16 +1,19 @@
 #include "host/instance/InstanceChannel.h"
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace tav {
 
@@ -60,26 +63,108 @@ bool waitFor(int fd, short events, Clock::time_point deadline) {
 
 } // namespace
 
-std::string ChannelDirectory() {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && privateDirectory(runtime))
-        return runtime;
-    // Without a runtime directory (a session without systemd, su, cron): a
-    // directory of our own under /tmp, as other per-user servers do. One that
-    // someone else made, or opened to others, is not used.
-    const std::string fallback = "/tmp/tavrelo-" + std::to_string(::getuid());
-    if (::mkdir(fallback.c_str(), 0700) != 0 && errno != EEXIST)
-        return {};
-    return privateDirectory(fallback) ? fallback : std::string();
+namespace {
+
+// Makes a directory for this user alone unless it is there; true when what is
+// there is private.
+bool madePrivate(const std::string& path) {
+    return (::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST) && privateDirectory(path);
 }
+
+// An absolute directory from the environment, without a trailing "/"; "" when
+// the variable is unset or relative.
+std::string absoluteFromEnvironment(const char* variable) {
+    const char* value = std::getenv(variable);
+    std::string path = value && value[0] == '/' ? value : "";
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+std::string cacheDirectory() {
+    if (std::string cache = absoluteFromEnvironment("XDG_CACHE_HOME"); !cache.empty())
+        return cache;
+    std::string home = absoluteFromEnvironment("HOME");
+    if (home.empty())
+        if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir && user->pw_dir[0] == '/')
+            home = user->pw_dir;
+    return home.empty() ? std::string() : home + "/.cache";
+}
+
+// This machine's name, as far as it is safe in a file name: a home shared
+// between machines holds one directory for each.
+std::string hostName() {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0)
+        return "host";
+    std::string safe;
+    for (const char* c = name; *c && safe.size() < 32; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c)) || *c == '.' || *c == '-' || *c == '_')
+            safe.push_back(*c);
+    return safe.empty() ? "host" : safe;
+}
+
+} // namespace
+
+std::vector<std::string> ChannelDirectories() {
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && privateDirectory(runtime))
+        return {runtime};
+    // Without a runtime directory (a session without systemd, su, cron): a
+    // directory of our own in the temporary directory, as other per-user
+    // servers do. One that someone else made, or opened to others, is not used.
+    std::vector<std::string> directories;
+    std::string temporary = absoluteFromEnvironment("TMPDIR");
+    if (temporary.empty())
+        temporary = "/tmp";
+    if (const std::string fallback = temporary + "/tavrelo-" + std::to_string(::getuid());
+        madePrivate(fallback))
+        directories.push_back(fallback);
+    // And one in this user's own cache, where no one else can make anything:
+    // the channel's when someone else took the temporary one, the guard's always.
+    if (const std::string cache = cacheDirectory(); !cache.empty()) {
+        ::mkdir(cache.c_str(), 0700);
+        ::mkdir((cache + "/Tavrelo").c_str(), 0700);
+        if (const std::string own = cache + "/Tavrelo/run-" + hostName(); madePrivate(own))
+            directories.push_back(own);
+    }
+    return directories;
+}
+
+std::string ChannelDirectory() {
+    const std::vector<std::string> directories = ChannelDirectories();
+    return directories.empty() ? std::string() : directories.front();
+}
+
+std::string GuardDirectory() {
+    const std::vector<std::string> directories = ChannelDirectories();
+    return directories.empty() ? std::string() : directories.back();
+}
+
+namespace {
+
+// The socket's path in a directory; "" when it would not fit a socket address.
+std::string socketPathIn(const std::string& directory, const std::string& guardName) {
+    std::string path = directory + "/" + guardName;
+    return path.size() < sizeof(sockaddr_un::sun_path) ? path : std::string();
+}
+
+} // namespace
 
 std::string ChannelPath(const std::string& guardName) {
     const std::string directory = ChannelDirectory();
-    if (directory.empty())
-        return {};
-    std::string path = directory + "/" + guardName;
-    if (path.size() >= sizeof(sockaddr_un::sun_path))
-        return {};
-    return path;
+    return directory.empty() ? std::string() : socketPathIn(directory, guardName);
+}
+
+HandOver SendToRunningReaderOf(const std::string& guardName, const ChannelRequest& request, int timeoutMs) {
+    // The reader listens in the first of the directories that was its when
+    // it started: one made by someone else then may be gone, and ours, now.
+    HandOver result = HandOver::NoReader;
+    for (const std::string& directory : ChannelDirectories()) {
+        result = SendToRunningReader(socketPathIn(directory, guardName), request, timeoutMs);
+        if (result != HandOver::NoReader)
+            return result;
+    }
+    return result;
 }
 
 std::string EncodeChannelRequest(const ChannelRequest& request) {

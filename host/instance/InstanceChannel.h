@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tav {
 
@@ -13,11 +14,18 @@ namespace tav {
 // for what later starts of the program hand it: a command (--boss, --next, ...)
 // or a book to open. One short message per connection, answered "ok".
 
-// The directory of the socket: $XDG_RUNTIME_DIR when it is an absolute path to
-// a directory of this user's that no one else may enter; otherwise
-// /tmp/tavrelo-<uid>, made for this user alone and checked the same way.
-// "" when neither is safe.
+// The directories of the socket and of the instance guard's lock, the
+// preferred first: $XDG_RUNTIME_DIR alone when it is an absolute path to a
+// directory of this user's that no one else may enter; otherwise
+// ${TMPDIR:-/tmp}/tavrelo-<uid>, made for this user alone and checked the same
+// way, unless another user made it first, and one in this user's cache
+// ($XDG_CACHE_HOME or ~/.cache, "Tavrelo/run-<host>"). Empty when none is safe.
+std::vector<std::string> ChannelDirectories();
+// Where the reader listens: the first of them ("" for none).
 std::string ChannelDirectory();
+// Where the instance guard's lock is: the last of them, which no other user
+// can make or take, whatever they do in the temporary directory.
+std::string GuardDirectory();
 
 // The socket's path for a guard name as InstanceGuard::socketName gives it
 // (the user and the run directory are in it); "" when there is no safe
@@ -52,5 +60,8 @@ enum class HandOver {
 // Sends one message to the reader listening at path, waiting at most
 // timeoutMs for its answer.
 HandOver SendToRunningReader(const std::string& path, const ChannelRequest& request, int timeoutMs);
+// Sends it to the reader of a guard name, wherever of ChannelDirectories it
+// listens.
+HandOver SendToRunningReaderOf(const std::string& guardName, const ChannelRequest& request, int timeoutMs);
 
 } // namespace tav

@@ -1,14 +1,16 @@
 #include "host/instance/InstanceGuard.h"
 
+#include "host/instance/InstanceChannel.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <sys/socket.h>
-#include <sys/un.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace tav {
@@ -54,22 +56,19 @@ std::string InstanceGuard::socketNameHere(const std::string& name) {
 bool InstanceGuard::otherHolds(const std::string& name) {
     if (m_fd >= 0)
         return false;
-    const std::string socket = socketNameHere(name);
-
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    // Abstract names start with a NUL byte and never appear in the file system.
-    const std::size_t length = std::min(socket.size(), sizeof(addr.sun_path) - 1);
-    std::memcpy(addr.sun_path + 1, socket.data(), length);
-    const auto addrLength = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
-
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
+    // Where only this user can make a file: a lock there is no one else's to
+    // take (any user may bind an abstract socket name first).
+    const std::string directory = GuardDirectory();
+    if (directory.empty())
         return false; // no guard to be had; let this reader run
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), addrLength) != 0) {
-        const bool inUse = errno == EADDRINUSE;
+    const std::string path = directory + "/" + socketNameHere(name) + ".lock";
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
         ::close(fd);
-        return inUse;
+        return held;
     }
     m_fd = fd;
     return false;

@@ -4,11 +4,12 @@
 
 namespace tav {
 
-// One reader per user: an abstract-namespace Unix socket bound under a name
-// holding the user id. The kernel releases it whenever the process ends, however
-// it ends, so a crashed or killed reader never blocks the next start. The
-// reader's channel (InstanceChannel) is a file of the same name, made only by
-// the holder of this guard.
+// One reader per user: a lock (flock) on a file in the channel's directory,
+// which is this user's alone, named after the user id (and the run directory).
+// The kernel releases it whenever the process ends, however it ends, so a
+// crashed or killed reader never blocks the next start, and no other user can
+// take it. The reader's channel (InstanceChannel) is a socket of the same name
+// beside it, made only by the holder of this guard.
 class InstanceGuard {
 public:
     InstanceGuard() = default;

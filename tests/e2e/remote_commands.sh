@@ -53,7 +53,7 @@ wait_until visible
 
 # Hostile clients on the reader's socket: garbage, an oversized message, and
 # one that connects and says nothing. None gets "ok"; the reader stays well.
-socket=$(ls "$XDG_RUNTIME_DIR"/myappname_Tavrelo-*)
+socket=$(ls "$XDG_RUNTIME_DIR"/myappname_Tavrelo-* | grep -v '\.lock$')
 [ "$(stat -c %a "$socket")" = 600 ] || fail "the socket is open to others: $(stat -c %a "$socket")"
 python3 - "$socket" <<'PY' >"$WORK/hostile.txt" 2>&1 || fail "hostile clients: $(cat "$WORK/hostile.txt")"
 import socket, sys, time

@@ -27,7 +27,7 @@ for f in ./usr/bin/tavrelo ./usr/share/applications/$app_id.desktop ./usr/share/
   grep -qxF "$f" "$WORK/files.txt" || fail "the package lacks $f"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in libqt6widgets6 libqt6network6 libsodium23 libminizip1 fonts-noto-cjk; do
+for d in libqt6widgets6 libqt6network6 libcurl4 libsodium23 libminizip1 fonts-noto-cjk; do
   grep -q "$d" <<<"$depends" || fail "Depends lacks $d: $depends"
 done
 dpkg-deb -f "$deb" Recommends | grep -q fonts-noto-color-emoji || fail "Recommends lacks the emoji font"

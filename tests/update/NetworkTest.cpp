@@ -1,6 +1,6 @@
 #include "host/qt/net/Download.h"
-#include "host/qt/net/HttpAnswer.h"
 #include "host/qt/net/HttpGet.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/update/TestServer.h"
 
 #include <QElapsedTimer>
@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 
@@ -52,6 +53,14 @@ TEST_F(NetworkFixture, TheVersionRequestGivesTheBytesOrNothing) {
         {"an endless answer stops at the limit", "/endless/update.txt", ""},
         {"a redirect is followed", "/redirect/update.txt", "Ver 7.1"},
         {"chunks are joined", "/chunked/newline.txt", "Ver 7.1\r\n"},
+        {"after 100 Continue", "/continue/update.txt", "Ver 7.1"},
+        {"bare line feeds", "/barelf/update.txt", "Ver 7.1"},
+        {"a length said twice", "/doublelength/update.txt", "Ver 7.1"},
+        {"a redirect loop ends", "/loop/update.txt", ""},
+        {"a redirect to a file is not followed", "/tofile/update.txt", ""},
+        {"a compressed bomb is not unpacked", "/gzip/update.txt", ""},
+        {"a chunk size beyond 64 bits", "/badchunk/update.txt", ""},
+        {"a redirect of a redirect", "/redirect/redirect/update.txt", "Ver 7.1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -62,49 +71,35 @@ TEST_F(NetworkFixture, TheVersionRequestGivesTheBytesOrNothing) {
     EXPECT_EQ(HttpGet("http://127.0.0.1:1/update.txt", 3000, 4096), ""); // nobody listens
 }
 
+// The user's proxy settings hold: a host the machine cannot reach is reached
+// through the proxy (the test server stands in for it), unless no_proxy names it.
+TEST_F(NetworkFixture, TheProxyOfTheEnvironmentIsUsed) {
+    server.root.write("update.txt", "Ver 7.1");
+    const std::string url = "http://tavrelo-update.invalid/update.txt";
+    test::ScopedEnv proxy("http_proxy", server.base().c_str());
+    {
+        test::ScopedEnv direct("no_proxy", nullptr);
+        EXPECT_EQ(HttpGet(url, 3000, 4096), "Ver 7.1");
+    }
+    test::ScopedEnv direct("no_proxy", "tavrelo-update.invalid");
+    EXPECT_EQ(HttpGet(url, 3000, 4096), "");
+}
+
+// A signal or a close ends the wait at once.
+TEST_F(NetworkFixture, StopEndsTheWait) {
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(HttpGet(server.base() + "/stall/update.txt", 3000, 4096, [&] { return clock.elapsed() > 300; }),
+              "");
+    EXPECT_LT(clock.elapsed(), 1500);
+}
+
 TEST_F(NetworkFixture, AServerThatNeverAnswersCostsTheTimeLimit) {
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(HttpGet(server.base() + "/stall/update.txt", 3000, 4096), "");
     EXPECT_GE(clock.elapsed(), 2500); // Qt's timers may fire a little early
     EXPECT_LT(clock.elapsed(), 4500);
-}
-
-TEST(HttpAnswer, StatusBodyAndWhetherItIsWhole) {
-    struct Case {
-        const char* name;
-        QByteArray bytes;
-        bool closed;
-        int status;
-        bool complete;
-        QByteArray body;
-    } cases[] = {
-        {"with a length", "HTTP/1.1 200 OK\r\nContent-Length: 7\r\n\r\nVer 7.1", false, 200, true, "Ver 7.1"},
-        {"shorter than its length", "HTTP/1.1 200 OK\r\ncontent-length: 7\r\n\r\nVer", true, 200, false,
-         "Ver"},
-        {"chunked",
-         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nVer\r\n4;x=y\r\n 7.1\r\n0\r\n\r\n", false,
-         200, true, "Ver 7.1"},
-        {"chunks cut short", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nVer\r\n4\r\n 7", true,
-         200, false, "Ver 7"},
-        {"ended by the close", "HTTP/1.0 200 OK\r\n\r\nVer 7.1", true, 200, true, "Ver 7.1"},
-        {"not yet closed", "HTTP/1.0 200 OK\r\n\r\nVer 7.1", false, 200, false, "Ver 7.1"},
-        {"a redirect", "HTTP/1.1 302 Found\r\nLocation: /x\r\nContent-Length: 0\r\n\r\n", false, 302, true,
-         ""},
-        {"headers not ended", "HTTP/1.1 200 OK\r\nContent-Length: 7\r\n", true, 0, false, ""},
-        {"no status line", "Ver 7.1\r\n\r\n", true, 0, false, ""},
-        {"a chunk too large to come",
-         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n7fffffffffffffff\r\nx", true, 200, false, "x"},
-        {"a bad length", "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\nx", true, 0, false, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const HttpAnswer answer = ParseHttpAnswer(c.bytes, c.closed);
-        EXPECT_EQ(answer.status, c.status);
-        EXPECT_EQ(answer.complete, c.complete);
-        EXPECT_EQ(answer.body, c.body);
-    }
-    EXPECT_EQ(ParseHttpAnswer(cases[6].bytes, false).location, "/x");
 }
 
 // The limits hold for the whole answer, its headers included: a server that
@@ -211,6 +206,25 @@ TEST_F(NetworkFixture, APackageBeyondTheLimitIsStoppedAndDeleted) {
         EXPECT_EQ(run.failures.first().at(0).value<TransferFailure>(), TransferFailure::TooLarge);
         EXPECT_FALSE(std::filesystem::exists(file));
         EXPECT_LE(largest, 200000);
+    }
+}
+
+// Headers without end, or one header without end, stop the download within
+// its limits, and nothing of them is written as the package.
+TEST_F(NetworkFixture, ADownloadWhoseHeadersNeverEndStops) {
+    test::TempDir target;
+    const std::string file = target.file("Tavrelo.zip");
+    for (const char* path : {"/manyheaders/Tavrelo.zip", "/hugeheader/Tavrelo.zip"}) {
+        SCOPED_TRACE(path);
+        DownloadRun run;
+        QElapsedTimer clock;
+        clock.start();
+        run.download.start(QUrl(QString::fromStdString(server.base() + path)), QString::fromStdString(file),
+                           kLimit);
+        ASSERT_TRUE(waitFor([&] { return run.failures.count() > 0 || run.ended.count() > 0; }, 10000));
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_EQ(run.download.bytesInFile(), 0);
+        EXPECT_EQ(QFileInfo(QString::fromStdString(file)).size(), 0);
     }
 }
 

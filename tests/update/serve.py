@@ -15,16 +15,35 @@ own http.server does not. Leading path segments make it misbehave:
   /big/...      announces a body of 1 GiB and sends it
   /redirect/... answers 302 with the address without "/redirect"
   /chunked/...  sends the body in chunks of 3 bytes
+  /continue/... sends "100 Continue" before the answer
+  /barelf/...   ends the status and header lines with a bare line feed
+  /doublelength/... says the Content-Length twice in one header ("7, 7")
+  /loop/...     redirects to itself, for ever
+  /tofile/...   redirects to file:///etc/passwd
+  /gzip/...     sends 100 MB of zeros gzipped (about 100 KB), unasked
+  /badchunk/... sends a chunk size that overflows 64 bits
+
+A request in a proxy's form ("GET http://host/path") is served as the path,
+so the server stands in for a proxy too.
 
 Modes combine: /slow/norange/Tavrelo.zip.
 """
 import argparse
+import gzip
 import os
 import sys
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
-MODES = {"stall", "endless", "slow", "cut", "norange", "hugeheader", "manyheaders", "big", "redirect", "chunked"}
+MODES = {"stall", "endless", "slow", "cut", "norange", "hugeheader", "manyheaders", "big", "redirect", "chunked",
+         "continue", "barelf", "doublelength", "loop", "tofile", "gzip", "badchunk"}
+BOMB = []
+
+
+def bomb():
+    if not BOMB:
+        BOMB.append(gzip.compress(b"\0" * (100 << 20), compresslevel=9))
+    return BOMB[0]
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -35,6 +54,9 @@ class Handler(BaseHTTPRequestHandler):
 
     def do_GET(self):
         # One line per request, so a test can wait for one.
+        if self.path.startswith("http://"):
+            self.path = "/" + self.path.split("/", 3)[3]
+            sys.stderr.write("PROXY ")
         sys.stderr.write("GET %s\n" % self.path)
         sys.stderr.flush()
         parts = [p for p in self.path.split("?")[0].split("/") if p]
@@ -58,6 +80,32 @@ class Handler(BaseHTTPRequestHandler):
                         n += 1
             except OSError:
                 return
+        if "loop" in modes or "tofile" in modes:
+            self.send_response(302)
+            self.send_header("Location", self.path if "loop" in modes else "file:///etc/passwd")
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        if "gzip" in modes:
+            self.send_response(200)
+            self.send_header("Content-Encoding", "gzip")
+            self.send_header("Connection", "close")
+            self.end_headers()
+            try:
+                self.wfile.write(bomb())
+            except OSError:
+                pass
+            self.close_connection = True
+            return
+        if "badchunk" in modes:
+            self.send_response(200)
+            self.send_header("Transfer-Encoding", "chunked")
+            self.end_headers()
+            self.wfile.write(b"3\r\nVer\r\n1ffffffffffffffff\r\n 7.1\r\n0\r\n\r\n")
+            self.close_connection = True
+            return
+        if "continue" in modes:
+            self.wfile.write(b"HTTP/1.1 100 Continue\r\n\r\n")
         if "redirect" in modes:
             rest = self.path.split("/redirect", 1)[1]
             self.send_response(302)
@@ -109,6 +157,12 @@ class Handler(BaseHTTPRequestHandler):
         else:
             self.send_response(200)
         body = data[start:]
+        if "barelf" in modes or "doublelength" in modes:
+            end = b"\n" if "barelf" in modes else b"\r\n"
+            length = b"%d, %d" % (len(body), len(body)) if "doublelength" in modes else b"%d" % len(body)
+            self.wfile.write(b"HTTP/1.1 200 OK" + end + b"Content-Length: " + length + end + b"Connection: close" + end + end + body)
+            self.close_connection = True
+            return
         if "chunked" in modes:
             self.send_header("Transfer-Encoding", "chunked")
             self.end_headers()

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDBusMessage>
+#include <QDBusServiceWatcher>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QVariantMap>
 
 namespace tav {
@@ -15,10 +17,16 @@ namespace tav {
 //
 // Everything is asynchronous on the session bus: start() returns at once,
 // then either bound() or failed() follows, and activated() at every press.
+// A portal that says nothing within kDeadlineMs, or answers in a form it
+// does not use, fails; an answer that comes late still binds (bound() after
+// failed()). When the portal goes away, that fails too, and when it comes back
+// (another process owns its name) the shortcut is asked for again.
 class PortalShortcut final : public QObject {
     Q_OBJECT
 public:
     enum class State { Idle, Starting, Bound, Failed };
+    // How long the portal has for each answer.
+    static constexpr int kDeadlineMs = 5000;
 
     PortalShortcut(QString id, QString description, QObject* parent = nullptr);
 
@@ -34,19 +42,27 @@ signals:
     void activated();
 
 private slots:
-    void onSessionCreated(uint response, const QVariantMap& results);
-    void onShortcutsBound(uint response, const QVariantMap& results);
+    void onResponse(const QDBusMessage& message);
     void onActivated(const QDBusMessage& message);
 
 private:
+    // What the request whose Response is awaited asked for.
+    enum class Awaiting { Nothing, Session, Binding };
+
+    void probe();
     void createSession();
+    void sessionCreated(uint response, const QVariantMap& results);
+    void shortcutsBound(uint response);
+    void bind();
     void fail(const QString& reason);
-    // Calls a portal method that answers through a request object's Response,
-    // delivered to slot.
+    void onOwnerChanged(const QString& newOwner);
+    // Calls a portal method that answers through a request object's Response.
     void request(const QString& method, const QList<QVariant>& arguments, const QString& token,
-                 const char* slot);
-    void listen(const char* slot, bool on);
-    // Whether a portal's list of shortcuts (a(sa{sv})) holds ours.
+                 Awaiting awaiting);
+    void listen(bool on);
+    void stopWaiting();
+    // Whether a portal's list of shortcuts (a(sa{sv})) holds ours; anything
+    // else is no list and holds nothing.
     bool holds(const QVariant& shortcuts) const;
     QVariant shortcutList() const;
 
@@ -56,6 +72,12 @@ private:
     QString m_session;
     QString m_requestPath;
     State m_state = State::Idle;
+    Awaiting m_awaiting = Awaiting::Nothing;
+    int m_attempt = 0;
+    bool m_listening = false;
+    bool m_hearsActivations = false;
+    QTimer m_deadline;
+    QDBusServiceWatcher m_owner;
 };
 
 // The XDG shortcut text of a combination: "CTRL", "SHIFT", "ALT" and the key's

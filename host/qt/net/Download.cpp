@@ -1,18 +1,40 @@
 #include "host/qt/net/Download.h"
 
 #include <QFileInfo>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRegularExpression>
+
+#include <charconv>
 
 namespace tav {
 
-Download::Download(QObject* parent) : QObject(parent) {}
+namespace {
+
+// How often the transfer is moved on.
+constexpr int kStepMs = 10;
+
+const std::string* headerNamed(const CurlTransfer::Headers& headers, const std::string& name) {
+    for (const auto& [key, value] : headers)
+        if (key == name)
+            return &value;
+    return nullptr;
+}
+
+std::int64_t number(const std::string* text) {
+    std::int64_t value = 0;
+    if (!text || std::from_chars(text->data(), text->data() + text->size(), value).ec != std::errc())
+        return 0;
+    return value;
+}
+
+} // namespace
+
+Download::Download(QObject* parent) : QObject(parent) {
+    m_step.setInterval(kStepMs);
+    connect(&m_step, &QTimer::timeout, this, &Download::onStep);
+}
 
 Download::~Download() {
-    m_pausing = true;
-    if (m_reply)
-        m_reply->abort();
+    stopTransfer();
     closeFile();
     if (!m_path.isEmpty() && (m_totalBytes == 0 || m_bytesInFile != m_totalBytes))
         QFile::remove(m_path);
@@ -31,9 +53,7 @@ void Download::start(const QUrl& url, const QString& path, std::int64_t maxBytes
 }
 
 void Download::pause() {
-    m_pausing = true;
-    if (m_reply)
-        m_reply->abort();
+    stopTransfer();
     closeFile();
 }
 
@@ -42,111 +62,112 @@ void Download::resume() {
     request(m_bytesInFile);
 }
 
-void Download::request(std::int64_t from) {
-    if (m_reply) {
-        m_pausing = true;
-        m_reply->abort();
-    }
-    m_pausing = false;
-    m_failed = false;
-    m_headersSeen = false;
-    m_accepted = false;
-    m_requestedFrom = from;
-    QNetworkRequest req(m_url);
-    if (from > 0)
-        req.setRawHeader("Range", "bytes=" + QByteArray::number(static_cast<qlonglong>(from)) + "-");
-    QNetworkReply* reply = m_manager.get(req);
-    m_reply = reply;
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
-        if (reply == m_reply)
-            onData();
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        if (reply == m_reply)
-            onFinished();
-        reply->deleteLater();
-    });
+void Download::stopTransfer() {
+    m_step.stop();
+    m_transfer.reset();
 }
 
-// Decides, from the first answer, where its bytes go.
-void Download::onHeaders() {
-    m_headersSeen = true;
-    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+void Download::request(std::int64_t from) {
+    stopTransfer();
+    closeFile();
+    m_accepted = false;
+    m_failure.reset();
+    m_sizeToTell = 0;
+    m_requestedFrom = from;
+    m_transfer = std::make_unique<CurlTransfer>();
+    const bool started = m_transfer->start(
+        m_url.toString(QUrl::FullyEncoded).toStdString(), PackageLimits(m_maxBytes), from,
+        [this](int status, const CurlTransfer::Headers& headers) { return onHeaders(status, headers); },
+        [this](const char* bytes, std::size_t size) { return onData(bytes, size); });
+    // A transfer that cannot start ends at once, as a cut one would.
+    m_step.start(started ? kStepMs : 0);
+}
+
+void Download::onStep() {
+    if (!m_transfer)
+        return;
+    const TransferEnd end = m_transfer->step(0);
+    if (m_sizeToTell > 0) {
+        emit sizeKnown(m_sizeToTell);
+        m_sizeToTell = 0;
+    }
+    if (end != TransferEnd::Running)
+        onFinished(end);
+}
+
+// Decides, from the answer's headers, where its bytes go; false: none of them.
+bool Download::onHeaders(int status, const CurlTransfer::Headers& headers) {
     QIODevice::OpenMode mode = QIODevice::WriteOnly;
-    qint64 total = 0;
+    std::int64_t total = 0;
     if (status == 206 && m_requestedFrom > 0) {
         // "bytes first-last/total": the rest of the file, after what we have.
         static const QRegularExpression range(QStringLiteral("^bytes (\\d+)-(\\d+)/(\\d+)$"));
-        const auto match = range.match(QString::fromLatin1(m_reply->rawHeader("Content-Range")));
+        const std::string* value = headerNamed(headers, "content-range");
+        const auto match = range.match(QString::fromLatin1(value ? value->c_str() : ""));
         if (!match.hasMatch() || match.captured(1).toLongLong() != m_requestedFrom)
-            return; // not the part we asked for: nothing of it is written
+            return false; // not the part we asked for: nothing of it is written
         total = match.captured(3).toLongLong();
         mode |= QIODevice::Append;
     } else if (status == 200) {
         // The whole resource: a server that ignores ranges starts again from zero.
         mode |= QIODevice::Truncate;
         m_bytesInFile = 0;
-        total = length;
+        total = number(headerNamed(headers, "content-length"));
     } else {
-        return; // an error page is never written as the package
+        return false; // an error page is never written as the package
     }
     if (total > m_maxBytes) {
-        fail(TransferFailure::TooLarge);
-        return;
+        m_failure = TransferFailure::TooLarge;
+        return false;
     }
     m_file.setFileName(m_path);
     if (!m_file.open(mode)) {
-        fail(TransferFailure::WriteFailed);
-        return;
+        m_failure = TransferFailure::WriteFailed;
+        return false;
     }
     m_accepted = true;
     if (total > 0) {
         m_totalBytes = total;
-        emit sizeKnown(total);
+        m_sizeToTell = total;
     }
+    return true;
 }
 
-void Download::onData() {
-    if (!m_headersSeen)
-        onHeaders();
-    if (!m_accepted || !m_reply)
+bool Download::onData(const char* bytes, std::size_t size) {
+    if (!m_accepted)
+        return false;
+    const auto length = static_cast<std::int64_t>(size);
+    if (m_bytesInFile + length > m_maxBytes) {
+        m_failure = TransferFailure::TooLarge;
+        return false;
+    }
+    if (m_file.write(bytes, length) != length || !m_file.flush()) {
+        m_failure = TransferFailure::WriteFailed;
+        return false;
+    }
+    m_bytesInFile += length;
+    return true;
+}
+
+void Download::onFinished(TransferEnd end) {
+    stopTransfer();
+    closeFile();
+    if (m_failure) {
+        fail(*m_failure);
         return;
-    const QByteArray data = m_reply->readAll();
-    if (m_bytesInFile + data.size() > m_maxBytes) {
+    }
+    // Announced beyond the limit, or headers without end.
+    if (end == TransferEnd::TooLarge) {
         fail(TransferFailure::TooLarge);
         return;
     }
-    if (m_file.write(data) != data.size() || !m_file.flush()) {
-        fail(TransferFailure::WriteFailed);
-        return;
-    }
-    m_bytesInFile += data.size();
-}
-
-void Download::onFinished() {
-    if (m_pausing) {
-        m_pausing = false;
-        return;
-    }
-    if (!m_headersSeen && m_reply && m_reply->error() == QNetworkReply::NoError)
-        onHeaders();
-    if (m_accepted && m_reply && m_reply->error() == QNetworkReply::NoError)
-        onData();
-    if (m_failed)
-        return;
-    closeFile();
-    m_reply = nullptr;
+    // Complete, or cut short (a stall, a closed connection): resumable.
     emit ended(m_bytesInFile);
 }
 
 void Download::fail(TransferFailure why) {
-    m_pausing = true; // the abort's end is no end of the transfer
-    m_failed = true;
+    stopTransfer();
     m_accepted = false;
-    if (m_reply)
-        m_reply->abort();
-    m_reply = nullptr;
     closeFile();
     QFile::remove(m_path);
     m_bytesInFile = 0;

@@ -1,26 +1,29 @@
 #pragma once
 
 #include "host/api/UpdaterHost.h"
+#include "host/qt/net/CurlTransfer.h"
 
 #include <QFile>
-#include <QNetworkAccessManager>
 #include <QObject>
-#include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 #include <cstdint>
-
-class QNetworkReply;
+#include <memory>
+#include <optional>
 
 namespace tav {
 
-// One resumable HTTP download into a file. A pause aborts the transfer and
-// keeps what arrived; a resume asks for the rest with a Range request, and
-// starts again from zero when the server sends the whole resource instead.
-// Only a successful answer's body is written to the file, and never more than
-// the limit: a larger or endless answer, or a file that cannot be written,
-// stops the transfer and deletes the file. A file that is not whole when the
-// download goes (the updater closed) is deleted too: nothing resumes it.
+// One resumable HTTP download into a file, through CurlTransfer within
+// PackageLimits. A pause stops the transfer and keeps what arrived; a resume
+// asks for the rest with a Range request, and starts again from zero when the
+// server sends the whole resource instead. Only a successful answer's body is
+// written to the file, and never more than the limit: a larger or endless
+// answer (headers included), or a file that cannot be written, stops the
+// transfer and deletes the file. A server that stalls, or whose headers do
+// not end in time, ends the transfer as a cut one (resumable). A file that is
+// not whole when the download goes (the updater closed) is deleted too:
+// nothing resumes it.
 class Download final : public QObject {
     Q_OBJECT
 public:
@@ -41,14 +44,16 @@ signals:
 
 private:
     void request(std::int64_t from);
-    void onHeaders();
-    void onData();
-    void onFinished();
+    void stopTransfer();
+    bool onHeaders(int status, const CurlTransfer::Headers& headers);
+    bool onData(const char* bytes, std::size_t size);
+    void onStep();
+    void onFinished(TransferEnd end);
     void closeFile();
     void fail(TransferFailure why);
 
-    QNetworkAccessManager m_manager;
-    QPointer<QNetworkReply> m_reply;
+    std::unique_ptr<CurlTransfer> m_transfer;
+    QTimer m_step;
     QFile m_file;
     QUrl m_url;
     QString m_path;
@@ -56,10 +61,11 @@ private:
     std::int64_t m_maxBytes = 0;
     std::int64_t m_totalBytes = 0; // announced, 0 while unknown
     std::int64_t m_requestedFrom = 0;
-    bool m_headersSeen = false;
     bool m_accepted = false;
-    bool m_pausing = false;
-    bool m_failed = false;
+    // Why our own callback stopped the transfer, if it did.
+    std::optional<TransferFailure> m_failure;
+    // A size learnt inside a callback, told once the transfer has stepped.
+    std::int64_t m_sizeToTell = 0;
 };
 
 } // namespace tav

@@ -7,13 +7,12 @@
 
 namespace tav {
 
-// HTTP(S) GET of a small resource (a version text, a signature) over a
-// connection of its own, in a local event loop (window events keep being
-// handled). The limits hold for the whole answer, status line and headers
-// included: "" on any failure, an error status, no whole answer within
-// timeoutMs, more than maxBytes received, or stop() turning true (checked
-// every 50 ms). Redirects are followed within the same limits, never from
-// https to http.
+// HTTP(S) GET of a small resource (a version text, a signature) through
+// CurlTransfer, in a local event loop (window events keep being handled). The
+// limits hold for the whole answer, status lines and headers included: "" on
+// any failure, an error status, no whole answer within timeoutMs, more than
+// maxBytes received, or stop() turning true. Redirects are followed within
+// the same limits, never from https to http.
 std::string HttpGet(const std::string& url, int timeoutMs, std::size_t maxBytes,
                     const std::function<bool()>& stop = {});
 

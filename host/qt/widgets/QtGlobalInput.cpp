@@ -16,11 +16,16 @@ QtGlobalInput::QtGlobalInput(std::function<HostEvents*()> sink, std::function<st
       m_wayland(RunsOnWayland()),
       m_portal(QStringLiteral("boss"), QStringLiteral("显示或隐藏阅读器 (Boss热键)")) {
     QObject::connect(&m_portal, &PortalShortcut::activated, &m_portal, [this] {
-        if (m_portalHotkey.id != 0)
+        if (m_portalHotkey.id != 0 && !m_portalHotkey.grabbed)
             pressed(m_portalHotkey.id);
     });
-    QObject::connect(&m_portal, &PortalShortcut::bound, &m_portal, [] {
+    QObject::connect(&m_portal, &PortalShortcut::bound, &m_portal, [this] {
         std::fprintf(stderr, "Tavrelo: the desktop's global shortcuts hold the boss key\n");
+        // A portal that answered late, or came back: the desktop has the key
+        // now, and a grab of our own beside it would toggle twice.
+        if (m_portalHotkey.id != 0 && m_portalHotkey.grabbed)
+            m_hotkeys.remove(m_portalHotkey.id);
+        m_portalHotkey.grabbed = false;
     });
     QObject::connect(&m_portal, &PortalShortcut::failed, &m_portal,
                      [this](const QString& reason) { portalFailed(reason); });
@@ -35,10 +40,15 @@ int QtGlobalInput::registerWholeRunHotkey(int modifiers, int virtualKey) {
     // Off Wayland, and for what is no binding at all, the grabs decide (and
     // tell): the desktop must never be handed a key we would refuse.
     const bool empty = modifiers == 0 && virtualKey == 0;
-    if (!m_wayland || empty || !KnownModifiers(modifiers) ||
-        m_portal.state() == PortalShortcut::State::Failed)
+    if (!m_wayland || empty || !KnownModifiers(modifiers))
         return m_hotkeys.add(modifiers, virtualKey);
-    m_portalHotkey = {m_hotkeys.reserveId(), modifiers, virtualKey};
+    if (m_portal.state() == PortalShortcut::State::Failed) {
+        // Grabbed until the portal comes back.
+        const int id = m_hotkeys.add(modifiers, virtualKey);
+        m_portalHotkey = {id, modifiers, virtualKey, true};
+        return id;
+    }
+    m_portalHotkey = {m_hotkeys.reserveId(), modifiers, virtualKey, false};
     // The desktop keeps the key of the first request; the user changes it in
     // the desktop's own settings.
     m_portal.start(PortalTrigger(modifiers, virtualKey));
@@ -59,9 +69,9 @@ void QtGlobalInput::portalFailed(const QString& reason) {
                  "has the focus; bind the command \"tavrelo --boss\" to a key in the desktop's keyboard "
                  "settings (README, \"Wayland desktops\")\n",
                  reason.toLocal8Bit().constData());
-    if (m_portalHotkey.id != 0)
+    if (m_portalHotkey.id != 0 && !m_portalHotkey.grabbed)
         m_hotkeys.addAs(m_portalHotkey.id, m_portalHotkey.modifiers, m_portalHotkey.virtualKey);
-    m_portalHotkey.id = 0;
+    m_portalHotkey.grabbed = true;
 }
 
 GlobalInput::Reach QtGlobalInput::reach() const {

@@ -44,11 +44,13 @@ private:
     mutable X11ActiveWindow m_active;
     const bool m_wayland;
     PortalShortcut m_portal;
-    // The whole-run hotkey the portal holds for us; id 0 when none.
+    // The whole-run hotkey the portal holds for us, or that is grabbed while
+    // it does not; id 0 when none.
     struct {
         int id = 0;
         int modifiers = 0;
         int virtualKey = 0;
+        bool grabbed = false; // held by a grab of our own meanwhile
     } m_portalHotkey;
 };
 

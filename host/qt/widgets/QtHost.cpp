@@ -157,7 +157,7 @@ void QtHost::releaseInstanceGuard() {
 
 bool QtHost::handOverBook(const std::string& path) {
     const ChannelRequest request{std::nullopt, NativePath(path)};
-    return SendToRunningReader(ChannelPath(m_guardName), request, kHandOverTimeoutMs) == HandOver::Taken;
+    return SendToRunningReaderOf(m_guardName, request, kHandOverTimeoutMs) == HandOver::Taken;
 }
 
 QtHost::~QtHost() {

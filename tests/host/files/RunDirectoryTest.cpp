@@ -2,6 +2,7 @@
 
 #include "ScratchDir.h"
 #include "host/text/GbkCodec.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@ namespace {
 
 using test::ScratchDir;
 namespace fs = std::filesystem;
+using test::ScopedEnv;
 
 TEST(RunDirectory, PrefersOverrideThenWritableExecutableDirThenConfigDir) {
     ScratchDir scratch;
@@ -49,31 +51,6 @@ TEST(RunDirectory, PrefersOverrideThenWritableExecutableDirThenConfigDir) {
     }
     EXPECT_FALSE(fs::exists(missingExeDir));
 }
-
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value != nullptr)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (m_old)
-            ::setenv(m_name, m_old->c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 TEST(RunDirectory, ReadsTheEnvironmentAndTheRunningExecutable) {
     ScratchDir scratch;
