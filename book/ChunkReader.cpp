@@ -210,6 +210,11 @@ bool ChunkReader::next(std::string& chunk) {
         // The boxes decode a lone last byte as a bad character.
         m_pending += oddByte;
         m_position = m_length;
+        // A book whose text is nothing once tidied (NUL bytes, line breaks, a
+        // byte-order mark) is an empty book.
+        if (!m_handedOut && m_pending.empty())
+            return false;
+        m_handedOut = true;
         chunk.swap(m_pending);
         // The last chunk: the reading buffers go now, as the book is about to
         // be whole in memory.
@@ -221,6 +226,7 @@ bool ChunkReader::next(std::string& chunk) {
     // through the same two buffers (fresh memory costs more than copying): only
     // the short rest after the cut is copied.
     const Cut cut = findCut();
+    m_handedOut = true;
     chunk.swap(m_pending);
     m_pending.clear();
     m_pending.reserve(std::min<std::size_t>(m_pieceBytes, static_cast<std::size_t>(m_length - m_position) +

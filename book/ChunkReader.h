@@ -20,7 +20,8 @@ inline constexpr std::size_t kPieceBytes = 1u << 20;
 // text. The line break is the last CR LF of the piece; a piece without one is
 // cut at its last LF; a piece without any line break at its last character
 // boundary (by the book's encoding), so reading always advances and no
-// character is split. An empty file has no chunk.
+// character is split. An empty file has no chunk, nor has a file whose text
+// is empty once tidied (NUL bytes, line breaks, a byte-order mark).
 //
 // The book's encoding is decided before the first chunk is handed out: a
 // byte-order mark (UTF-8, UTF-16 LE or BE; no part of the text), else
@@ -63,6 +64,7 @@ private:
     std::string m_piece;
     std::string m_pending; // normalised text not yet in a chunk; it starts on a character
     bool m_decided = false;
+    bool m_handedOut = false; // a chunk has been handed out
     TextEncoding m_encoding = TextEncoding::Utf8;
     bool m_utf16 = false;
     bool m_bigEndian = false;

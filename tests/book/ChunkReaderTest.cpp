@@ -41,6 +41,8 @@ const ChunkCase kChunkCases[] = {
      100,
      {"abcdef"}},
     {"an empty file has no chunk", "", 10, {}},
+    {"nor has a file of NUL bytes and a line break", "\0\r\0\n\0"s, 100, {}},
+    {"nor one of a byte-order mark", "\xEF\xBB\xBF", 10, {}},
 };
 
 struct ChunkReading : BookFixture {
@@ -85,6 +87,8 @@ const Utf16ChunkCase kUtf16ChunkCases[] = {
      100,
      {"ab\u0100c\r\nd"}},
     {"an odd last byte stays for the boxes to mark", "ab", 100, {"ab"}, "x"},
+    {"a text of U+0000 units only is an empty book", "\0\0"s, 100, {}},
+    {"as is a mark alone", "", 100, {}},
 };
 
 TEST_F(ChunkReading, CutsUtf16OnItsUnits) {
@@ -101,7 +105,8 @@ TEST_F(ChunkReading, CutsUtf16OnItsUnits) {
             std::vector<std::string> expected;
             for (const std::string& chunk : c.chunks)
                 expected.push_back(test::EncodeText(chunk, charset));
-            expected.back() += c.rawEnd;
+            if (!expected.empty())
+                expected.back() += c.rawEnd;
             EXPECT_EQ(chunks, expected);
         }
     }

@@ -209,6 +209,7 @@ TEST_F(Loading, AFailedLoadLeavesNoBook) {
     } cases[] = {
         {"missing file", "", 20, false, 2},
         {"empty file", "empty", 20, true, 3},
+        {"a UTF-16 mark and one U+0000 unit: empty once tidied", std::string("\xFF\xFE\0\0", 4), 20, true, 3},
         {"not one line fits a page", "lines", 0, false, 4},
     };
     for (const auto& c : cases) {
@@ -224,7 +225,8 @@ TEST_F(Loading, AFailedLoadLeavesNoBook) {
         app.state.LinesPerPage = c.linesPerPage;
         const std::string path = c.file.empty()      ? dir.file("missing.txt")
                                  : c.file == "empty" ? book("empty.txt", "")
-                                                     : book("lines.txt", "a\r\nb");
+                                 : c.file == "lines" ? book("lines.txt", "a\r\nb")
+                                                     : book("nothing.txt", c.file);
         EXPECT_FALSE(LoadBook(app, path, 64));
 
         const AppState& s = app.state;
