@@ -169,10 +169,11 @@ TEST_F(FileOpsTest, TextEndsAtNulOrAtAnEndOfFileMarkThatIsACharacter) {
          "\x1A"
          "abc",
          ""},
-        {"0x1A after a stray byte",
+        {"0x1A as the second byte of a double-byte character",
          "\x81\x1A"
          "cd",
-         "\x81"},
+         "\x81\x1A"
+         "cd"},
         {"0x1A after Chinese",
          "中文\x1A"
          "x",
