@@ -78,6 +78,15 @@ bool storable(std::string_view section, std::string_view key, std::string_view v
            !hasLineBreak(section) && !hasLineBreak(key) && !hasLineBreak(value);
 }
 
+// What has to come before a new line inserted at offset at of content: nothing
+// at the start of a line, the LF a lone CR lacks (a file cut between the two),
+// else a whole line end.
+std::string_view lineBreakBefore(std::string_view content, std::size_t at, std::string_view lineEnd) {
+    if (at == 0 || content[at - 1] == '\n')
+        return {};
+    return content[at - 1] == '\r' ? "\n" : lineEnd;
+}
+
 // content with its text between from and to replaced by insert.
 std::string spliced(std::string_view content, std::size_t from, std::size_t to, std::string_view insert) {
     std::string out;
@@ -120,7 +129,7 @@ bool WriteProfileString(const std::string& file, const std::string& section, con
     std::string updated;
     const std::size_t header = findSection(lines, sectionName);
     if (header == lines.size()) {
-        std::string insert = content.empty() || content.back() == '\n' ? "" : std::string(lineEnd);
+        std::string insert(lineBreakBefore(content, content.size(), lineEnd));
         insert.append("[").append(sectionName).append("]").append(lineEnd);
         insert.append(keyName).append("=").append(text).append(lineEnd);
         updated = spliced(content, content.size(), content.size(), insert);
@@ -138,7 +147,7 @@ bool WriteProfileString(const std::string& file, const std::string& section, con
                 if (lines[i].kind == Kind::Entry)
                     after = i;
             const ProfileLine& line = lines[after];
-            std::string insert = line.next == line.end ? std::string(lineEnd) : "";
+            std::string insert(lineBreakBefore(content, line.next, lineEnd));
             insert.append(keyName).append("=").append(text).append(lineEnd);
             updated = spliced(content, line.next, line.next, insert);
         }

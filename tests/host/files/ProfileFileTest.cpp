@@ -93,12 +93,20 @@ TEST_F(ProfileFileTest, AddsLineEndsWhereTheFileLacksThem) {
         {"empty file", "", "a", "j", "[a]\r\nj=2\r\n"},
         {"key after blank lines that end a section", "[a]\r\nk=1\r\n\r\n\r\n[b]\r\n", "a", "j",
          "[a]\r\nk=1\r\nj=2\r\n\r\n\r\n[b]\r\n"},
+        // A file cut between CR and LF: the CR gets its LF.
+        {"key after a last line ending in a lone CR", "[a]\r\nk=1\r", "a", "j", "[a]\r\nk=1\r\nj=2\r\n"},
+        {"section after a last line ending in a lone CR", "[a]\r\nk=1\r", "b", "j",
+         "[a]\r\nk=1\r\n[b]\r\nj=2\r\n"},
+        {"key in a section whose header ends in a lone CR", "[a]\r", "a", "j", "[a]\r\nj=2\r\n"},
+        {"the same in a file of LF line ends", "[a]\nk=1\r", "a", "j", "[a]\nk=1\r\nj=2\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteRaw(m_ini, c.before);
         ASSERT_TRUE(WriteProfileString(m_ini, c.section, c.key, "2"));
         EXPECT_EQ(ReadRaw(m_ini), c.after);
+        EXPECT_EQ(read(c.section, c.key), "2");
+        EXPECT_EQ(read("a", "k"), c.before.find("k=1") != std::string::npos ? "1" : "");
     }
 }
 
