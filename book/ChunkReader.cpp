@@ -17,15 +17,25 @@ namespace tav {
 
 namespace {
 
-// The end of the last whole character of text, which starts on a character.
-std::size_t lastCharBoundary(std::string_view text, bool utf8) {
+// The end of the last whole character of text, which starts on a character
+// and is in the given encoding (not UTF-16).
+std::size_t lastCharBoundary(std::string_view text, TextEncoding encoding) {
     const std::size_t n = text.size();
-    if (!utf8) {
+    if (encoding != TextEncoding::Utf8) {
         // GBK (and Big5) cannot be walked backwards: a byte may be a lead or a
-        // trail byte.
+        // trail byte. GBK's four-byte sequences (GB18030's: lead, digit, lead,
+        // digit) go whole.
+        const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+        const auto isDigit = [](unsigned char b) { return b >= 0x30 && b <= 0x39; };
         std::size_t i = 0;
         while (i < n) {
-            const std::size_t length = IsGbkLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+            std::size_t length = IsGbkLeadByte(in[i]) ? 2 : 1;
+            if (length == 2 && encoding == TextEncoding::Gbk && i + 1 < n && isDigit(in[i + 1])) {
+                // A lead and a digit start a four-byte sequence unless the
+                // bytes after them say otherwise.
+                if (i + 2 >= n || (IsGbkLeadByte(in[i + 2]) && (i + 3 >= n || isDigit(in[i + 3]))))
+                    length = 4;
+            }
             if (i + length > n)
                 break;
             i += length;
@@ -131,7 +141,7 @@ ChunkReader::Cut ChunkReader::findCut() {
         return {crlf, crlf + 2};
     if (const std::size_t lf = text.rfind('\n'); lf != std::string_view::npos)
         return {lf, lf + 1};
-    std::size_t end = lastCharBoundary(text, m_encoding == TextEncoding::Utf8);
+    std::size_t end = lastCharBoundary(text, m_encoding);
     // A CR at the end may be the first half of a CR LF still unread.
     if (end > 1 && text[end - 1] == '\r')
         --end;
