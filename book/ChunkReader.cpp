@@ -128,6 +128,43 @@ ChunkReader::ChunkReader(const std::string& path, std::size_t pieceBytes)
     m_encoding = !m_utf16 ? TextEncoding::Utf8 : m_bigEndian ? TextEncoding::Utf16Be : TextEncoding::Utf16Le;
 }
 
+// The first piece's text decides, as DetectEncoding does, unless it holds
+// nothing that tells UTF-8 from GBK (ASCII, two-byte sequences): then the
+// first bytes further on that tell decide, read ahead without moving, so a
+// book that is ASCII for its first piece and UTF-8 after it is read (and its
+// chapters searched) as UTF-8.
+TextEncoding ChunkReader::decideEncoding(bool atEnd) {
+    const std::string_view start = m_pending;
+    // A UTF-8 character cut by the piece's end is judged with what follows.
+    const std::size_t whole = lastCharBoundary(start, TextEncoding::Utf8);
+    if (atEnd || SniffUtf8(start.substr(0, whole), true) != Utf8Verdict::Undecided)
+        return DetectEncoding(start);
+    std::string ahead(start.substr(whole));
+    std::string block(std::min<std::size_t>(m_pieceBytes, kDetectorSample), '\0');
+    for (long long at = m_position;;) {
+        ssize_t n;
+        do
+            n = ::pread(m_fd, block.data(), block.size(), static_cast<off_t>(at));
+        while (n < 0 && errno == EINTR);
+        if (n <= 0)
+            break;
+        at += n;
+        ahead.append(block.data(), static_cast<std::size_t>(n));
+        const std::size_t judged = lastCharBoundary(ahead, TextEncoding::Utf8);
+        switch (SniffUtf8(std::string_view(ahead).substr(0, judged), false)) {
+        case Utf8Verdict::Yes:
+            return TextEncoding::Utf8;
+        case Utf8Verdict::No:
+            return DetectorSaysBig5(std::string_view(ahead).substr(0, kDetectorSample)) ? TextEncoding::Big5
+                                                                                        : TextEncoding::Gbk;
+        case Utf8Verdict::Undecided:
+            break;
+        }
+        ahead.erase(0, judged);
+    }
+    return SniffUtf8(ahead, false) == Utf8Verdict::Yes ? TextEncoding::Utf8 : DetectEncoding(start);
+}
+
 ChunkReader::~ChunkReader() {
     if (m_fd >= 0)
         ::close(m_fd);
@@ -211,7 +248,7 @@ bool ChunkReader::next(std::string& chunk) {
         m_normalizer.feed(m_piece, m_pending);
     }
     if (!m_decided) {
-        m_encoding = DetectEncoding(m_pending);
+        m_encoding = decideEncoding(atEnd);
         m_decided = true;
     }
 

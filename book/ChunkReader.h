@@ -25,7 +25,9 @@ inline constexpr std::size_t kPieceBytes = 1u << 20;
 //
 // The book's encoding is decided before the first chunk is handed out: a
 // byte-order mark (UTF-8, UTF-16 LE or BE; no part of the text), else
-// DetectEncoding over the first piece's text. Chunks keep the book's bytes
+// DetectEncoding over the first piece's text, or, when that text holds only
+// ASCII and two-byte sequences, over the first bytes beyond it that tell
+// UTF-8 from GBK. Chunks keep the book's bytes
 // and encoding: a UTF-16 book's chunks are UTF-16 (without the mark and
 // without U+0000 units), cut on whole units and never inside a surrogate
 // pair; only the last chunk may end in an odd byte, which the file ends with.
@@ -52,6 +54,7 @@ private:
         std::size_t chunkEnd;
         std::size_t nextStart;
     };
+    TextEncoding decideEncoding(bool atEnd);
     Cut findCut();
     Cut findUtf16Cut();
 

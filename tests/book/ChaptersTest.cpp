@@ -163,6 +163,17 @@ TEST_F(Chapters, A1AThatIsASecondByteEndsNothing) {
     EXPECT_EQ(app.state.ChapterTitles, (std::vector<std::string>{"第一章 甲", "第二章 乙"}));
 }
 
+// A book whose first piece (1 MiB) is ASCII and whose chapters are UTF-8
+// after it is searched as UTF-8, whether it was loaded or not.
+TEST_F(Chapters, ABookThatIsAsciiForItsFirstPieceIsSearchedInWhatFollows) {
+    std::string bytes;
+    while (bytes.size() < 1200 * 1024)
+        bytes += "An ASCII preface line, long enough to fill a piece.\r\n";
+    app.state.BookPath = book("book.txt", bytes + "第一章 开始\r\n正文\r\n第二章 继续\r\n");
+    DetectChapters(app);
+    EXPECT_EQ(app.state.ChapterTitles, (std::vector<std::string>{"第一章 开始\r", "第二章 继续\r"}));
+}
+
 TEST_F(Chapters, AnUnreadableBookGetsThePlaceholder) {
     app.state.BookPath = dir.file("missing.txt");
     DetectChapters(app);

@@ -121,6 +121,39 @@ TEST_F(ChunkReading, CutsUtf16OnItsUnits) {
     }
 }
 
+// The first piece decides the encoding unless it holds nothing that tells
+// UTF-8 from GBK: then the bytes after it do.
+TEST_F(ChunkReading, DecidesTheEncodingBeyondAFirstPieceThatCannotTell) {
+    const std::string ascii = "plain ascii line\r\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+        TextEncoding encoding;
+    } cases[] = {
+        {"ASCII, then UTF-8", ascii + ascii + ascii + "第一章 开始\r\n", TextEncoding::Utf8},
+        {"ASCII, then GBK", ascii + ascii + ascii + test::EncodeText("第一章 开始\r\n", "GBK"),
+         TextEncoding::Gbk},
+        {"two-byte sequences, then UTF-8", ascii + "caf\xC3\xA9 " + ascii + ascii + "第一章\r\n",
+         TextEncoding::Utf8},
+        {"a two-byte sequence cut by the first piece's end",
+         std::string(19, 'a') + "\xC3\xA9" + ascii + "第一章", TextEncoding::Utf8},
+        {"a three-byte one cut by a block's end", ascii + std::string(50, 'a') + "第一章",
+         TextEncoding::Utf8},
+        {"UTF-8 in the first piece decides at once", "第一章\r\n" + ascii + test::EncodeText("第二章", "GBK"),
+         TextEncoding::Utf8},
+        {"GBK in the first piece decides at once",
+         test::EncodeText("第一章", "GBK") + ascii + ascii + "第二章", TextEncoding::Gbk},
+        {"ASCII to the end", ascii + ascii + ascii, TextEncoding::Gbk},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChunkReader reader(book("book.txt", c.bytes), 20);
+        std::string chunk;
+        ASSERT_TRUE(reader.next(chunk));
+        EXPECT_EQ(reader.encoding(), c.encoding);
+    }
+}
+
 TEST_F(ChunkReading, CannotOpenWhatIsNoFile) {
     for (const std::string& path : {dir.file("missing.txt"), dir.path()}) {
         SCOPED_TRACE(path);
