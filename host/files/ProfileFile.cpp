@@ -4,6 +4,7 @@
 #include "host/files/FileOps.h"
 #include "host/files/ProfileLines.h"
 #include "host/text/GbkCodec.h"
+#include "host/text/StateText.h"
 
 #include <string_view>
 #include <vector>
@@ -98,8 +99,8 @@ std::string spliced(std::string_view content, std::size_t from, std::size_t to, 
 } // namespace
 
 std::string ReadProfileString(const std::string& file, const std::string& section, const std::string& key) {
-    const std::string wantedSection = Utf8ToGb18030(BytesToText(section)),
-                      wantedKey = Utf8ToGb18030(BytesToText(key));
+    const std::string wantedSection = EncodeStateText(BytesToText(section)),
+                      wantedKey = EncodeStateText(BytesToText(key));
     if (wantedKey.empty())
         return {};
     const std::string content = ReadFileBytes(file);
@@ -111,13 +112,13 @@ std::string ReadProfileString(const std::string& file, const std::string& sectio
     const std::size_t entry = findEntry(lines, header, end, wantedKey);
     if (entry == end)
         return {};
-    return GbkToUtf8(fitBuffer(BytesToText(withoutQuotes(lines[entry].value))));
+    return DecodeStateText(fitBuffer(BytesToText(withoutQuotes(lines[entry].value))));
 }
 
 bool WriteProfileString(const std::string& file, const std::string& section, const std::string& key,
                         const std::string& value) {
-    const std::string sectionName = Utf8ToGb18030(BytesToText(section)),
-                      keyName = Utf8ToGb18030(BytesToText(key)), text = Utf8ToGb18030(BytesToText(value));
+    const std::string sectionName = EncodeStateText(BytesToText(section)),
+                      keyName = EncodeStateText(BytesToText(key)), text = EncodeStateText(BytesToText(value));
     if (!storable(sectionName, keyName, text))
         return false;
     std::string content;

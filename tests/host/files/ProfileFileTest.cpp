@@ -2,6 +2,7 @@
 
 #include "ScratchDir.h"
 #include "host/text/GbkCodec.h"
+#include "host/text/StateText.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -32,10 +33,21 @@ TEST_F(ProfileFileTest, StoresGbkBytesWithCrLfInANewFile) {
 // What GBK cannot hold goes to the file as GB18030 and comes back whole; the
 // rest of the line stays GBK.
 TEST_F(ProfileFileTest, StoresWhatGbkLacksAsGb18030) {
-    ASSERT_TRUE(WriteProfileString(m_ini, "其他", "书名", "한국어 😂 𠮷"));
-    EXPECT_EQ(ReadRaw(m_ini),
-              "[\xC6\xE4\xCB\xFB]\r\n\xCA\xE9\xC3\xFB=" + Utf8ToGb18030("한국어 😂 𠮷") + "\r\n");
-    EXPECT_EQ(read("其他", "书名"), "한국어 😂 𠮷");
+    // Among them GB18030's two-byte additions and user-defined codes, which
+    // GBK lacks.
+    const std::string value = "한국어 😂 𠮷 小说㑇 ḿ ǹ ⺁ 龴 ︐ 𠂇 \uE000\uE864";
+    ASSERT_TRUE(WriteProfileString(m_ini, "其他", "书名", value));
+    EXPECT_EQ(ReadRaw(m_ini), "[\xC6\xE4\xCB\xFB]\r\n\xCA\xE9\xC3\xFB=" + EncodeStateText(value) + "\r\n");
+    EXPECT_EQ(read("其他", "书名"), value);
+}
+
+// Bytes that are no characters (a value written by another program) are read
+// as they are, and a value read and written back is the same bytes.
+TEST_F(ProfileFileTest, AValueReadAndWrittenBackKeepsItsBytes) {
+    const std::string raw = "\xFF\xAA\xA1 caf\xE9.txt \x81\x30";
+    WriteRaw(m_ini, "[a]\r\nk=" + raw + "\r\n");
+    ASSERT_TRUE(WriteProfileString(m_ini, "a", "j", read("a", "k")));
+    EXPECT_EQ(ReadRaw(m_ini), "[a]\r\nk=" + raw + "\r\nj=" + raw + "\r\n");
 }
 
 TEST_F(ProfileFileTest, BuildsSectionsAndKeysInOrder) {
