@@ -47,10 +47,11 @@ std::string systemGb18030(char32_t c) {
     const char units[4] = {static_cast<char>(c & 0xFF), static_cast<char>((c >> 8) & 0xFF),
                            static_cast<char>((c >> 16) & 0xFF), 0};
     bool failed = false;
-    std::string out = converter.run<std::string>(std::string_view(units, 4), 1, [&](std::string_view, std::string&) {
-        failed = true;
-        return std::size_t{4};
-    });
+    std::string out =
+        converter.run<std::string>(std::string_view(units, 4), 1, [&](std::string_view, std::string&) {
+            failed = true;
+            return std::size_t{4};
+        });
     return failed ? std::string() : out;
 }
 
@@ -72,7 +73,7 @@ char32_t systemGb18030Char(std::string_view bytes) {
 // converters: each pair's character (GBK's, else GB18030's), and each
 // character's one pair.
 struct Tables {
-    std::vector<char32_t> pairs;               // by pairIndex; kNone for none
+    std::vector<char32_t> pairs;                     // by pairIndex; kNone for none
     std::unordered_map<char32_t, unsigned> spelling; // character -> pairIndex, or 0x10000 + byte
     bool complete = false;
 
@@ -186,7 +187,8 @@ bool decode(std::string_view bytes, bool strict, std::string& out) {
         char32_t c = kNone;
         std::size_t length = 1;
         if (t.complete && b >= 0x81 && b <= 0xFE && i + 1 < n) {
-            if (i + 3 < n && isDigit(in[i + 1]) && in[i + 2] >= 0x81 && in[i + 2] <= 0xFE && isDigit(in[i + 3])) {
+            if (i + 3 < n && isDigit(in[i + 1]) && in[i + 2] >= 0x81 && in[i + 2] <= 0xFE &&
+                isDigit(in[i + 3])) {
                 c = fourByteChar(in + i);
                 length = 4;
             } else if (isTrail(in[i + 1])) {
@@ -232,7 +234,8 @@ std::pair<char32_t, std::size_t> nextChar(std::string_view text) {
         return {kNone, 1};
     }
     if (b >= 0xF0 && b <= 0xF4 && cont(1) && cont(2) && cont(3)) {
-        const char32_t c = ((b & 0x07) << 18) | ((in[1] & 0x3F) << 12) | ((in[2] & 0x3F) << 6) | (in[3] & 0x3F);
+        const char32_t c =
+            ((b & 0x07) << 18) | ((in[1] & 0x3F) << 12) | ((in[2] & 0x3F) << 6) | (in[3] & 0x3F);
         if (c >= 0x10000 && c <= 0x10FFFF)
             return {c, 4};
     }

@@ -27,8 +27,9 @@ TEST(StateCodec, EveryCodePointSurvivesTheStateFiles) {
         const std::string text = utf8Of(c);
         all += text;
         // The characters that once came back as U+FFFD, one by one.
-        const bool once = c == 0x3447 || c == 0x01F9 || c == 0x1E3F || c == 0x2E81 || (c >= 0x9FB4 && c <= 0x9FBB) ||
-                          (c >= 0xFE10 && c <= 0xFE19) || c == 0x20087 || (c >= 0xE000 && c <= 0xE864) || c == 0x20AC;
+        const bool once = c == 0x3447 || c == 0x01F9 || c == 0x1E3F || c == 0x2E81 ||
+                          (c >= 0x9FB4 && c <= 0x9FBB) || (c >= 0xFE10 && c <= 0xFE19) || c == 0x20087 ||
+                          (c >= 0xE000 && c <= 0xE864) || c == 0x20AC;
         if (once) {
             const std::string back = DecodeStateText(EncodeStateText(text));
             if (back != text && ++lost <= 10)
@@ -67,12 +68,18 @@ TEST(StateCodec, AnyBytesAreWrittenBackAsTheyWere) {
         {"the four-byte U+FFFD", "\x84\x31\xA4\x37", true},
         {"the euro sign GBK writes as one byte", "\x80", true},
         {"its GB18030 spelling, which writing never gives", "\xA2\xE3", false},
-        {"FF", "a\xFF" "b", false},
+        {"FF",
+         "a\xFF"
+         "b",
+         false},
         {"a lead byte and a trail that is none: the dot stays", "caf\xE9.txt", false},
         {"a trailing 81 30", "abc\x81\x30", false},
         {"a lead byte at the very end", "abc\x81", false},
         {"a NUL", "a\0b"s, false},
-        {"an end-of-file mark", "a\x1A" "b", true},
+        {"an end-of-file mark",
+         "a\x1A"
+         "b",
+         true},
         {"UTF-8 written by hand", "/home/u/\xE5\xB0\x8F\xE8\xAF\xB4.txt", true},
         {"UTF-8 of odd length", "/home/u/\xE5\xB0\x8F.txt", false},
         {"bytes that look like an escape", "\xED\xB2\x80", true},
