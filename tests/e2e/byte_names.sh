@@ -2,7 +2,8 @@
 # Books whose names are neither UTF-8 nor GBK (Latin-1 "café.txt", and bytes
 # FF FE): each opens from the command line, its position goes to
 # "Bookmark.lst" under the name's own bytes, and a restart reopens it at that
-# page; the other book's record stays byte for byte.
+# page; the other book's record stays byte for byte. A second start hands a
+# book over by its bytes through the channel.
 source "$(dirname "$0")/lib.sh"
 export LC_ALL=C.UTF-8
 start_x
@@ -53,4 +54,10 @@ for name in $'caf\xE9' $'\xFF\xFE'; do
   head -n1 "$TAVRELO_HOME/Bookmark.lst" >"$WORK/previous.lst"
   previous=$name
 done
+
+# A second start hands the first book over by its bytes to the reader running.
+start_reader
+wait_title "$replacement$replacement" >/dev/null
+"$TAVRELO_BIN" "$WORK/caf"$'\xE9'".txt" >>"$WORK/reader.log" 2>&1 || fail "the hand-over failed"
+wait_title "caf$replacement" >/dev/null
 echo "byte names: ok"
