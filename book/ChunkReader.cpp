@@ -182,8 +182,8 @@ ChunkReader::Cut ChunkReader::findCut() {
     // A CR at the end may be the first half of a CR LF still unread.
     if (end > 1 && text[end - 1] == '\r')
         --end;
-    if (end == 0) // a lone first half of a character: only with pieces of a byte or two
-        end = text.size();
+    // No whole character yet (a first half, with pieces of a byte or two):
+    // none is handed out, and reading goes on.
     return {end, end};
 }
 
@@ -207,14 +207,22 @@ ChunkReader::Cut ChunkReader::findUtf16Cut() {
         end -= 2;
     if (end > 2 && unitBefore(end) == '\r')
         end -= 2;
-    if (end == 0)
-        end = text.size();
     return {end, end};
 }
 
 bool ChunkReader::next(std::string& chunk) {
-    if (m_failed || m_position >= m_length)
-        return false;
+    // A piece that ends with nothing whole to hand out (NUL bytes only, half
+    // a character) waits for the next: no chunk is cut inside a character,
+    // and a run of NULs makes no empty box.
+    while (true) {
+        if (m_failed || m_position >= m_length)
+            return false;
+        if (const std::optional<bool> done = readChunk(chunk))
+            return *done;
+    }
+}
+
+std::optional<bool> ChunkReader::readChunk(std::string& chunk) {
     // Chunks stay within the piece size: what waits from the last piece
     // counts. UTF-16 is read in whole units (an odd byte can only end the file).
     const std::size_t room = m_pending.size() < m_pieceBytes ? m_pieceBytes - m_pending.size() : 1;
@@ -273,6 +281,8 @@ bool ChunkReader::next(std::string& chunk) {
     // through the same two buffers (fresh memory costs more than copying): only
     // the short rest after the cut is copied.
     const Cut cut = findCut();
+    if (cut.nextStart == 0)
+        return std::nullopt;
     m_handedOut = true;
     chunk.swap(m_pending);
     m_pending.clear();

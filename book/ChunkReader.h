@@ -4,6 +4,7 @@
 #include "host/text/TextEncoding.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace tav {
@@ -54,6 +55,9 @@ private:
         std::size_t chunkEnd;
         std::size_t nextStart;
     };
+    // One piece read onto what waits: true with a chunk, false at the end or
+    // on an error, nothing when no chunk can be cut yet.
+    std::optional<bool> readChunk(std::string& chunk);
     TextEncoding decideEncoding(bool atEnd);
     Cut findCut();
     Cut findUtf16Cut();

@@ -69,8 +69,9 @@ std::string fitBuffer(std::string value) {
     return value;
 }
 
+// A line break, or a NUL (which would end the name or value as read).
 bool hasLineBreak(std::string_view text) {
-    return text.find_first_of("\r\n") != std::string_view::npos;
+    return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
 
 bool storable(std::string_view section, std::string_view key, std::string_view value) {

@@ -34,7 +34,7 @@ std::string ReadProfileString(const std::string& file, const std::string& sectio
 // untouched, when the file cannot be read or written, or when the names or
 // the value cannot be stored in an INI line: an empty section or key, a
 // section with "]", a key with "=" or starting with ";" or "[", or a line
-// break anywhere.
+// break or a NUL byte anywhere.
 bool WriteProfileString(const std::string& file, const std::string& section, const std::string& key,
                         const std::string& value);
 

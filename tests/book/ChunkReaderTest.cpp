@@ -45,6 +45,12 @@ const ChunkCase kChunkCases[] = {
      5,
      {kZhongUtf8, kZhongUtf8, kZhongUtf8, kZhongUtf8}},
     {"NUL bytes are dropped and cut nothing short", "a\0b\r\nc\0"s, 100, {"ab\r\nc"}},
+    {"a piece of NULs only makes no chunk, nor half a character a chunk of its own",
+     test::EncodeText("中", "GBK") + std::string(12, '\0') +
+         test::EncodeText("𠮷𠮷", "GB18030").substr(0, 7) + std::string(9, '\0') +
+         test::EncodeText("𠮷", "GB18030").substr(3),
+     5,
+     {test::EncodeText("中", "GBK"), test::EncodeText("𠮷", "GB18030"), test::EncodeText("𠮷", "GB18030")}},
     {"runs of NULs, short and long, anywhere",
      "\0\0\0ab"s + std::string(21, '\0') + "c\0d"s + std::string(9, '\0') + "ef\0\0"s,
      100,

@@ -138,12 +138,14 @@ int main(int argc, char** argv) {
     // write (GBK), then the file.
     const fs::path profileSeeds = fs::path(argv[1]) / "profile_writer";
     fs::create_directories(profileSeeds);
-    const std::string window = "\xB4\xB0\xBF\xDA", width = "\xB4\xB0\xBF\xDA\xBF\xED\xB6\xC8"; // 窗口, 窗口宽度
+    const std::string window = "\xB4\xB0\xBF\xDA",
+                      width = "\xB4\xB0\xBF\xDA\xBF\xED\xB6\xC8"; // 窗口, 窗口宽度
     const auto profileSeed = [&](const std::string& name, const std::string& section, const std::string& key,
                                  const std::string& value, const std::string& file) {
-        write(profileSeeds / name, std::string{static_cast<char>(section.size()), static_cast<char>(key.size()),
-                                               static_cast<char>(value.size())} +
-                                       section + key + value + file);
+        write(profileSeeds / name,
+              std::string{static_cast<char>(section.size()), static_cast<char>(key.size()),
+                          static_cast<char>(value.size())} +
+                  section + key + value + file);
     };
     profileSeed("new-key", window, width, "500", "[" + window + "]\r\n" + width + "=400\r\n");
     profileSeed("lone-cr", window, "k", "600", "[" + window + "]\r\n" + width + "=500\r");

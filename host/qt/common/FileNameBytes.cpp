@@ -20,7 +20,8 @@ bool exists(const std::string& path) {
 
 // The entry of directory that Qt shows as name, or "" when none does.
 std::string entryShownAs(const std::string& directory, const QString& name) {
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(directory.empty() ? "/" : directory.c_str()), ::closedir);
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(directory.empty() ? "/" : directory.c_str()),
+                                                  ::closedir);
     if (!dir)
         return {};
     while (const dirent* entry = ::readdir(dir.get()))

@@ -209,6 +209,9 @@ TEST_F(ProfileFileTest, RefusesWhatAnIniLineCannotHoldAndLeavesTheFile) {
         {"line break in value", "s", "k", "1\r\n[evil]"},
         {"line break in key", "s", "a\nb", "v"},
         {"line break in section", "s\n", "k", "v"},
+        // A NUL byte the state files' codec keeps as an escape (U+DC00).
+        {"NUL in value", "s", "k", DecodeStateText(std::string("1\0", 2))},
+        {"NUL in section", DecodeStateText(std::string("\0", 1)), "k", "v"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
