@@ -17,15 +17,25 @@ namespace tav {
 
 namespace {
 
-// The end of the last whole character of text, which starts on a character.
-std::size_t lastCharBoundary(std::string_view text, bool utf8) {
+// The end of the last whole character of text, which starts on a character
+// and is in the given encoding (not UTF-16).
+std::size_t lastCharBoundary(std::string_view text, TextEncoding encoding) {
     const std::size_t n = text.size();
-    if (!utf8) {
+    if (encoding != TextEncoding::Utf8) {
         // GBK (and Big5) cannot be walked backwards: a byte may be a lead or a
-        // trail byte.
+        // trail byte. GBK's four-byte sequences (GB18030's: lead, digit, lead,
+        // digit) go whole.
+        const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+        const auto isDigit = [](unsigned char b) { return b >= 0x30 && b <= 0x39; };
         std::size_t i = 0;
         while (i < n) {
-            const std::size_t length = IsGbkLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+            std::size_t length = IsGbkLeadByte(in[i]) ? 2 : 1;
+            if (length == 2 && encoding == TextEncoding::Gbk && i + 1 < n && isDigit(in[i + 1])) {
+                // A lead and a digit start a four-byte sequence unless the
+                // bytes after them say otherwise.
+                if (i + 2 >= n || (IsGbkLeadByte(in[i + 2]) && (i + 3 >= n || isDigit(in[i + 3]))))
+                    length = 4;
+            }
             if (i + length > n)
                 break;
             i += length;
@@ -118,6 +128,43 @@ ChunkReader::ChunkReader(const std::string& path, std::size_t pieceBytes)
     m_encoding = !m_utf16 ? TextEncoding::Utf8 : m_bigEndian ? TextEncoding::Utf16Be : TextEncoding::Utf16Le;
 }
 
+// The first piece's text decides, as DetectEncoding does, unless it holds
+// nothing that tells UTF-8 from GBK (ASCII, two-byte sequences): then the
+// first bytes further on that tell decide, read ahead without moving, so a
+// book that is ASCII for its first piece and UTF-8 after it is read (and its
+// chapters searched) as UTF-8.
+TextEncoding ChunkReader::decideEncoding(bool atEnd) {
+    const std::string_view start = m_pending;
+    // A UTF-8 character cut by the piece's end is judged with what follows.
+    const std::size_t whole = lastCharBoundary(start, TextEncoding::Utf8);
+    if (atEnd || SniffUtf8(start.substr(0, whole), true) != Utf8Verdict::Undecided)
+        return DetectEncoding(start);
+    std::string ahead(start.substr(whole));
+    std::string block(std::min<std::size_t>(m_pieceBytes, kDetectorSample), '\0');
+    for (long long at = m_position;;) {
+        ssize_t n;
+        do
+            n = ::pread(m_fd, block.data(), block.size(), static_cast<off_t>(at));
+        while (n < 0 && errno == EINTR);
+        if (n <= 0)
+            break;
+        at += n;
+        ahead.append(block.data(), static_cast<std::size_t>(n));
+        const std::size_t judged = lastCharBoundary(ahead, TextEncoding::Utf8);
+        switch (SniffUtf8(std::string_view(ahead).substr(0, judged), false)) {
+        case Utf8Verdict::Yes:
+            return TextEncoding::Utf8;
+        case Utf8Verdict::No:
+            return DetectorSaysBig5(std::string_view(ahead).substr(0, kDetectorSample)) ? TextEncoding::Big5
+                                                                                        : TextEncoding::Gbk;
+        case Utf8Verdict::Undecided:
+            break;
+        }
+        ahead.erase(0, judged);
+    }
+    return SniffUtf8(ahead, false) == Utf8Verdict::Yes ? TextEncoding::Utf8 : DetectEncoding(start);
+}
+
 ChunkReader::~ChunkReader() {
     if (m_fd >= 0)
         ::close(m_fd);
@@ -131,12 +178,12 @@ ChunkReader::Cut ChunkReader::findCut() {
         return {crlf, crlf + 2};
     if (const std::size_t lf = text.rfind('\n'); lf != std::string_view::npos)
         return {lf, lf + 1};
-    std::size_t end = lastCharBoundary(text, m_encoding == TextEncoding::Utf8);
+    std::size_t end = lastCharBoundary(text, m_encoding);
     // A CR at the end may be the first half of a CR LF still unread.
     if (end > 1 && text[end - 1] == '\r')
         --end;
-    if (end == 0) // a lone first half of a character: only with pieces of a byte or two
-        end = text.size();
+    // No whole character yet (a first half, with pieces of a byte or two):
+    // none is handed out, and reading goes on.
     return {end, end};
 }
 
@@ -160,14 +207,22 @@ ChunkReader::Cut ChunkReader::findUtf16Cut() {
         end -= 2;
     if (end > 2 && unitBefore(end) == '\r')
         end -= 2;
-    if (end == 0)
-        end = text.size();
     return {end, end};
 }
 
 bool ChunkReader::next(std::string& chunk) {
-    if (m_failed || m_position >= m_length)
-        return false;
+    // A piece that ends with nothing whole to hand out (NUL bytes only, half
+    // a character) waits for the next: no chunk is cut inside a character,
+    // and a run of NULs makes no empty box.
+    while (true) {
+        if (m_failed || m_position >= m_length)
+            return false;
+        if (const std::optional<bool> done = readChunk(chunk))
+            return *done;
+    }
+}
+
+std::optional<bool> ChunkReader::readChunk(std::string& chunk) {
     // Chunks stay within the piece size: what waits from the last piece
     // counts. UTF-16 is read in whole units (an odd byte can only end the file).
     const std::size_t room = m_pending.size() < m_pieceBytes ? m_pieceBytes - m_pending.size() : 1;
@@ -201,7 +256,7 @@ bool ChunkReader::next(std::string& chunk) {
         m_normalizer.feed(m_piece, m_pending);
     }
     if (!m_decided) {
-        m_encoding = DetectEncoding(m_pending);
+        m_encoding = decideEncoding(atEnd);
         m_decided = true;
     }
 
@@ -210,6 +265,11 @@ bool ChunkReader::next(std::string& chunk) {
         // The boxes decode a lone last byte as a bad character.
         m_pending += oddByte;
         m_position = m_length;
+        // A book whose text is nothing once tidied (NUL bytes, line breaks, a
+        // byte-order mark) is an empty book.
+        if (!m_handedOut && m_pending.empty())
+            return false;
+        m_handedOut = true;
         chunk.swap(m_pending);
         // The last chunk: the reading buffers go now, as the book is about to
         // be whole in memory.
@@ -221,6 +281,9 @@ bool ChunkReader::next(std::string& chunk) {
     // through the same two buffers (fresh memory costs more than copying): only
     // the short rest after the cut is copied.
     const Cut cut = findCut();
+    if (cut.nextStart == 0)
+        return std::nullopt;
+    m_handedOut = true;
     chunk.swap(m_pending);
     m_pending.clear();
     m_pending.reserve(std::min<std::size_t>(m_pieceBytes, static_cast<std::size_t>(m_length - m_position) +

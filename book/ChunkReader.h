@@ -4,6 +4,7 @@
 #include "host/text/TextEncoding.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace tav {
@@ -20,11 +21,14 @@ inline constexpr std::size_t kPieceBytes = 1u << 20;
 // text. The line break is the last CR LF of the piece; a piece without one is
 // cut at its last LF; a piece without any line break at its last character
 // boundary (by the book's encoding), so reading always advances and no
-// character is split. An empty file has no chunk.
+// character is split. An empty file has no chunk, nor has a file whose text
+// is empty once tidied (NUL bytes, line breaks, a byte-order mark).
 //
 // The book's encoding is decided before the first chunk is handed out: a
 // byte-order mark (UTF-8, UTF-16 LE or BE; no part of the text), else
-// DetectEncoding over the first piece's text. Chunks keep the book's bytes
+// DetectEncoding over the first piece's text, or, when that text holds only
+// ASCII and two-byte sequences, over the first bytes beyond it that tell
+// UTF-8 from GBK. Chunks keep the book's bytes
 // and encoding: a UTF-16 book's chunks are UTF-16 (without the mark and
 // without U+0000 units), cut on whole units and never inside a surrogate
 // pair; only the last chunk may end in an odd byte, which the file ends with.
@@ -51,6 +55,10 @@ private:
         std::size_t chunkEnd;
         std::size_t nextStart;
     };
+    // One piece read onto what waits: true with a chunk, false at the end or
+    // on an error, nothing when no chunk can be cut yet.
+    std::optional<bool> readChunk(std::string& chunk);
+    TextEncoding decideEncoding(bool atEnd);
     Cut findCut();
     Cut findUtf16Cut();
 
@@ -63,6 +71,7 @@ private:
     std::string m_piece;
     std::string m_pending; // normalised text not yet in a chunk; it starts on a character
     bool m_decided = false;
+    bool m_handedOut = false; // a chunk has been handed out
     TextEncoding m_encoding = TextEncoding::Utf8;
     bool m_utf16 = false;
     bool m_bigEndian = false;

@@ -3,8 +3,9 @@
 
 #include "host/files/AtomicWrite.h"
 #include "host/files/FileOps.h"
-#include "host/text/GbkCodec.h"
+#include "host/text/StateText.h"
 #include "host/text/TextOps.h"
+#include "host/text/Unicode.h"
 #include "pages/BookTitle.h"
 
 namespace tav {
@@ -63,24 +64,76 @@ std::string BookmarkFilePath(App& app) {
     return app.host.runDirectory() + "/Bookmark.lst";
 }
 
+namespace {
+
+// A book record's path is the file system's bytes. One that is UTF-8 (as
+// names on Linux are) is written in the file's encoding with the rest of the
+// record; any other (a Latin-1 name, bytes such as FF FE) as it is, since no
+// decoding could give it back.
+std::string recordBytes(const std::string& record) {
+    if (!record.starts_with("...")) {
+        const std::size_t at = record.rfind(kRecordSeparator);
+        if (at != std::string::npos) {
+            const std::string_view path = std::string_view(record).substr(at + 3);
+            if (!IsWellFormedUtf8(path))
+                return EncodeStateText(record.substr(0, at)) + kRecordSeparator + std::string(path);
+        }
+    }
+    return EncodeStateText(record);
+}
+
+// A line of the file as a record: a book record's path is decoded when all of
+// it decodes, and kept as the bytes it is otherwise (unless it holds a NUL,
+// which no path holds: such a line is text like any other).
+std::string recordText(std::string_view line) {
+    if (!line.starts_with("...")) {
+        const std::size_t at = line.rfind(kRecordSeparator);
+        if (at != std::string_view::npos && line.find('\0', at) == std::string_view::npos) {
+            const std::string_view pathBytes = line.substr(at + 3);
+            std::string path;
+            if (!DecodeStateTextStrictly(pathBytes, path))
+                path = pathBytes;
+            // The title is decoded alone: its last byte pairs with no "|".
+            return DecodeStateText(line.substr(0, at)) + kRecordSeparator + path;
+        }
+    }
+    return DecodeStateText(line);
+}
+
+} // namespace
+
 bool WriteBookmarkFile(App& app) {
-    std::string text;
-    for (const std::string& record : app.state.HistoryRecords)
-        text += record + "\r\n";
-    // The file is GBK, as it has always been, and GB18030 for what GBK lacks.
-    return WriteFileAtomic(BookmarkFilePath(app), Utf8ToGb18030(text));
+    // The file is GBK, as it has always been, and GB18030 for what GBK lacks;
+    // a line read and not changed goes back as the bytes it was.
+    std::map<std::string, std::vector<std::string>> unchanged = app.state.HistoryLineBytes;
+    std::string bytes;
+    for (const std::string& record : app.state.HistoryRecords) {
+        const auto it = unchanged.find(record);
+        if (it != unchanged.end() && !it->second.empty()) {
+            bytes += it->second.front();
+            it->second.erase(it->second.begin());
+        } else {
+            bytes += recordBytes(record);
+        }
+        bytes += "\r\n";
+    }
+    return WriteFileAtomic(BookmarkFilePath(app), bytes);
 }
 
 bool LoadBookmarkFile(App& app) {
-    // A NUL or an old end-of-file mark (0x1A) in the file would end the text
-    // there, and the next write would lose every record after it: such bytes
-    // are dropped, so a damaged line costs at most that line.
-    std::string bytes = ReadFileBytes(BookmarkFilePath(app));
-    std::erase_if(bytes, [](char c) { return c == '\0' || c == '\x1A'; });
-    const std::string text = GbkToUtf8(bytes);
-    if (RemoveBlanks(text).empty())
+    // Every byte is kept: a NUL, an old end-of-file mark (0x1A) or bytes that
+    // are no characters end nothing and cost no record.
+    const std::string bytes = ReadFileBytes(BookmarkFilePath(app));
+    if (RemoveBlanks(DecodeStateText(bytes)).empty())
         return false;
-    app.state.HistoryRecords = SplitText(text, "\r\n");
+    AppState& s = app.state;
+    s.HistoryRecords.clear();
+    s.HistoryLineBytes.clear();
+    for (std::string& line : SplitText(bytes, "\r\n")) {
+        std::string record = recordText(line);
+        s.HistoryLineBytes[record].push_back(std::move(line));
+        s.HistoryRecords.push_back(std::move(record));
+    }
     RefreshHistory(app);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "pages/BookTitle.h"
 
+#include "host/files/NativePath.h"
+
 namespace tav {
 
 std::string BookTitleFromPath(const std::string& path) {
@@ -14,7 +16,10 @@ std::string BookTitleFromPath(const std::string& path) {
         return "Error";
     if (slash == -1)
         return {};
-    return path.substr(static_cast<std::size_t>(slash), static_cast<std::size_t>(dot - slash - 1));
+    // A name that is no UTF-8 (a Latin-1 one) is shown with U+FFFD for its
+    // bad bytes; the path keeps them.
+    return PathDisplayText(std::string_view(path).substr(static_cast<std::size_t>(slash),
+                                                         static_cast<std::size_t>(dot - slash - 1)));
 }
 
 std::string PadNumber(int n, int width) {

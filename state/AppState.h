@@ -4,6 +4,7 @@
 #include "host/text/TextEncoding.h"
 #include "state/InputState.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,9 @@ struct AppState {
     std::string NcxPath;
     std::shared_ptr<tav::ZipReader> ZipReader;
     std::vector<std::string> HistoryRecords;
+    // "Bookmark.lst"'s lines as last read, by the record each became: a record
+    // written back unchanged is written as the bytes it was read from.
+    std::map<std::string, std::vector<std::string>> HistoryLineBytes;
     bool ListShowsHistory = false;
     // The list over the left of the page (history or chapters), made on first
     // use by bookmarks/ListPanel and kept for the run.

@@ -1,6 +1,7 @@
 #include "FileOps.h"
 
 #include "host/files/NativePath.h"
+#include "host/text/GbkCodec.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -133,9 +134,22 @@ std::string ReadFileText(const std::string& path) {
     std::string text;
     if (ReadFileBytesInto(path, text) != FileRead::Done)
         return {};
-    // In UTF-8 text a 0x1A is always a character of its own.
-    text.resize(std::min({text.find('\0'), text.find('\x1A'), text.size()}));
+    text.resize(std::min(FindTextEnd(text), text.size()));
     return text;
+}
+
+std::size_t FindTextEnd(std::string_view bytes, std::size_t from) {
+    const std::size_t nul = bytes.find('\0', from);
+    const std::string_view text = bytes.substr(0, nul);
+    for (std::size_t mark = text.find('\x1A', from); mark != std::string_view::npos;
+         mark = text.find('\x1A', mark + 1)) {
+        std::size_t leads = 0;
+        while (leads < mark && IsGbkLeadByte(static_cast<unsigned char>(text[mark - 1 - leads])))
+            ++leads;
+        if (leads % 2 == 0)
+            return mark;
+    }
+    return nul;
 }
 
 } // namespace tav

@@ -50,4 +50,12 @@ std::string BytesToText(std::string_view bytes);
 // character. A missing or unreadable file gives "".
 std::string ReadFileText(const std::string& path);
 
+// Where such a text ends in bytes that start on a character: the first NUL or
+// standalone 0x1A at or after from, or npos. A 0x1A is a second byte when the
+// run of GBK lead bytes (81..FE) just before it is odd: the bytes pair off
+// from the run's start, as any other byte ends a character.
+//
+//   FindTextEnd("ab\x1A") == 2;  FindTextEnd("\x81\x1A\x1A") == 2
+std::size_t FindTextEnd(std::string_view bytes, std::size_t from = 0);
+
 } // namespace tav

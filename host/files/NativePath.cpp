@@ -1,6 +1,6 @@
 #include "NativePath.h"
 
-#include "host/text/GbkCodec.h"
+#include "host/text/StateText.h"
 #include "host/text/Unicode.h"
 
 #include <algorithm>
@@ -11,22 +11,30 @@ namespace tav {
 std::string NativePath(std::string_view path) {
     // The program's text ends at the first NUL; so does a system path.
     path = path.substr(0, path.find('\0'));
-    std::string utf8(path);
-    if (std::none_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-        return utf8;
-    // The GBK spelling, when GBK holds every character of the name.
-    const std::string gbk = Utf8ToGbkText(path);
-    if (GbkToUtf8(gbk) != utf8)
-        return utf8;
+    std::string bytes(path);
+    if (std::none_of(bytes.begin(), bytes.end(),
+                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; }) ||
+        !IsWellFormedUtf8(path))
+        return bytes;
+    const std::string gbk = EncodeStateText(path);
     struct stat info;
-    if (::lstat(utf8.c_str(), &info) != 0 && ::lstat(gbk.c_str(), &info) == 0)
+    if (gbk != bytes && ::lstat(bytes.c_str(), &info) != 0 && ::lstat(gbk.c_str(), &info) == 0)
         return gbk;
-    return utf8;
+    return bytes;
 }
 
 std::string PathFromNative(std::string_view nativePath) {
     nativePath = nativePath.substr(0, nativePath.find('\0'));
-    return IsWellFormedUtf8(nativePath) ? std::string(nativePath) : GbkToUtf8(nativePath);
+    if (IsWellFormedUtf8(nativePath))
+        return std::string(nativePath);
+    std::string text;
+    if (DecodeStateTextStrictly(nativePath, text))
+        return text;
+    return std::string(nativePath);
+}
+
+std::string PathDisplayText(std::string_view path) {
+    return IsWellFormedUtf8(path) ? std::string(path) : Utf16ToUtf8(Utf8ToUtf16(path));
 }
 
 } // namespace tav

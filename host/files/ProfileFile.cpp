@@ -4,6 +4,7 @@
 #include "host/files/FileOps.h"
 #include "host/files/ProfileLines.h"
 #include "host/text/GbkCodec.h"
+#include "host/text/StateText.h"
 
 #include <string_view>
 #include <vector>
@@ -68,14 +69,24 @@ std::string fitBuffer(std::string value) {
     return value;
 }
 
+// A line break, or a NUL (which would end the name or value as read).
 bool hasLineBreak(std::string_view text) {
-    return text.find_first_of("\r\n") != std::string_view::npos;
+    return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
 
 bool storable(std::string_view section, std::string_view key, std::string_view value) {
     return !section.empty() && !key.empty() && section.find(']') == std::string_view::npos &&
            key.find('=') == std::string_view::npos && key.front() != ';' && key.front() != '[' &&
            !hasLineBreak(section) && !hasLineBreak(key) && !hasLineBreak(value);
+}
+
+// What has to come before a new line inserted at offset at of content: nothing
+// at the start of a line, the LF a lone CR lacks (a file cut between the two),
+// else a whole line end.
+std::string_view lineBreakBefore(std::string_view content, std::size_t at, std::string_view lineEnd) {
+    if (at == 0 || content[at - 1] == '\n')
+        return {};
+    return content[at - 1] == '\r' ? "\n" : lineEnd;
 }
 
 // content with its text between from and to replaced by insert.
@@ -89,8 +100,8 @@ std::string spliced(std::string_view content, std::size_t from, std::size_t to, 
 } // namespace
 
 std::string ReadProfileString(const std::string& file, const std::string& section, const std::string& key) {
-    const std::string wantedSection = Utf8ToGb18030(BytesToText(section)),
-                      wantedKey = Utf8ToGb18030(BytesToText(key));
+    const std::string wantedSection = EncodeStateText(BytesToText(section)),
+                      wantedKey = EncodeStateText(BytesToText(key));
     if (wantedKey.empty())
         return {};
     const std::string content = ReadFileBytes(file);
@@ -102,13 +113,13 @@ std::string ReadProfileString(const std::string& file, const std::string& sectio
     const std::size_t entry = findEntry(lines, header, end, wantedKey);
     if (entry == end)
         return {};
-    return GbkToUtf8(fitBuffer(BytesToText(withoutQuotes(lines[entry].value))));
+    return DecodeStateText(fitBuffer(BytesToText(withoutQuotes(lines[entry].value))));
 }
 
 bool WriteProfileString(const std::string& file, const std::string& section, const std::string& key,
                         const std::string& value) {
-    const std::string sectionName = Utf8ToGb18030(BytesToText(section)),
-                      keyName = Utf8ToGb18030(BytesToText(key)), text = Utf8ToGb18030(BytesToText(value));
+    const std::string sectionName = EncodeStateText(BytesToText(section)),
+                      keyName = EncodeStateText(BytesToText(key)), text = EncodeStateText(BytesToText(value));
     if (!storable(sectionName, keyName, text))
         return false;
     std::string content;
@@ -120,7 +131,7 @@ bool WriteProfileString(const std::string& file, const std::string& section, con
     std::string updated;
     const std::size_t header = findSection(lines, sectionName);
     if (header == lines.size()) {
-        std::string insert = content.empty() || content.back() == '\n' ? "" : std::string(lineEnd);
+        std::string insert(lineBreakBefore(content, content.size(), lineEnd));
         insert.append("[").append(sectionName).append("]").append(lineEnd);
         insert.append(keyName).append("=").append(text).append(lineEnd);
         updated = spliced(content, content.size(), content.size(), insert);
@@ -138,7 +149,7 @@ bool WriteProfileString(const std::string& file, const std::string& section, con
                 if (lines[i].kind == Kind::Entry)
                     after = i;
             const ProfileLine& line = lines[after];
-            std::string insert = line.next == line.end ? std::string(lineEnd) : "";
+            std::string insert(lineBreakBefore(content, line.next, lineEnd));
             insert.append(keyName).append("=").append(text).append(lineEnd);
             updated = spliced(content, line.next, line.next, insert);
         }

@@ -9,8 +9,10 @@ namespace tav {
 // program can notice like the Windows service its settings files come from.
 // Paths, section names, keys and values are the program's UTF-8 text; on disk
 // the names and values are GBK, as the program has always written them, and
-// GB18030 for the characters GBK cannot hold (see Utf8ToGb18030), so every
-// character survives. The conversion happens here and nowhere else.
+// GB18030 for the characters GBK cannot hold, read and written by one
+// lossless codec (see StateText.h), so every character survives and bytes
+// that are no characters are kept. The conversion happens here and nowhere
+// else.
 
 // A value is read as if into a buffer of this many bytes, terminator included.
 inline constexpr std::size_t kProfileValueBuffer = 10240;
@@ -32,7 +34,7 @@ std::string ReadProfileString(const std::string& file, const std::string& sectio
 // untouched, when the file cannot be read or written, or when the names or
 // the value cannot be stored in an INI line: an empty section or key, a
 // section with "]", a key with "=" or starting with ";" or "[", or a line
-// break anywhere.
+// break or a NUL byte anywhere.
 bool WriteProfileString(const std::string& file, const std::string& section, const std::string& key,
                         const std::string& value);
 

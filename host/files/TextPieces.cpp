@@ -50,15 +50,10 @@ bool TextPieceReader::readBlock() {
 }
 
 void TextPieceReader::findTextEnd(std::size_t from) {
-    std::size_t end = m_pending.find('\0', from);
-    if (end != std::string::npos) {
+    // The pending text starts on a character (just after a line feed, which
+    // ends one), so a 0x1A's place in its character can be told from it.
+    if (const std::size_t end = FindTextEnd(m_pending, from); end != std::string::npos) {
         m_pending.resize(end);
-        m_textEnded = true;
-    }
-    // A 0x1A is a character of its own in UTF-8, and never part of a GBK
-    // or Big5 character.
-    if (const std::size_t mark = m_pending.find('\x1A', from); mark != std::string::npos) {
-        m_pending.resize(mark);
         m_textEnded = true;
     }
 }

@@ -7,7 +7,7 @@
 namespace tav {
 
 // Reads the text ReadFileText would give for a file (it ends at the first NUL,
-// or at the first 0x1A) piece by piece, so a
+// or at the first 0x1A that is no second byte) piece by piece, so a
 // search over a large book never holds it whole. Every piece but the last
 // ends just after a line feed; a line feed is never part of a double-byte
 // character's lead, so each piece starts on a character and a search that
@@ -31,8 +31,8 @@ private:
     // Reads one more block onto m_pending; false at the end of the file or on
     // an error.
     bool readBlock();
-    // Ends the text at its first NUL or standalone 0x1A in m_pending at or
-    // after from.
+    // Ends the text at its first NUL or standalone 0x1A (FindTextEnd) in
+    // m_pending at or after from.
     void findTextEnd(std::size_t from);
 
     int m_fd = -1;

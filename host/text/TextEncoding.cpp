@@ -53,7 +53,9 @@ std::size_t big5Into(std::string_view bytes, char16_t* out) {
 std::size_t utf16Into(std::string_view bytes, bool bigEndian, char16_t* out) {
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t units = bytes.size() / 2;
-    if (!bigEndian && std::endian::native == std::endian::little) {
+    if (units == 0) {
+        // Nothing to copy (out may be null for an empty text).
+    } else if (!bigEndian && std::endian::native == std::endian::little) {
         std::memcpy(out, in, 2 * units); // the units as they are
     } else {
         for (std::size_t k = 0; k < units; ++k)

@@ -287,7 +287,8 @@ TEST_F(StartUpFixture, AHistoryLineWithNulOrEndOfFileBytesCostsNoOtherRecord) {
         const std::string kept = dir.read("Bookmark.lst");
         for (const std::string& pair : pairs)
             EXPECT_NE(kept.find(pair), std::string::npos) << pair;
-        EXPECT_EQ(kept.find('\0'), std::string::npos);
+        // The damaged line itself is written back as it was.
+        EXPECT_NE(kept.find(damage + "\r\n"), std::string::npos);
     }
 }
 

@@ -136,8 +136,7 @@ TEST_F(Chapters, PiecewiseSearchFindsWhatTheWholeTextSearchFinds) {
         {"two-byte UTF-8 sequences, then a UTF-8 verdict", "caf\xC3\xA9\n" + ascii + "\n第一章 开始\n"},
         {"the text ends at a NUL", gbkBook + std::string("\0", 1) + Utf8ToGbkText("第九章 不在\n")},
         {"the text ends at a 0x1A of its own", gbkBook + "\n\x1A" + Utf8ToGbkText("第九章 不在\n")},
-        {"a 0x1A after a stray byte ends the text too",
-         gbkBook + "\n\x81\x1A" + Utf8ToGbkText("第九章 不在\n")},
+        {"a 0x1A that is a second byte ends nothing", gbkBook + "\n\x81\x1A" + Utf8ToGbkText("第九章 在\n")},
         {"a line far longer than a piece", std::string(300, 'x') + Utf8ToGbkText("第一章 长") +
                                                std::string(300, 'y') + "\n" + Utf8ToGbkText("第二章 短\n")},
         {"a byte-order mark", "\xEF\xBB\xBF" + ascii + "\n第一章 开始\n"},
@@ -152,6 +151,27 @@ TEST_F(Chapters, PiecewiseSearchFindsWhatTheWholeTextSearchFinds) {
             EXPECT_EQ(app.state.ChapterTitles, expected);
         }
     }
+}
+
+// The old end-of-file mark ends the search only where it is a character of
+// its own: as the second byte of a double-byte character (GBK 81 1A) the
+// headings after it are listed.
+TEST_F(Chapters, A1AThatIsASecondByteEndsNothing) {
+    app.state.BookPath = book("book.txt", Utf8ToGbkText("第一章 甲\n") + "\x81\x1A" +
+                                              Utf8ToGbkText("\n第二章 乙\n\x1A第三章 丙\n"));
+    DetectChapters(app);
+    EXPECT_EQ(app.state.ChapterTitles, (std::vector<std::string>{"第一章 甲", "第二章 乙"}));
+}
+
+// A book whose first piece (1 MiB) is ASCII and whose chapters are UTF-8
+// after it is searched as UTF-8, whether it was loaded or not.
+TEST_F(Chapters, ABookThatIsAsciiForItsFirstPieceIsSearchedInWhatFollows) {
+    std::string bytes;
+    while (bytes.size() < 1200 * 1024)
+        bytes += "An ASCII preface line, long enough to fill a piece.\r\n";
+    app.state.BookPath = book("book.txt", bytes + "第一章 开始\r\n正文\r\n第二章 继续\r\n");
+    DetectChapters(app);
+    EXPECT_EQ(app.state.ChapterTitles, (std::vector<std::string>{"第一章 开始\r", "第二章 继续\r"}));
 }
 
 TEST_F(Chapters, AnUnreadableBookGetsThePlaceholder) {

@@ -31,16 +31,33 @@ const ChunkCase kChunkCases[] = {
      kZhongGbk + kZhongGbk + kZhongGbk + kZhongGbk + kZhongGbk,
      5,
      {kZhongGbk + kZhongGbk, kZhongGbk + kZhongGbk, kZhongGbk}},
+    {"no break, GB18030: never part of a four-byte character",
+     test::EncodeText("𠮷𠮷𠮷中", "GB18030"),
+     6,
+     {test::EncodeText("𠮷", "GB18030"), test::EncodeText("𠮷", "GB18030"),
+      test::EncodeText("𠮷中", "GB18030")}},
+    {"no break, GB18030: a lead and a digit that start no four-byte character are a pair",
+     "\x81\x30xy\x81\x30xy",
+     5,
+     {"\x81\x30xy", "\x81\x30xy"}},
     {"no break, UTF-8: never part of a character",
      kZhongUtf8 + kZhongUtf8 + kZhongUtf8 + kZhongUtf8,
      5,
      {kZhongUtf8, kZhongUtf8, kZhongUtf8, kZhongUtf8}},
     {"NUL bytes are dropped and cut nothing short", "a\0b\r\nc\0"s, 100, {"ab\r\nc"}},
+    {"a piece of NULs only makes no chunk, nor half a character a chunk of its own",
+     test::EncodeText("中", "GBK") + std::string(12, '\0') +
+         test::EncodeText("𠮷𠮷", "GB18030").substr(0, 7) + std::string(9, '\0') +
+         test::EncodeText("𠮷", "GB18030").substr(3),
+     5,
+     {test::EncodeText("中", "GBK"), test::EncodeText("𠮷", "GB18030"), test::EncodeText("𠮷", "GB18030")}},
     {"runs of NULs, short and long, anywhere",
      "\0\0\0ab"s + std::string(21, '\0') + "c\0d"s + std::string(9, '\0') + "ef\0\0"s,
      100,
      {"abcdef"}},
     {"an empty file has no chunk", "", 10, {}},
+    {"nor has a file of NUL bytes and a line break", "\0\r\0\n\0"s, 100, {}},
+    {"nor one of a byte-order mark", "\xEF\xBB\xBF", 10, {}},
 };
 
 struct ChunkReading : BookFixture {
@@ -85,6 +102,8 @@ const Utf16ChunkCase kUtf16ChunkCases[] = {
      100,
      {"ab\u0100c\r\nd"}},
     {"an odd last byte stays for the boxes to mark", "ab", 100, {"ab"}, "x"},
+    {"a text of U+0000 units only is an empty book", "\0\0"s, 100, {}},
+    {"as is a mark alone", "", 100, {}},
 };
 
 TEST_F(ChunkReading, CutsUtf16OnItsUnits) {
@@ -101,9 +120,43 @@ TEST_F(ChunkReading, CutsUtf16OnItsUnits) {
             std::vector<std::string> expected;
             for (const std::string& chunk : c.chunks)
                 expected.push_back(test::EncodeText(chunk, charset));
-            expected.back() += c.rawEnd;
+            if (!expected.empty())
+                expected.back() += c.rawEnd;
             EXPECT_EQ(chunks, expected);
         }
+    }
+}
+
+// The first piece decides the encoding unless it holds nothing that tells
+// UTF-8 from GBK: then the bytes after it do.
+TEST_F(ChunkReading, DecidesTheEncodingBeyondAFirstPieceThatCannotTell) {
+    const std::string ascii = "plain ascii line\r\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+        TextEncoding encoding;
+    } cases[] = {
+        {"ASCII, then UTF-8", ascii + ascii + ascii + "第一章 开始\r\n", TextEncoding::Utf8},
+        {"ASCII, then GBK", ascii + ascii + ascii + test::EncodeText("第一章 开始\r\n", "GBK"),
+         TextEncoding::Gbk},
+        {"two-byte sequences, then UTF-8", ascii + "caf\xC3\xA9 " + ascii + ascii + "第一章\r\n",
+         TextEncoding::Utf8},
+        {"a two-byte sequence cut by the first piece's end",
+         std::string(19, 'a') + "\xC3\xA9" + ascii + "第一章", TextEncoding::Utf8},
+        {"a three-byte one cut by a block's end", ascii + std::string(50, 'a') + "第一章",
+         TextEncoding::Utf8},
+        {"UTF-8 in the first piece decides at once", "第一章\r\n" + ascii + test::EncodeText("第二章", "GBK"),
+         TextEncoding::Utf8},
+        {"GBK in the first piece decides at once",
+         test::EncodeText("第一章", "GBK") + ascii + ascii + "第二章", TextEncoding::Gbk},
+        {"ASCII to the end", ascii + ascii + ascii, TextEncoding::Gbk},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChunkReader reader(book("book.txt", c.bytes), 20);
+        std::string chunk;
+        ASSERT_TRUE(reader.next(chunk));
+        EXPECT_EQ(reader.encoding(), c.encoding);
     }
 }
 

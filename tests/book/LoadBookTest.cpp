@@ -164,7 +164,7 @@ TEST_F(Loading, DropsBlankLinesAndALeadingBreak) {
     EXPECT_EQ(displayLines(), (std::vector<std::string>{"first", "second"}));
 }
 
-TEST_F(Loading, DecodesABookAsItsFirstChunkDecides) {
+TEST_F(Loading, DecodesABookAsItsFirstTellingBytesDecide) {
     ASSERT_TRUE(LoadBook(app, book("utf8.txt", "\xE4\xB8\xAD\xE6\x96\x87\r\nabc"), 8));
     EXPECT_EQ(app.state.BookEncoding, TextEncoding::Utf8);
     EXPECT_EQ(displayLines(), (std::vector<std::string>{"中文", "abc"}));
@@ -173,11 +173,14 @@ TEST_F(Loading, DecodesABookAsItsFirstChunkDecides) {
     EXPECT_EQ(app.state.BookEncoding, TextEncoding::Gbk);
     EXPECT_EQ(displayLines(), (std::vector<std::string>{"中文", "abc"}));
 
-    // The first chunk is plain ASCII: the book is taken as GBK, all of it
-    // (E4 B8 is 涓, AD a byte of its own).
+    // The first chunk is plain ASCII and cannot tell: the bytes after it
+    // decide, for all of the book (the chapter search reads it the same way).
     ASSERT_TRUE(LoadBook(app, book("late.txt", "abc\r\n\xE4\xB8\xAD"), 5));
+    EXPECT_EQ(app.state.BookEncoding, TextEncoding::Utf8);
+    EXPECT_EQ(displayLines(), (std::vector<std::string>{"abc", "中"}));
+    ASSERT_TRUE(LoadBook(app, book("late-gbk.txt", "abc\r\n\xD6\xD0"), 5));
     EXPECT_EQ(app.state.BookEncoding, TextEncoding::Gbk);
-    EXPECT_EQ(displayLines(), (std::vector<std::string>{"abc", GbkToUtf8("\xE4\xB8\xAD")}));
+    EXPECT_EQ(displayLines(), (std::vector<std::string>{"abc", "中"}));
 }
 
 TEST_F(Loading, KeepsOnlyAnEpubBooksChunks) {
@@ -209,6 +212,7 @@ TEST_F(Loading, AFailedLoadLeavesNoBook) {
     } cases[] = {
         {"missing file", "", 20, false, 2},
         {"empty file", "empty", 20, true, 3},
+        {"a UTF-16 mark and one U+0000 unit: empty once tidied", std::string("\xFF\xFE\0\0", 4), 20, true, 3},
         {"not one line fits a page", "lines", 0, false, 4},
     };
     for (const auto& c : cases) {
@@ -224,7 +228,8 @@ TEST_F(Loading, AFailedLoadLeavesNoBook) {
         app.state.LinesPerPage = c.linesPerPage;
         const std::string path = c.file.empty()      ? dir.file("missing.txt")
                                  : c.file == "empty" ? book("empty.txt", "")
-                                                     : book("lines.txt", "a\r\nb");
+                                 : c.file == "lines" ? book("lines.txt", "a\r\nb")
+                                                     : book("nothing.txt", c.file);
         EXPECT_FALSE(LoadBook(app, path, 64));
 
         const AppState& s = app.state;

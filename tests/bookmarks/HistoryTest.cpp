@@ -2,6 +2,7 @@
 #include "book/LoadBook.h"
 #include "host/fake/FakeHost.h"
 #include "host/text/GbkCodec.h"
+#include "host/text/StateText.h"
 #include "tests/support/FakeBook.h"
 #include "tests/support/TempDir.h"
 
@@ -119,10 +120,31 @@ TEST_F(HistoryFixture, BookmarkFileRoundTrip) {
          {"a|:|/a.txt", "...5%|:|M 1-1 0:0:0"},
          "a|:|/a.txt\r\n...5%|:|M 1-1 0:0:0\r\n"},
         {"only line breaks", "\r\n\r\n", {"", ""}, "\r\n\r\n"},
-        {"NUL and end-of-file bytes are dropped from their line",
+        {"NUL and end-of-file bytes end nothing and are kept",
          std::string("a|:|/a\0.txt\r\n...5\x1A%|:|A\r\nb|:|/b.txt\r\n", 37),
-         {"a|:|/a.txt", "...5%|:|A", "b|:|/b.txt"},
-         "a|:|/a.txt\r\n...5%|:|A\r\nb|:|/b.txt\r\n"},
+         {"a|:|/a\xED\xB0\x80.txt", "...5\x1A%|:|A", "b|:|/b.txt"},
+         std::string("a|:|/a\0.txt\r\n...5\x1A%|:|A\r\nb|:|/b.txt\r\n", 37)},
+        // Lines the program does not change go back byte for byte, whatever
+        // they hold; a path is the file system's bytes.
+        {"bytes that are no characters, GBK's user-defined codes",
+         "\xFF|:|/b/\xFF.txt\r\n...5%|:|A 1-1 0:0:0 \x81\x30\r\n\xAA\xA1|:|/b/\xAA\xA1.txt\r\n",
+         {"\xED\xB3\xBF|:|/b/\xFF.txt",
+          "...5%|:|A 1-1 0:0:0 \xED\xB2\x81"
+          "0",
+          "\uE000|:|/b/\uE000.txt"},
+         "\xFF|:|/b/\xFF.txt\r\n...5%|:|A 1-1 0:0:0 \x81\x30\r\n\xAA\xA1|:|/b/\xAA\xA1.txt\r\n"},
+        {"a Latin-1 path keeps its bytes, its dot included",
+         "caf\xE9|:|/b/caf\xE9.txt\r\n",
+         {"caf\xED\xB3\xA9|:|/b/caf\xE9.txt"},
+         "caf\xE9|:|/b/caf\xE9.txt\r\n"},
+        {"UTF-8 paths written by hand, of odd and even length",
+         "x|:|/b/\xE5\xB0\x8F.txt\r\ny|:|/b/\xE5\xB0\x8F\xE8\xAF\xB4.txt\r\n",
+         {"x|:|/b/小.txt", "y|:|/b/" + DecodeStateText("\xE5\xB0\x8F\xE8\xAF\xB4") + ".txt"},
+         "x|:|/b/\xE5\xB0\x8F.txt\r\ny|:|/b/\xE5\xB0\x8F\xE8\xAF\xB4.txt\r\n"},
+        {"what GB18030 holds and GBK lacks",
+         "\xFE\x56|:|/b/\xD0\xA1\xCB\xB5\xFE\x56.txt\r\n",
+         {"㑇|:|/b/小说㑇.txt"},
+         "\xFE\x56|:|/b/\xD0\xA1\xCB\xB5\xFE\x56.txt\r\n"},
         {"an empty line inside",
          "a|:|/a.txt\r\n\r\n...5%|:|A",
          {"a|:|/a.txt", "", "...5%|:|A"},

@@ -162,5 +162,41 @@ int main(int argc, char** argv) {
         opf.substr(opf.find("<package>")) + "&c;&x;";
     entities.back().data = "<!DOCTYPE html SYSTEM \"http://127.0.0.1:9/x.dtd\">" + nav;
     write(epubSeeds / "entities.epub", BuildRawZip(entities));
+
+    // Settings files: three length bytes, the section, key and value to
+    // write (GBK), then the file.
+    const fs::path profileSeeds = fs::path(argv[1]) / "profile_writer";
+    fs::create_directories(profileSeeds);
+    const std::string window = "\xB4\xB0\xBF\xDA",
+                      width = "\xB4\xB0\xBF\xDA\xBF\xED\xB6\xC8"; // 窗口, 窗口宽度
+    const auto profileSeed = [&](const std::string& name, const std::string& section, const std::string& key,
+                                 const std::string& value, const std::string& file) {
+        write(profileSeeds / name,
+              std::string{static_cast<char>(section.size()), static_cast<char>(key.size()),
+                          static_cast<char>(value.size())} +
+                  section + key + value + file);
+    };
+    profileSeed("new-key", window, width, "500", "[" + window + "]\r\n" + width + "=400\r\n");
+    profileSeed("lone-cr", window, "k", "600", "[" + window + "]\r\n" + width + "=500\r");
+    profileSeed("lf-comments", "A", "K", "v", "; note\n[a]\n  k = old \n\n[b]\nx=1");
+    profileSeed("gb18030", "S", "k", "\xFE\x56\xAA\xA1\x81\x30\x81\x30", "\xEF\xBB\xBF[s]\r\nk=\xFF\x81\r\n");
+    profileSeed("empty", "s", "k", "", "");
+
+    // Books: two bytes that choose piece sizes, then the text.
+    const fs::path bookSeeds = fs::path(argv[1]) / "book_decoders";
+    fs::create_directories(bookSeeds);
+    const std::string gbkLine = "\xB5\xDA\xD2\xBB\xD5\xC2 \xC6\xF0\r\n"; // 第一章 起
+    const std::vector<std::pair<std::string, std::string>> books{
+        {"gbk", repeat(gbkLine, 20)},
+        {"gb18030-four-byte", repeat("\x95\x32\x82\x36\x81\x30\x81\x30", 40)},
+        {"utf8", "\xEF\xBB\xBF" + repeat("第一章 起\r\n正文😀\n", 20)},
+        {"utf8-after-ascii", repeat("ascii line\r\n", 20) + "第一章 起\r\n"},
+        {"utf16le", "\xFF\xFE" + repeat(std::string("\x2C\x7B\x00\x4E\r\0\n\0\x3D\xD8\x00\xDE", 12), 20)},
+        {"utf16be", "\xFE\xFF" + repeat(std::string("\x7B\x2C\x4E\x00\0\r\0\n\xD8\x3D", 10), 20)},
+        {"big5", repeat("\xB2\xC4\xA4\x40\xB3\xB9 \xB0\x5F\r\n", 20)},
+        {"nul-and-breaks", std::string("\0\r\n\r\r\n\0\x81\r\n\x1A", 12)},
+    };
+    for (const auto& [name, bytes] : books)
+        write(bookSeeds / name, std::string("\x05\x03") + bytes);
     return 0;
 }

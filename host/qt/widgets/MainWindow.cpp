@@ -1,5 +1,6 @@
 #include "host/qt/widgets/MainWindow.h"
 
+#include "host/qt/common/FileNameBytes.h"
 #include "host/qt/widgets/ProgramIcon.h"
 #include "host/qt/widgets/QtCanvas.h"
 #include "host/qt/widgets/QtListSurface.h"
@@ -13,12 +14,13 @@
 namespace tav {
 namespace {
 
-QString firstLocalFile(const QMimeData* mime) {
+// The first local file's path, as the file system's bytes.
+std::string firstLocalFile(const QMimeData* mime) {
     if (!mime || !mime->hasUrls())
         return {};
     for (const QUrl& url : mime->urls())
         if (url.isLocalFile())
-            return url.toLocalFile();
+            return DroppedFileBytes(url);
     return {};
 }
 
@@ -57,14 +59,14 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (!firstLocalFile(event->mimeData()).isEmpty())
+    if (!firstLocalFile(event->mimeData()).empty())
         event->acceptProposedAction();
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
     // Of several files dropped at once, the first is opened.
-    const QString path = firstLocalFile(event->mimeData());
-    if (path.isEmpty())
+    const std::string path = firstLocalFile(event->mimeData());
+    if (path.empty())
         return;
     event->acceptProposedAction();
     emit fileDropped(path);

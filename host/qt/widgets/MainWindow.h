@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <string>
 
 namespace tav {
 
@@ -25,7 +26,7 @@ public:
 
 signals:
     void closeRequested();
-    void fileDropped(const QString& path);
+    void fileDropped(const std::string& path); // the file system's bytes
     // The window became the active window (true) or stopped being it.
     void activationChanged(bool active);
 

@@ -1,6 +1,7 @@
 #include "host/qt/widgets/QtHost.h"
 
 #include "host/files/NativePath.h"
+#include "host/qt/common/FileNameBytes.h"
 #include "host/qt/common/QtText.h"
 #include "host/qt/common/StartTrace.h"
 #include "host/qt/desktop/ChannelServer.h"
@@ -34,6 +35,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <sys/stat.h>
+
 namespace tav {
 
 namespace {
@@ -41,6 +44,32 @@ namespace {
 // A running reader answers within a few event-loop turns; one busy loading a
 // book answers between its steps.
 constexpr int kHandOverTimeoutMs = 5000;
+
+// The open dialog, whose choice is the file system's bytes: Qt shows a name
+// that is no UTF-8 with U+FFFD and would refuse it as missing, so the choice
+// is looked up by its bytes first (FileNameBytes).
+class BookFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    const std::string& chosen() const { return m_chosen; }
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (!files.isEmpty()) {
+            std::string bytes = FileNameBytes(files.constFirst());
+            struct stat info;
+            if (::stat(NativePath(bytes).c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+                m_chosen = std::move(bytes);
+                QDialog::accept();
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    std::string m_chosen;
+};
 
 } // namespace
 
@@ -55,9 +84,9 @@ QtHost::QtHost(std::string runDirectory)
         if (m_sink)
             m_sink->onCloseRequested();
     });
-    QObject::connect(window, &MainWindow::fileDropped, window, [this](const QString& path) {
+    QObject::connect(window, &MainWindow::fileDropped, window, [this](const std::string& path) {
         if (m_sink)
-            m_sink->onFileDropped(ToUtf8(path));
+            m_sink->onFileDropped(path);
     });
     QObject::connect(window->canvas(), &QtCanvas::leftPressed, window, [this](int x, int y) {
         if (m_sink)
@@ -468,7 +497,7 @@ std::optional<std::string> QtHost::openFileDialog(const std::string& title, cons
             parts[i], QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')));
 
     const QString folder = initialDirectory.empty() ? QDir::homePath() : FromUtf8(initialDirectory);
-    QFileDialog dialog(m_window.get(), FromUtf8(title), folder);
+    BookFileDialog dialog(m_window.get(), FromUtf8(title), folder);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(filters);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
@@ -477,7 +506,7 @@ std::optional<std::string> QtHost::openFileDialog(const std::string& title, cons
     endIfEnded();
     if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return ToUtf8(dialog.selectedFiles().constFirst());
+    return dialog.chosen().empty() ? FileNameBytes(dialog.selectedFiles().constFirst()) : dialog.chosen();
 }
 
 } // namespace tav

@@ -59,6 +59,41 @@ TEST_F(FileOpsTest, FilesNamedInGbkBytesAreFoundByTheirNames) {
     EXPECT_EQ(PathFromNative(m_dir.path() + "/新书.txt"), m_dir.path() + "/" + "新书.txt");
 }
 
+// A name that is neither UTF-8 nor GBK is the path as its bytes: from the
+// command line to the file, and shown with U+FFFD for the bad bytes.
+TEST_F(FileOpsTest, NamesThatAreNeitherUtf8NorGbkAreTheirBytes) {
+    const struct {
+        std::string name, shown;
+    } cases[] = {
+        {"caf\xE9.txt", "caf\uFFFD.txt"},
+        {"\xFF\xFE.txt", "\uFFFD\uFFFD.txt"},
+        {"r\xE9sum\xE9.txt", "r\uFFFDsum\uFFFD.txt"}, // E9 73 is a GBK pair, E9 2E none
+        {"\xFF\xE4\xB8\xAD.txt", "\uFFFD中.txt"},     // UTF-8 after a bad byte stays as it is
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const std::string path = m_dir.path() + "/" + c.name;
+        WriteRaw(path, "bytes");
+        EXPECT_EQ(PathFromNative(path), path);
+        EXPECT_EQ(NativePath(path), path);
+        EXPECT_TRUE(FileExists(path));
+        EXPECT_EQ(ReadFileBytes(path), "bytes");
+        EXPECT_EQ(PathDisplayText(c.name), c.shown);
+    }
+    // A name of GBK characters only is a GBK name, kept as its text and found
+    // by its bytes; so is one of what GB18030 adds (FE 56 is 㑇).
+    for (const std::string& gbk :
+         {std::string("\xD0\xA1\xCB\xB5\xFE\x56.txt"), std::string("\xAA\xA1.txt")}) {
+        const std::string path = m_dir.path() + "/" + gbk;
+        WriteRaw(path, "gbk");
+        const std::string kept = PathFromNative(path);
+        EXPECT_NE(kept, path);
+        EXPECT_EQ(NativePath(kept), path);
+        EXPECT_EQ(ReadFileBytes(kept), "gbk");
+    }
+    EXPECT_EQ(PathFromNative(m_dir.path() + "/\xD0\xA1\xCB\xB5\xFE\x56.txt"), m_dir.path() + "/小说㑇.txt");
+}
+
 TEST_F(FileOpsTest, DeletesFilesOnlyAsFilesAndDirectoriesWhole) {
     const std::string dir = m_dir.file("book");
     fs::create_directories(dir + "/OEBPS/images");
@@ -169,10 +204,11 @@ TEST_F(FileOpsTest, TextEndsAtNulOrAtAnEndOfFileMarkThatIsACharacter) {
          "\x1A"
          "abc",
          ""},
-        {"0x1A after a stray byte",
+        {"0x1A as the second byte of a double-byte character",
          "\x81\x1A"
          "cd",
-         "\x81"},
+         "\x81\x1A"
+         "cd"},
         {"0x1A after Chinese",
          "中文\x1A"
          "x",

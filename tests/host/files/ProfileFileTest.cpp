@@ -2,6 +2,7 @@
 
 #include "ScratchDir.h"
 #include "host/text/GbkCodec.h"
+#include "host/text/StateText.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -32,10 +33,21 @@ TEST_F(ProfileFileTest, StoresGbkBytesWithCrLfInANewFile) {
 // What GBK cannot hold goes to the file as GB18030 and comes back whole; the
 // rest of the line stays GBK.
 TEST_F(ProfileFileTest, StoresWhatGbkLacksAsGb18030) {
-    ASSERT_TRUE(WriteProfileString(m_ini, "其他", "书名", "한국어 😂 𠮷"));
-    EXPECT_EQ(ReadRaw(m_ini),
-              "[\xC6\xE4\xCB\xFB]\r\n\xCA\xE9\xC3\xFB=" + Utf8ToGb18030("한국어 😂 𠮷") + "\r\n");
-    EXPECT_EQ(read("其他", "书名"), "한국어 😂 𠮷");
+    // Among them GB18030's two-byte additions and user-defined codes, which
+    // GBK lacks.
+    const std::string value = "한국어 😂 𠮷 小说㑇 ḿ ǹ ⺁ 龴 ︐ 𠂇 \uE000\uE864";
+    ASSERT_TRUE(WriteProfileString(m_ini, "其他", "书名", value));
+    EXPECT_EQ(ReadRaw(m_ini), "[\xC6\xE4\xCB\xFB]\r\n\xCA\xE9\xC3\xFB=" + EncodeStateText(value) + "\r\n");
+    EXPECT_EQ(read("其他", "书名"), value);
+}
+
+// Bytes that are no characters (a value written by another program) are read
+// as they are, and a value read and written back is the same bytes.
+TEST_F(ProfileFileTest, AValueReadAndWrittenBackKeepsItsBytes) {
+    const std::string raw = "\xFF\xAA\xA1 caf\xE9.txt \x81\x30";
+    WriteRaw(m_ini, "[a]\r\nk=" + raw + "\r\n");
+    ASSERT_TRUE(WriteProfileString(m_ini, "a", "j", read("a", "k")));
+    EXPECT_EQ(ReadRaw(m_ini), "[a]\r\nk=" + raw + "\r\nj=" + raw + "\r\n");
 }
 
 TEST_F(ProfileFileTest, BuildsSectionsAndKeysInOrder) {
@@ -93,12 +105,20 @@ TEST_F(ProfileFileTest, AddsLineEndsWhereTheFileLacksThem) {
         {"empty file", "", "a", "j", "[a]\r\nj=2\r\n"},
         {"key after blank lines that end a section", "[a]\r\nk=1\r\n\r\n\r\n[b]\r\n", "a", "j",
          "[a]\r\nk=1\r\nj=2\r\n\r\n\r\n[b]\r\n"},
+        // A file cut between CR and LF: the CR gets its LF.
+        {"key after a last line ending in a lone CR", "[a]\r\nk=1\r", "a", "j", "[a]\r\nk=1\r\nj=2\r\n"},
+        {"section after a last line ending in a lone CR", "[a]\r\nk=1\r", "b", "j",
+         "[a]\r\nk=1\r\n[b]\r\nj=2\r\n"},
+        {"key in a section whose header ends in a lone CR", "[a]\r", "a", "j", "[a]\r\nj=2\r\n"},
+        {"the same in a file of LF line ends", "[a]\nk=1\r", "a", "j", "[a]\nk=1\r\nj=2\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteRaw(m_ini, c.before);
         ASSERT_TRUE(WriteProfileString(m_ini, c.section, c.key, "2"));
         EXPECT_EQ(ReadRaw(m_ini), c.after);
+        EXPECT_EQ(read(c.section, c.key), "2");
+        EXPECT_EQ(read("a", "k"), c.before.find("k=1") != std::string::npos ? "1" : "");
     }
 }
 
@@ -189,6 +209,9 @@ TEST_F(ProfileFileTest, RefusesWhatAnIniLineCannotHoldAndLeavesTheFile) {
         {"line break in value", "s", "k", "1\r\n[evil]"},
         {"line break in key", "s", "a\nb", "v"},
         {"line break in section", "s\n", "k", "v"},
+        // A NUL byte the state files' codec keeps as an escape (U+DC00).
+        {"NUL in value", "s", "k", DecodeStateText(std::string("1\0", 2))},
+        {"NUL in section", DecodeStateText(std::string("\0", 1)), "k", "v"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -62,6 +62,56 @@ TEST_F(TextPieces, JoinToTheWholeTextAndEndAtLineFeeds) {
     }
 }
 
+// The text ends at its first NUL, or at its first 0x1A that is no second
+// byte of a double-byte character, wherever the pieces' blocks end.
+TEST_F(TextPieces, EndAtANulOrAStandalone1A) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string text;
+    } cases[] = {
+        {"a 0x1A after ASCII ends it",
+         "ab\x1A"
+         "cd",
+         "ab"},
+        {"a 0x1A after a lead byte is its second byte",
+         "\x81\x1A"
+         "cd\x1A"
+         "e",
+         "\x81\x1A"
+         "cd"},
+        {"two lead bytes pair off: the 0x1A stands alone",
+         "\xB5\xDA\x1A"
+         "x",
+         "\xB5\xDA"},
+        {"three do not",
+         "\xB5\xDA\x81\x1A"
+         "x",
+         "\xB5\xDA\x81\x1A"
+         "x"},
+        {"a trail byte below 0x81 ends its character",
+         "\x81\x41\x1A"
+         "x",
+         "\x81\x41"},
+        {"a line feed starts a character",
+         "\x81\n\x1A"
+         "x",
+         "\x81\n"},
+        {"a NUL ends it even as a second byte", "ab\x81\0cd"s, "ab\x81"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = write(c.bytes);
+        EXPECT_EQ(ReadFileText(path), c.text) << c.what;
+        for (const std::size_t pieceBytes : {std::size_t{1}, std::size_t{2}, std::size_t{4096}}) {
+            TextPieceReader reader(path, pieceBytes);
+            std::string joined, piece;
+            while (reader.next(piece))
+                joined += piece;
+            EXPECT_EQ(joined, c.text) << c.what << " in pieces of " << pieceBytes;
+        }
+    }
+}
+
 // A huge file of NUL bytes holds no text: reading stops at the first block.
 TEST_F(TextPieces, AHugeFileOfNulBytesHasNoText) {
     const std::string path = dir.file("nul.txt");

@@ -1,5 +1,6 @@
 #include "host/qt/widgets/QtHost.h"
 #include "host/instance/InstanceGuard.h"
+#include "host/qt/common/FileNameBytes.h"
 #include "host/qt/common/QtText.h"
 #include "host/qt/widgets/MainWindow.h"
 #include "host/qt/widgets/QtCanvas.h"
@@ -7,11 +8,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
+#include <QUrl>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -162,6 +166,43 @@ TEST_F(QtHostFixture, OpenFileDialogOffersTheFiltersAndCancelGivesNothing) {
     EXPECT_EQ(filters, (QStringList{QStringLiteral("*.txt;*.epub (*.txt *.epub)"),
                                     QStringLiteral("*.txt(Txt文件) (*.txt)"),
                                     QStringLiteral("*.epub(epub文件) (*.epub)")}));
+}
+
+// Names that are no UTF-8, as Qt shows them (with U+FFFD), and the bytes the
+// open dialog and a drop give back for them: the file system's own.
+TEST_F(QtHostFixture, ChosenAndDroppedFilesAreTheFileSystemsBytes) {
+    test::TempDir dir;
+    const std::string folder = dir.file("d\xE9j\xE0");
+    std::filesystem::create_directory(folder);
+    for (const std::string name : {"caf\xE9.txt", "\xFF\xFE.txt", "\xFF\xFD.txt", "中文.txt"}) {
+        SCOPED_TRACE(name);
+        const std::string path = folder + "/" + name;
+        std::ofstream(path, std::ios::binary) << "x";
+        const QString shown = QFile::decodeName(path.c_str());
+        EXPECT_EQ(FileNameBytes(shown), path);
+
+        whenModalShows([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->selectFile(shown);
+            QMetaObject::invokeMethod(dialog, "accept");
+            // A dialog that refused the choice (its "not found" box) is closed.
+            QTimer::singleShot(500, [] {
+                while (QWidget* box = QApplication::activeModalWidget()) {
+                    ADD_FAILURE() << "a box was left open";
+                    box->close();
+                    if (auto* d = qobject_cast<QDialog*>(box))
+                        d->reject();
+                }
+            });
+        });
+        EXPECT_EQ(host.openFileDialog("请选择文件：", "*.txt", "*.txt|*.txt", folder),
+                  std::optional<std::string>(path));
+
+        QByteArray url = "file://" + QByteArray(path.c_str()).toPercentEncoding("/");
+        EXPECT_EQ(DroppedFileBytes(QUrl::fromEncoded(url)), path) << url.constData();
+    }
+    EXPECT_EQ(DroppedFileBytes(QUrl(QStringLiteral("http://example.org/a.txt"))), "");
 }
 
 TEST(InstanceGuard, OneHolderAtATimeAndFreeAfterRelease) {
