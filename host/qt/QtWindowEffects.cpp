@@ -6,6 +6,7 @@
 #include "host/qt/QtText.h"
 #include "host/qt/X11Connection.h"
 #include "host/qt/X11Move.h"
+#include "host/qt/common/DevicePixels.h"
 
 #include <QSystemTrayIcon>
 #include <QWindow>
@@ -76,7 +77,8 @@ std::optional<WindowPlace> QtWindowEffects::windowPlace(Control window) const {
     const std::optional<QRect> shown = handle ? X11WindowGeometry(*handle) : std::nullopt;
     if (!shown)
         return std::nullopt;
-    return WindowPlace{m_strip.rectShownAt(*shown), m_settling.isActive()};
+    // The X server counts device pixels, the window's rectangle logical ones.
+    return WindowPlace{m_strip.rectShownAt(LogicalFromDevice(*shown, handle)), m_settling.isActive()};
 }
 
 void QtWindowEffects::sayKeptFromEdge() {
