@@ -5,7 +5,8 @@
 # same lines broken at the same places, the status line is where it belongs,
 # a click on a cut-out pixel reaches the window below, a click on the text and
 # the wheel turn the page, and the reader tucks at the left edge to a strip
-# and comes back when the pointer arrives.
+# and comes back when the pointer arrives, at the left and the top edge; the
+# menu opens at the pointer.
 source "$(dirname "$0")/lib.sh"
 mode=${1:-dpi192}
 case $mode in
@@ -120,4 +121,29 @@ strip() { read -r sx sy sw sh <<<"$(window_geometry "$main")"; [ "$sx $sy $sh" =
 wait_until strip
 xdotool mousemove 1 500
 wait_until geometry_is 0 200 "$w" "$h"
+# The top edge likewise.
+xdotool windowmove "$main" 300 0
+xdotool mousemove 2000 1200
+top_strip() { read -r sx sy sw sh <<<"$(window_geometry "$main")"; [ "$sx $sy $sw" = "300 0 $w" ] && [ "$sh" -ge 2 ] && [ "$sh" -le "$(r 2)" ]; }
+wait_until top_strip
+xdotool mousemove 500 1
+wait_until geometry_is 300 0 "$w" "$h"
+
+# The menu opens where the pointer is (its top-left at the pointer).
+xdotool windowmove "$main" 100 100
+wait_until geometry_is 100 100 "$w" "$h"
+at=$(ink_near "$main" "$(r 200)" "$(r 200)")
+read -r px py <<<"$at"
+xdotool mousemove --window "$main" "$px" "$py" click 3
+menu_at_pointer() {
+  local id mx my
+  for id in $(xdotool search --onlyvisible --class '^Tavrelo$' 2>/dev/null); do
+    [ "$id" != "$main" ] || continue
+    read -r mx my _ <<<"$(window_geometry "$id")"
+    near "$mx" $((100 + px)) 3 && near "$my" $((100 + py)) 3 && return 0
+  done
+  return 1
+}
+wait_until menu_at_pointer
+xdotool key Escape
 echo "high dpi ($mode): ok"
