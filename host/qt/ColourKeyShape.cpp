@@ -90,13 +90,14 @@ void ColourKeyShape::setWholeInput(bool whole) {
 }
 
 ColourKeyShape::Inputs ColourKeyShape::currentInputs() const {
-    // The X server counts device pixels: the mask is as large as the window
-    // is there, and the canvas image already holds them.
+    // The X server counts device pixels: the mask covers the window there
+    // (rounded up: what lies past the window is clipped), and the canvas
+    // image already holds them.
     QtCanvas* canvas = m_window->canvas();
     const qreal ratio = canvas->ratio();
     Inputs in{canvas->generation(),
               (QPointF(canvas->pos()) * ratio).toPoint(),
-              WindowDeviceSize(m_window->size(), ratio),
+              DeviceSize(m_window->size(), ratio),
               m_key,
               ratio,
               {}};

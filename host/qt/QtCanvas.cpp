@@ -82,10 +82,7 @@ void QtCanvas::draw(const Stroke& stroke) {
         p.drawLine(stroke.from, stroke.to);
         return;
     }
-    const FontDesc asked = m_font;
-    m_font = stroke.font;
-    p.setFont(currentFont());
-    m_font = asked;
+    p.setFont(fontFor(stroke.font));
     // (x, y) is the top-left of the text; "\r\n" goes on below at the same x.
     int top = stroke.from.y();
     for (const QString& line : stroke.text.split(QStringLiteral("\r\n"))) {
@@ -101,13 +98,13 @@ void QtCanvas::clear() {
     markChanged();
 }
 
-const QFont& QtCanvas::currentFont() {
-    if (!m_fontMade || !(m_madeFor == m_font)) {
-        m_qfont = MakeFont(m_font);
+const QFont& QtCanvas::fontFor(const FontDesc& font) {
+    if (!m_fontMade || !(m_madeFor == font)) {
+        m_qfont = MakeFont(font);
         const QFontMetrics metrics(m_qfont);
         m_ascent = metrics.ascent();
         m_lineHeight = metrics.height();
-        m_madeFor = m_font;
+        m_madeFor = font;
         m_fontMade = true;
     }
     return m_qfont;

@@ -84,7 +84,8 @@ private:
     Colour m_back = 0xFFFFFF;
     Colour m_text = 0;
     Colour m_pen = 0;
-    const QFont& currentFont();
+    // The Qt font of a description, with its ascent and line height.
+    const QFont& fontFor(const FontDesc& font);
     // One painter stays open on the image while the program draws a page, and
     // is closed before the image is shown, replaced or handed out: opening one
     // per text costs more than drawing the text.

@@ -13,6 +13,11 @@ namespace {
 constexpr qreal kMinRatio = 0.25;
 constexpr qreal kMaxRatio = 16;
 
+// A screen's size in device pixels, as Qt scales its logical one.
+QSize nativeSize(QSize logical, qreal ratio) {
+    return QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio));
+}
+
 struct Scale {
     QPoint origin;
     qreal ratio = 1;
@@ -24,7 +29,7 @@ Scale scaleAt(QPoint device, const QWindow* window) {
     };
     for (const QScreen* s : QGuiApplication::screens()) {
         const Scale scale = scaleOf(s);
-        if (QRect(scale.origin, WindowDeviceSize(s->geometry().size(), scale.ratio)).contains(device))
+        if (QRect(scale.origin, nativeSize(s->geometry().size(), scale.ratio)).contains(device))
             return scale;
     }
     if (window && window->screen())
@@ -50,10 +55,6 @@ QRect DeviceRect(const QRect& logical, qreal ratio) {
     const int right = qCeil((logical.left() + logical.width()) * ratio - 1e-6);
     const int bottom = qCeil((logical.top() + logical.height()) * ratio - 1e-6);
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
-}
-
-QSize WindowDeviceSize(QSize logical, qreal ratio) {
-    return QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio));
 }
 
 QPoint LogicalFromDevice(QPoint device, const QWindow* window) {

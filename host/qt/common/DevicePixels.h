@@ -22,10 +22,6 @@ QSize DeviceSize(QSize logical, qreal ratio);
 // The device pixels a logical rectangle touches.
 QRect DeviceRect(const QRect& logical, qreal ratio);
 
-// The device size of a window of this logical size, rounded as Qt rounds it
-// when it gives the window its size on the screen.
-QSize WindowDeviceSize(QSize logical, qreal ratio);
-
 // A point or rectangle in the X server's (device) coordinates, in Qt's
 // logical ones: each screen keeps its top-left and divides the rest by its
 // ratio. The screen is the one the point (the rectangle's top-left) lies on,

@@ -158,7 +158,7 @@ TEST(HighDpi, TheShapeCutsOutExactlyTheKeyPixelsInDevicePixels) {
     shape.refreshNow();
     const QImage mask = shape.mask();
     const QImage page = window.canvas()->image();
-    ASSERT_EQ(mask.size(), WindowDeviceSize(window.size(), ratio));
+    ASSERT_EQ(mask.size(), DeviceSize(window.size(), ratio));
     const QRect panel = DeviceRect(window.listSurface()->geometry(), ratio);
     int wrong = 0;
     for (int y = 0; y < mask.height(); ++y)
@@ -312,7 +312,14 @@ TEST(HighDpiScreens, AReaderMovedToAScreenOfAnotherRatioRedrawsItsPage) {
     EXPECT_GT(rowsUnlikeTheOneAbove(moved, text), text.height() * 3 / 4) << "scaled up, not drawn again";
     ColourKeyShape& shape = host.qtEffects().shape();
     shape.refreshNow();
-    EXPECT_EQ(shape.mask().size(), WindowDeviceSize(window.size(), ratio));
+    EXPECT_EQ(shape.mask().size(), DeviceSize(window.size(), ratio));
+
+    // The X server's coordinates on either screen: each keeps its top-left.
+    const QPoint right = screens[1]->geometry().topLeft();
+    EXPECT_EQ(LogicalFromDevice(right + QPoint(200, 100), window.windowHandle()), right + QPoint(100, 50));
+    EXPECT_EQ(LogicalFromDevice(QRect(right + QPoint(0, 40), QSize(4, 1000)), window.windowHandle()),
+              QRect(right + QPoint(0, 20), QSize(2, 500)));
+    EXPECT_EQ(LogicalFromDevice(QPoint(300, 200), window.windowHandle()), QPoint(300, 200));
 
     moveTo(screens[0]);
     EXPECT_EQ(window.canvas()->image(), first);
