@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 namespace tav {
 
@@ -44,6 +45,10 @@ qreal QtCanvas::screenRatio() const {
 }
 
 QPainter& QtCanvas::painter() {
+    // Drawing that is not a stroke cannot be drawn again at another ratio:
+    // the image is scaled then.
+    if (!m_inStroke)
+        m_strokesComplete = false;
     if (!m_painter.isActive())
         m_painter.begin(&m_image);
     return m_painter;
@@ -61,6 +66,7 @@ void QtCanvas::markChanged() {
 }
 
 void QtCanvas::draw(const Stroke& stroke) {
+    const QScopedValueRollback inStroke(m_inStroke, true);
     if (m_strokesComplete) {
         if (m_strokes.size() < kMaxStrokes)
             m_strokes.push_back(stroke);

@@ -104,8 +104,10 @@ private:
     QImage m_image;
     QPainter m_painter;
     std::vector<Stroke> m_strokes;
-    // Past this many strokes without a clear, a new ratio scales the image instead.
+    // Past this many strokes without a clear, or after drawing that is not a
+    // stroke, a new ratio scales the image instead.
     bool m_strokesComplete = true;
+    bool m_inStroke = false;
     std::uint64_t m_generation = 0;
     bool m_keyTransparent = false;
     QRgb m_keyRgb = 0;
