@@ -8,6 +8,8 @@
 # and comes back when the pointer arrives, at the left and the top edge; the
 # menu opens at the pointer.
 source "$(dirname "$0")/lib.sh"
+# A failure says where the window was and what the reader said.
+trap 'st=$?; [ $st = 0 ] || { echo "window: $(window_geometry "${main:-0}" 2>/dev/null)" >&2; tail -5 "$WORK/reader.log" >&2; }; cleanup' EXIT
 mode=${1:-dpi192}
 case $mode in
   dpi192) ratio=2 ;;
@@ -40,13 +42,22 @@ text_lines() {
     done
 }
 
+# Takes a screenshot ($2) of the window ($1) once its page is cut out and
+# two shots in a row are the same.
+settled_shot() {
+  shot "$1" "${2%.png}-before.png"
+  sleep 0.2
+  shot "$1" "$2"
+  [ "$(count_colour "$2" 400 200 0 60 "$DESKTOP" 5)" -gt 20000 ] &&
+    compare -metric AE "${2%.png}-before.png" "$2" null: 2>/dev/null
+}
+
 # 1x: the reference page.
 start_reader "$book"
 main=$(wait_title '导览')
-sleep 1
 read -r _ _ w1 h1 <<<"$(window_geometry "$main")"
 [ "$w1 $h1" = "400 500" ] || fail "the 1x window is $w1 x $h1"
-shot "$main" "$WORK/one.png"
+wait_until settled_shot "$main" "$WORK/one.png"
 text_lines "$WORK/one.png" "$w1" "$h1" >"$WORK/lines1.txt"
 convert "$WORK/one.png" -alpha off -fuzz 5% -fill white -opaque "$DESKTOP" -trim -format '%w %h\n' info: >"$WORK/ink1.txt"
 quit_from_menu "$main"
@@ -59,21 +70,29 @@ esac
 start_magenta_target
 start_reader "$book"
 main=$(wait_title '导览')
-sleep 1
-read -r x y w h <<<"$(window_geometry "$main")"
-[ "$w $h" = "$(r 400) $(r 500)" ] || fail "the window is $w x $h at ratio $ratio"
-# Once the window's shape is cut, the window below shows through the page.
+sized() { read -r x y w h <<<"$(window_geometry "$main")"; [ "$w $h" = "$(r 400) $(r 500)" ]; }
+sized || wait_until sized
+# Once the window's shape is cut, the window below (a Qt program too, scaled
+# alike) shows through the page's lower half.
 see_through() {
   shot "$main" "$WORK/page.png"
-  [ "$(count_colour "$WORK/page.png" "$w" "$(r 200)" 0 "$(r 290)" "$MAGENTA" 5)" -gt "$(r 100)" ]
+  [ "$(count_colour "$WORK/page.png" "$w" "$(r 200)" 0 "$(r 290)" "$MAGENTA" 5)" -gt $((w * $(r 200) / 2)) ]
 }
-wait_until see_through
 read -r iw ih <"$WORK/ink1.txt"
-read -r jw jh <<<"$(convert "$WORK/page.png" -alpha off -fuzz 5% -fill white -opaque "$DESKTOP" \
-  -fill white -opaque "$MAGENTA" -trim -format '%w %h' info:)"
 near() { awk -v a="$1" -v b="$2" -v t="$3" 'BEGIN { d = a - b; exit !(d <= t && d >= -t) }'; }
-near "$jw" "$(r "$iw")" 4 && near "$jh" "$(r "$ih")" 4 ||
-  fail "the ink spans $jw x $jh, not $ratio times $iw x $ih"
+# The whole page drawn and cut out (a loaded desktop shows it a moment later).
+page_shown() {
+  see_through || return 1
+  read -r jw jh <<<"$(convert "$WORK/page.png" -alpha off -fuzz 5% -fill white -opaque "$DESKTOP" \
+    -fill white -opaque "$MAGENTA" -trim -format '%w %h' info: 2>/dev/null)" || return 1
+  echo "the ink spans ${jw:-?} x ${jh:-?}, $ratio times $iw x $ih is wanted" >"$WORK/ink.txt"
+  [ -n "$jw" ] && near "$jw" "$(r "$iw")" 4 && near "$jh" "$(r "$ih")" 4
+}
+deadline=$((SECONDS + E2E_TIMEOUT))
+until page_shown; do
+  [ $SECONDS -lt $deadline ] || fail "$(cat "$WORK/ink.txt")"
+  sleep 0.2
+done
 
 # The same lines, each as long (in logical pixels) as at 1x, none at 1x scale
 # in a corner; the status line is the first, at its place times the ratio.
@@ -121,11 +140,14 @@ strip() { read -r sx sy sw sh <<<"$(window_geometry "$main")"; [ "$sx $sy $sh" =
 wait_until strip
 xdotool mousemove 1 500
 wait_until geometry_is 0 200 "$w" "$h"
-# The top edge likewise.
+# The top edge likewise: moved there with the pointer over it (else it would
+# tuck at the left again before the window manager moves it), then the pointer leaves.
+xdotool mousemove 500 300
 xdotool windowmove "$main" 300 0
+wait_until geometry_is 300 0 "$w" "$h"
 xdotool mousemove 2000 1200
 top_strip() { read -r sx sy sw sh <<<"$(window_geometry "$main")"; [ "$sx $sy $sw" = "300 0 $w" ] && [ "$sh" -ge 2 ] && [ "$sh" -le "$(r 2)" ]; }
-wait_until top_strip
+top_strip || wait_until top_strip
 xdotool mousemove 500 1
 wait_until geometry_is 300 0 "$w" "$h"
 
