@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A high-resolution screen: the desktop sets "Xft.dpi: 192" (GNOME or KDE at
 # 200 %) or QT_SCALE_FACTOR=1.5. The same book is read first at 1x, then at
-# the ratio: the page's ink spans the ratio times its 1x extent, it holds the
+# the ratio (reopened on the same page): the page's ink spans the ratio times its 1x extent, it holds the
 # same lines broken at the same places, the status line is where it belongs,
 # a click on a cut-out pixel reaches the window below, a click on the text and
 # the wheel turn the page, and the reader tucks at the left edge to a strip
@@ -60,7 +60,9 @@ read -r _ _ w1 h1 <<<"$(window_geometry "$main")"
 wait_until settled_shot "$main" "$WORK/one.png"
 text_lines "$WORK/one.png" "$w1" "$h1" >"$WORK/lines1.txt"
 convert "$WORK/one.png" -alpha off -fuzz 5% -fill white -opaque "$DESKTOP" -trim -format '%w %h\n' info: >"$WORK/ink1.txt"
-quit_from_menu "$main"
+# Ended as a logout ends it (its exit status is not this test's concern).
+kill -TERM "$READER_PID"
+wait_exit "$READER_PID"
 
 # At the ratio, reopened on the same page.
 case $mode in
