@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # A high-resolution screen: the desktop sets "Xft.dpi: 192" (GNOME or KDE at
 # 200 %) or QT_SCALE_FACTOR=1.5. The same book is read first at 1x, then at
-# the ratio (reopened on the same page): the page's ink spans the ratio times its 1x extent, it holds the
-# same lines broken at the same places, the status line is where it belongs,
-# a click on a cut-out pixel reaches the window below, a click on the text and
-# the wheel turn the page, and the reader tucks at the left edge to a strip
-# and comes back when the pointer arrives, at the left and the top edge; the
-# menu opens at the pointer.
+# the ratio, reopened on the same page: the page's ink spans the ratio times
+# its 1x extent, it holds the same lines broken at the same places, the status
+# line is where it belongs, a click on a cut-out pixel reaches the window
+# below, a click on the text and the wheel turn the page, the reader tucks to
+# a strip at the left and the top edge and comes back when the pointer
+# arrives, and the menu opens at the pointer.
 source "$(dirname "$0")/lib.sh"
 # A failure says where the window was and what the reader said.
 trap 'st=$?; [ $st = 0 ] || { echo "window: $(window_geometry "${main:-0}" 2>/dev/null)" >&2; tail -5 "$WORK/reader.log" >&2; }; cleanup' EXIT
