@@ -103,8 +103,8 @@ text_lines "$WORK/page-desk.png" "$w" "$h" >"$WORK/lines2.txt"
 [ "$(wc -l <"$WORK/lines1.txt")" = "$(wc -l <"$WORK/lines2.txt")" ] ||
   fail "$(wc -l <"$WORK/lines2.txt") text lines at ratio $ratio, $(wc -l <"$WORK/lines1.txt") at 1x"
 paste -d ' ' "$WORK/lines1.txt" "$WORK/lines2.txt" | while read -r t1 b1 l1 w1x t2 b2 l2 w2x; do
-  near "$t2" "$(r "$t1")" 3 && near "$l2" "$(r "$l1")" 3 && near "$w2x" "$(r "$w1x")" 4 ||
-    fail "line at $t1 ($l1 +$w1x) is at $t2 ($l2 +$w2x) at ratio $ratio"
+  near "$t2" "$(r "$t1")" 3 && near "$b2" "$(r "$b1")" 3 && near "$l2" "$(r "$l1")" 3 &&
+    near "$w2x" "$(r "$w1x")" 4 || fail "line at $t1-$b1 ($l1 +$w1x) is at $t2-$b2 ($l2 +$w2x) at ratio $ratio"
 done
 read -r st sb _ <"$WORK/lines2.txt"
 [ "$st" -ge "$(r 4)" ] && [ "$sb" -le "$(r 24)" ] || fail "the status line spans rows $st-$sb"
