@@ -2,10 +2,12 @@
 // turn there is ShowPage followed by the new window shape (the mask of the
 // page's key-coloured pixels, and under X11 its trip to the server).
 //
-//   tavrelo-bench-effects BOOK [--pages 200] [--size WxH]
+//   tavrelo-bench-effects BOOK [--pages 200] [--size WxH] [--ratios 1,2]
 //
 // Loads the book into the real Qt host at 400 x 500 and at 1280 x 900 (or at
-// the one size given) and
+// the one size given), at each device pixel ratio given (1 and 2 unless told:
+// a screen at 100 % and one at 200 %; each ratio in a process of its own,
+// started from this one, as QT_SCALE_FACTOR must be set before Qt starts), and
 // prints, over pages spread through the book, the medians of ShowPage alone,
 // of ShowPage with the mask, and their ratio in the same run. Runs on the
 // platform Qt is given (offscreen unless QT_QPA_PLATFORM says otherwise; xcb
@@ -14,6 +16,7 @@
 #include "bench/Median.h"
 #include "book/LoadBook.h"
 #include "book/PrepareBookText.h"
+#include "host/qt/widgets/MainWindow.h"
 #include "host/qt/widgets/QtHost.h"
 #include "host/qt/widgets/QtWindowEffects.h"
 #include "host/qt/wrap/QtFonts.h"
@@ -23,15 +26,35 @@
 #include "state/App.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
+
+// Runs this program again for one ratio; false when it failed.
+bool runAtRatio(char** argv, const std::string& ratio) {
+    std::fflush(stdout);
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        ::setenv("QT_SCALE_FACTOR", ratio.c_str(), 1);
+        ::setenv("TAVRELO_BENCH_AT_RATIO", ratio.c_str(), 1);
+        ::execv("/proc/self/exe", argv);
+        ::_exit(127);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 double seconds(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
@@ -101,9 +124,11 @@ bool measure(const char* book, int width, int height, int samples) {
         maskOnly.push_back(seconds(refresh));
     }
     const double a = tav::bench::Median(plain), b = tav::bench::Median(keyed);
-    std::printf("%4d x %-4d  ShowPage %6.2f ms   ShowPage + mask %6.2f ms   ratio %.2f   mask alone %5.2f ms"
+    std::printf("ratio %-4g %4d x %-4d  ShowPage %6.2f ms   ShowPage + mask %6.2f ms   ratio %.2f   mask "
+                "alone %5.2f ms"
                 "   (%zu turns)\n",
-                width, height, a * 1e3, b * 1e3, b / a, tav::bench::Median(maskOnly) * 1e3, keyed.size());
+                host.mainWindow()->devicePixelRatio(), width, height, a * 1e3, b * 1e3, b / a,
+                tav::bench::Median(maskOnly) * 1e3, keyed.size());
     return true;
 }
 
@@ -113,9 +138,15 @@ int main(int argc, char** argv) {
     const char* book = nullptr;
     int samples = 200;
     std::vector<std::pair<int, int>> sizes = {{400, 500}, {1280, 900}};
+    std::vector<std::string> ratios = {"1", "2"};
     for (int i = 1; i < argc; ++i) {
         int w = 0, h = 0;
-        if (!std::strcmp(argv[i], "--pages") && i + 1 < argc)
+        if (!std::strcmp(argv[i], "--ratios") && i + 1 < argc) {
+            ratios.clear();
+            for (QByteArray r : QByteArray(argv[++i]).split(','))
+                if (!r.trimmed().isEmpty())
+                    ratios.push_back(r.trimmed().toStdString());
+        } else if (!std::strcmp(argv[i], "--pages") && i + 1 < argc)
             samples = std::max(2, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--size") && i + 1 < argc &&
                  std::sscanf(argv[++i], "%dx%d", &w, &h) == 2)
@@ -126,14 +157,22 @@ int main(int argc, char** argv) {
             book = nullptr, i = argc;
     }
     if (!book) {
-        std::fprintf(stderr, "usage: tavrelo-bench-effects BOOK [--pages N] [--size WxH]\n");
+        std::fprintf(stderr, "usage: tavrelo-bench-effects BOOK [--pages N] [--size WxH] [--ratios 1,2]\n");
         return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("TAVRELO_BENCH_AT_RATIO")) {
+        std::printf("book %s\n", book);
+        for (const std::string& ratio : ratios)
+            if (!runAtRatio(argv, ratio))
+                return 1;
+        return 0;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     tav::InstallFontSubstitutions();
-    std::printf("platform %s, book %s\n", qPrintable(QGuiApplication::platformName()), book);
+    std::printf("platform %s, ratio %g\n", qPrintable(QGuiApplication::platformName()),
+                QGuiApplication::primaryScreen()->devicePixelRatio());
     for (const auto& [w, h] : sizes)
         if (!measure(book, w, h, samples))
             return 1;

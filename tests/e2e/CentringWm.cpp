@@ -4,14 +4,22 @@
 // answers every request to move or resize one by putting the window, at the
 // size asked for, in the centre of the screen. It prints "ready" once it
 // manages the screen, then runs until it is killed.
+//
+// With "--late MS" it is a slow window manager (a loaded desktop) instead:
+// it puts the window where it was asked, but only MS milliseconds after each
+// request to move or resize it.
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <thread>
 
-int main() {
+int main(int argc, char** argv) {
+    const int lateMs = argc == 3 && !std::strcmp(argv[1], "--late") ? std::atoi(argv[2]) : -1;
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c))
         return 2;
@@ -38,6 +46,17 @@ int main() {
         }
         case XCB_CONFIGURE_REQUEST: {
             const auto* request = reinterpret_cast<xcb_configure_request_event_t*>(event);
+            if (lateMs >= 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(lateMs));
+                const std::uint32_t values[] = {static_cast<std::uint32_t>(request->x),
+                                                static_cast<std::uint32_t>(request->y), request->width,
+                                                request->height};
+                xcb_configure_window(c, request->window,
+                                     XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                         XCB_CONFIG_WINDOW_HEIGHT,
+                                     values);
+                break;
+            }
             std::uint16_t width = request->width;
             std::uint16_t height = request->height;
             if (!(request->value_mask & XCB_CONFIG_WINDOW_WIDTH) ||

@@ -4,9 +4,32 @@
 # reader asks for lands the window in the centre of the screen. A reader at
 # the edge whose tuck lands in the centre comes back whole, says so once, and
 # tucks no more: it stays on the screen, shows its page and still turns it.
+# With "late", the window manager puts windows where they ask, but only 1.5 s
+# after each request (a loaded desktop): the reader still tucks and comes back.
 source "$(dirname "$0")/lib.sh"
 : "${CENTRING_WM:?set CENTRING_WM to the centring window manager}"
+mode=${1:-centring}
 start_x bare
+if [ "$mode" = late ]; then
+  "$CENTRING_WM" --late 1500 >"$WORK/wm.log" 2>&1 &
+  pids+=($!)
+  wait_until grep -q ready "$WORK/wm.log"
+  write_settings '[其他]' '自动更新=假' '贴边隐藏=真'
+  book="$WORK/导览.txt"
+  cp "$SAMPLE" "$book"
+  xdotool mousemove 0 700
+  start_reader "$book"
+  main=$(wait_title '导览')
+  geometry_is() { [ "$(window_geometry "$main")" = "$*" ]; }
+  geometry_is 0 100 400 500 || fail "the reader did not start at the left edge: $(window_geometry "$main")"
+  xdotool mousemove 1200 700
+  wait_until geometry_is 0 100 2 500
+  ! grep -q 'keeps the window away' "$WORK/reader.log" || fail "a late window manager counted as keeping it away"
+  xdotool mousemove 1 300
+  wait_until geometry_is 0 100 400 500
+  echo "edge hiding under a late window manager: ok"
+  exit 0
+fi
 "$CENTRING_WM" >"$WORK/wm.log" 2>&1 &
 pids+=($!)
 wait_until grep -q ready "$WORK/wm.log"

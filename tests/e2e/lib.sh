@@ -31,11 +31,12 @@ DESKTOP='rgb(216,228,236)'
 
 # Starts Xvfb on a display it picks itself, gives the desktop its colour, then
 # starts openbox (unless told "bare": no window manager). With E2E_SECOND_SCREEN
-# set, the server has a second screen (:N.1, 800 x 600) beside the first.
+# set, the server has a second screen (:N.1, 800 x 600) beside the first;
+# E2E_SCREEN gives the first screen another size (default 1280x800).
 start_x() {
   local fdfile="$WORK/display"
   exec 3>"$fdfile"
-  Xvfb -displayfd 3 -screen 0 1280x800x24 ${E2E_SECOND_SCREEN:+-screen 1 800x600x24} -nolisten tcp -noreset \
+  Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1280x800}x24" ${E2E_SECOND_SCREEN:+-screen 1 800x600x24} -nolisten tcp -noreset \
     >"$WORK/xvfb.log" 2>&1 &
   pids+=($!)
   exec 3>&-

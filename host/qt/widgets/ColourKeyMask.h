@@ -13,7 +13,8 @@ namespace tav {
 // everywhere else. The page is canvas, drawn at offset in the window (negative
 // while the window is tucked against a screen edge); solid are rectangles in
 // window coordinates kept whole whatever their colour (child controls such as
-// the list panel). Window pixels the canvas does not cover stay solid.
+// the list panel). Window pixels the canvas does not cover stay solid. All of
+// it counts device pixels, as the X server does, whatever the image's ratio.
 QImage BuildColourKeyMask(const QImage& canvas, QPoint offset, QSize windowSize, Colour key,
                           const std::vector<QRect>& solid);
 

@@ -1,5 +1,6 @@
 #include "host/qt/widgets/ColourKeyShape.h"
 
+#include "host/qt/common/DevicePixels.h"
 #include "host/qt/widgets/ColourKeyMask.h"
 #include "host/qt/widgets/MainWindow.h"
 #include "host/qt/widgets/QtCanvas.h"
@@ -89,11 +90,20 @@ void ColourKeyShape::setWholeInput(bool whole) {
 }
 
 ColourKeyShape::Inputs ColourKeyShape::currentInputs() const {
-    const QtCanvas* canvas = m_window->canvas();
-    Inputs in{canvas->generation(), canvas->pos(), m_window->size(), m_key, {}};
+    // The X server counts device pixels: the mask covers the window there
+    // (rounded up: what lies past the window is clipped), and the canvas
+    // image already holds them.
+    QtCanvas* canvas = m_window->canvas();
+    const qreal ratio = canvas->ratio();
+    Inputs in{canvas->generation(),
+              (QPointF(canvas->pos()) * ratio).toPoint(),
+              DeviceSize(m_window->size(), ratio),
+              m_key,
+              ratio,
+              {}};
     for (const QObject* child : canvas->children())
         if (const auto* w = qobject_cast<const QWidget*>(child); w && !w->isHidden())
-            in.solid.push_back(w->geometry().translated(canvas->pos()));
+            in.solid.push_back(DeviceRect(w->geometry().translated(canvas->pos()), ratio));
     return in;
 }
 
@@ -101,10 +111,12 @@ void ColourKeyShape::refreshNow() {
     m_pending = false;
     if (!m_active)
         return;
+    // At the screen's ratio first: the window may have moved to another screen.
+    const QImage& page = m_window->canvas()->image();
     Inputs in = currentInputs();
     if (m_haveBuilt && in == m_built)
         return;
-    QImage mask = BuildColourKeyMask(m_window->canvas()->image(), in.offset, in.windowSize, in.key, in.solid);
+    QImage mask = BuildColourKeyMask(page, in.offset, in.windowSize, in.key, in.solid);
     ++m_builds;
     m_built = std::move(in);
     m_haveBuilt = true;

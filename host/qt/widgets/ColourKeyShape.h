@@ -64,6 +64,7 @@ private:
         QPoint offset;
         QSize windowSize;
         Colour key = 0;
+        qreal ratio = 1;
         std::vector<QRect> solid;
         bool operator==(const Inputs&) const = default;
     };

@@ -53,7 +53,9 @@ QImage ProgramIconImage(int size) {
 
 QIcon ProgramIcon() {
     QIcon icon;
-    for (int size : {16, 32, 64, 256})
+    // The tray's and the window list's usual sizes, and twice them for
+    // screens of ratio 2, each drawn for its own pixels.
+    for (int size : {16, 22, 24, 32, 44, 48, 64, 96, 128, 256})
         icon.addPixmap(QPixmap::fromImage(ProgramIconImage(size)));
     return icon;
 }

@@ -1,5 +1,6 @@
 #include "host/qt/widgets/QtCanvas.h"
 
+#include "host/qt/common/DevicePixels.h"
 #include "host/qt/common/QtText.h"
 #include "host/qt/common/StartTrace.h"
 #include "host/qt/wrap/QtFonts.h"
@@ -7,13 +8,26 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 namespace tav {
 
 namespace {
 
-QColor toQColor(Colour c) {
-    return QColor(colourRed(c), colourGreen(c), colourBlue(c));
+// Strokes kept for drawing the page again at another ratio; a page takes a
+// few dozen. A program that never clears stops being recorded.
+constexpr std::size_t kMaxStrokes = 100000;
+
+QRgb toRgb(Colour c) {
+    return qRgb(colourRed(c), colourGreen(c), colourBlue(c));
+}
+
+// An image of a logical size at a ratio: device pixels enough to cover it.
+QImage imageAt(QSize logical, qreal ratio, QRgb fill) {
+    QImage image(DeviceSize(logical, ratio), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(fill);
+    return image;
 }
 
 } // namespace
@@ -23,11 +37,18 @@ QtCanvas::QtCanvas(QWidget* parent) : QWidget(parent) {
     // welcome page keeps this face for its title and guide on a first start.
     m_font.face = "宋体";
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_image = QImage(QSize(400, 500), QImage::Format_RGB32);
-    m_image.fill(toQColor(m_back));
+    m_image = imageAt(QSize(400, 500), screenRatio(), toRgb(m_back));
+}
+
+qreal QtCanvas::screenRatio() const {
+    return UsableRatio(devicePixelRatio());
 }
 
 QPainter& QtCanvas::painter() {
+    // Drawing that is not a stroke cannot be drawn again at another ratio:
+    // the image is scaled then.
+    if (!m_inStroke)
+        m_strokesComplete = false;
     if (!m_painter.isActive())
         m_painter.begin(&m_image);
     return m_painter;
@@ -44,62 +65,122 @@ void QtCanvas::markChanged() {
     emit changed();
 }
 
+void QtCanvas::draw(const Stroke& stroke) {
+    const QScopedValueRollback inStroke(m_inStroke, true);
+    if (m_strokesComplete) {
+        if (m_strokes.size() < kMaxStrokes)
+            m_strokes.push_back(stroke);
+        else
+            m_strokesComplete = false;
+    }
+    if (stroke.kind == Stroke::Fill) {
+        if (stroke.area.isNull()) {
+            finishPainting();
+            m_image.fill(stroke.colour);
+        } else {
+            painter().fillRect(stroke.area, QColor::fromRgb(stroke.colour));
+        }
+        return;
+    }
+    QPainter& p = painter();
+    p.setPen(QColor::fromRgb(stroke.colour));
+    if (stroke.kind == Stroke::Line) {
+        p.drawLine(stroke.from, stroke.to);
+        return;
+    }
+    p.setFont(fontFor(stroke.font));
+    // (x, y) is the top-left of the text; "\r\n" goes on below at the same x.
+    int top = stroke.from.y();
+    for (const QString& line : stroke.text.split(QStringLiteral("\r\n"))) {
+        p.drawText(QPoint(stroke.from.x(), top + m_ascent), line);
+        top += m_lineHeight;
+    }
+}
+
 void QtCanvas::clear() {
-    finishPainting();
-    m_image.fill(toQColor(m_back));
+    m_strokes.clear();
+    m_strokesComplete = true;
+    draw({Stroke::Fill, toRgb(m_back), {}, {}, {}, {}, {}});
     markChanged();
 }
 
-const QFont& QtCanvas::currentFont() {
-    if (!m_fontMade || !(m_madeFor == m_font)) {
-        m_qfont = MakeFont(m_font);
+const QFont& QtCanvas::fontFor(const FontDesc& font) {
+    if (!m_fontMade || !(m_madeFor == font)) {
+        m_qfont = MakeFont(font);
         const QFontMetrics metrics(m_qfont);
         m_ascent = metrics.ascent();
         m_lineHeight = metrics.height();
-        m_madeFor = m_font;
+        m_madeFor = font;
         m_fontMade = true;
     }
     return m_qfont;
 }
 
 void QtCanvas::writeText(int x, int y, const std::string& text) {
-    QPainter& p = painter();
-    p.setFont(currentFont());
-    p.setPen(toQColor(m_text));
-    // (x, y) is the top-left of the text; "\r\n" goes on below at the same x.
-    int top = y;
-    for (const QString& line : FromUtf8(text).split(QStringLiteral("\r\n"))) {
-        p.drawText(QPoint(x, top + m_ascent), line);
-        top += m_lineHeight;
-    }
+    syncRatio();
+    draw({Stroke::Text, toRgb(m_text), {}, QPoint(x, y), {}, FromUtf8(text), m_font});
     markChanged();
 }
 
 void QtCanvas::drawLine(int x1, int y1, int x2, int y2) {
-    QPainter& p = painter();
-    p.setPen(toQColor(m_pen));
-    p.drawLine(x1, y1, x2, y2);
+    syncRatio();
+    draw({Stroke::Line, toRgb(m_pen), {}, QPoint(x1, y1), QPoint(x2, y2), {}, {}});
     markChanged();
 }
 
 void QtCanvas::setTransparentKey(Colour key) {
     m_keyTransparent = true;
-    m_keyRgb = qRgb(colourRed(key), colourGreen(key), colourBlue(key));
+    m_keyRgb = toRgb(key);
     update();
 }
 
+void QtCanvas::syncRatio() {
+    const qreal ratio = screenRatio();
+    if (ratio == m_image.devicePixelRatio())
+        return;
+    finishPainting();
+    const QImage old = m_image;
+    if (m_strokesComplete && !m_strokes.empty()) {
+        // The page drawn again, crisp at the new ratio.
+        const std::vector<Stroke> strokes = std::move(m_strokes);
+        m_strokes.clear();
+        m_image = imageAt(size(), ratio, toRgb(m_back));
+        for (const Stroke& s : strokes)
+            draw(s);
+        finishPainting();
+    } else {
+        m_image = imageAt(size(), ratio, toRgb(m_back));
+        QPainter p(&m_image);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QPointF(0, 0), old);
+    }
+    markChanged();
+    emit ratioChanged(ratio);
+}
+
+bool QtCanvas::event(QEvent* event) {
+    // Moved to another screen: the ratio may be another one.
+    if (event->type() == QEvent::ScreenChangeInternal)
+        syncRatio();
+    return QWidget::event(event);
+}
+
 void QtCanvas::paintEvent(QPaintEvent* event) {
+    syncRatio();
     finishPainting();
     QPainter p(this);
     if (!m_keyTransparent) {
-        p.drawImage(0, 0, m_image);
+        p.drawImage(QPointF(0, 0), m_image);
         TraceStartPaint(m_generation);
         return;
     }
     // The key colour becomes alpha 0, everything else stays opaque; the pixels
     // replace what the window held, so the desktop shows through the holes.
-    const QRect area = event->rect().intersected(m_image.rect());
+    // The image's device pixels go to the window's one for one.
+    const qreal ratio = m_image.devicePixelRatio();
+    const QRect area = DeviceRect(event->rect(), ratio).intersected(m_image.rect());
     QImage shown(area.size(), QImage::Format_ARGB32_Premultiplied);
+    shown.setDevicePixelRatio(ratio);
     for (int y = 0; y < area.height(); ++y) {
         const auto* from = reinterpret_cast<const QRgb*>(m_image.constScanLine(area.top() + y)) + area.left();
         auto* to = reinterpret_cast<QRgb*>(shown.scanLine(y));
@@ -107,21 +188,44 @@ void QtCanvas::paintEvent(QPaintEvent* event) {
             to[x] = from[x] == m_keyRgb ? 0u : from[x] | 0xFF000000u;
     }
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(area.topLeft(), shown);
+    p.drawImage(QPointF(area.topLeft()) / ratio, shown);
     TraceStartPaint(m_generation);
 }
 
 void QtCanvas::resizeEvent(QResizeEvent*) {
-    if (m_image.size() == size())
+    const qreal ratio = screenRatio();
+    if (m_image.size() == DeviceSize(size(), ratio) && m_image.devicePixelRatio() == ratio)
         return;
     finishPainting();
     // Keep what was drawn; new area takes the background colour.
-    QImage grown(size(), QImage::Format_RGB32);
-    grown.fill(toQColor(m_back));
-    QPainter p(&grown);
-    p.drawImage(0, 0, m_image);
+    const QImage old = m_image;
+    m_image = imageAt(size(), old.devicePixelRatio(), toRgb(m_back));
+    QPainter p(&m_image);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(QPointF(0, 0), old);
     p.end();
-    m_image = grown;
+    const QSize before = old.deviceIndependentSize().toSize();
+    if (m_strokesComplete) {
+        // Drawing the strokes again must give the same picture.
+        const QRgb fill = toRgb(m_back);
+        if (size().width() > before.width())
+            m_strokes.push_back({Stroke::Fill,
+                                 fill,
+                                 QRect(before.width(), 0, size().width() - before.width(), size().height()),
+                                 {},
+                                 {},
+                                 {},
+                                 {}});
+        if (size().height() > before.height())
+            m_strokes.push_back({Stroke::Fill,
+                                 fill,
+                                 QRect(0, before.height(), size().width(), size().height() - before.height()),
+                                 {},
+                                 {},
+                                 {},
+                                 {}});
+    }
+    syncRatio();
     markChanged();
 }
 

@@ -96,6 +96,10 @@ QtHost::QtHost(std::string runDirectory)
         if (m_sink)
             m_sink->onCanvasRightPress(x, y);
     });
+    // Text is measured for the screen's ratio the page is shown at.
+    m_boxes.setPixelRatio(window->canvas()->ratio());
+    QObject::connect(window->canvas(), &QtCanvas::ratioChanged, window,
+                     [this](qreal ratio) { m_boxes.setPixelRatio(ratio); });
     QtListSurface* list = window->listSurface();
     QObject::connect(list, &QtListSurface::mouseMoved, window, [this](int x, int y) {
         if (m_sink)

@@ -1,5 +1,6 @@
 #include "host/qt/widgets/QtListSurface.h"
 
+#include "host/qt/common/DevicePixels.h"
 #include "host/qt/common/QtText.h"
 #include "host/qt/wrap/QtFonts.h"
 
@@ -20,9 +21,19 @@ const QColor kBackground(48, 48, 48);
 constexpr QSize kTemplateSize(24, 24);
 // One notch of a mouse wheel.
 constexpr int kWheelNotch = 120;
+// Rows kept for writing them again at another ratio; a panel shows a few dozen.
+constexpr std::size_t kMaxRows = 4096;
 
 QColor toQColor(Colour c) {
     return QColor(colourRed(c), colourGreen(c), colourBlue(c));
+}
+
+// A background of a logical size, in device pixels at a ratio.
+QImage backgroundImage(QSize logical, qreal ratio) {
+    QImage image(DeviceSize(logical, ratio), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(kBackground);
+    return image;
 }
 
 QImage toImage(const Picture& picture) {
@@ -42,8 +53,7 @@ QtListSurface::QtListSurface(QWidget* canvas)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setGeometry(6, 20, 200, 450);
-    m_image = QImage(size(), QImage::Format_RGB32);
-    m_image.fill(kBackground);
+    m_image = backgroundImage(size(), UsableRatio(devicePixelRatio()));
     hide();
 
     m_bar->setGeometry(205, 20, 16, 450);
@@ -53,25 +63,52 @@ QtListSurface::QtListSurface(QWidget* canvas)
 }
 
 void QtListSurface::clear() {
+    syncRatio();
+    m_rows.clear();
     m_image.fill(kBackground);
     update();
 }
 
 void QtListSurface::writeText(int x, int y, const std::string& text) {
+    syncRatio();
+    // A panel of rows written over and over without a clear keeps the last ones.
+    if (m_rows.size() >= kMaxRows)
+        m_rows.erase(m_rows.begin(), m_rows.begin() + kMaxRows / 2);
+    m_rows.push_back({QPoint(x, y), FromUtf8(text), m_text, m_angle});
+    drawRow(m_rows.back());
+    update();
+}
+
+void QtListSurface::drawRow(const Row& row) {
     QPainter p(&m_image);
     p.setFont(m_font);
-    p.setPen(toQColor(m_text));
+    p.setPen(toQColor(row.colour));
     // (x, y) is the top-left of the text before it is turned; the angle counts
     // counter-clockwise, and the painter turns clockwise on a y-down image.
-    p.translate(x, y);
-    p.rotate(-m_angle / 10.0);
+    p.translate(row.at);
+    p.rotate(-row.angle / 10.0);
     const QFontMetrics metrics(m_font);
     int top = 0;
-    for (const QString& line : FromUtf8(text).split(QStringLiteral("\r\n"))) {
+    for (const QString& line : row.text.split(QStringLiteral("\r\n"))) {
         p.drawText(QPoint(0, top + metrics.ascent()), line);
         top += metrics.height();
     }
+}
+
+void QtListSurface::syncRatio() {
+    const qreal ratio = UsableRatio(devicePixelRatio());
+    if (ratio == m_image.devicePixelRatio())
+        return;
+    m_image = backgroundImage(size(), ratio);
+    for (const Row& row : m_rows)
+        drawRow(row);
     update();
+}
+
+bool QtListSurface::event(QEvent* event) {
+    if (event->type() == QEvent::ScreenChangeInternal)
+        syncRatio();
+    return QWidget::event(event);
 }
 
 void QtListSurface::setTemplatePicture(const Picture& picture, int transparencyPercent) {
@@ -154,21 +191,23 @@ int QtListSurface::objectAt(QPoint point) const {
 }
 
 void QtListSurface::paintEvent(QPaintEvent*) {
+    syncRatio();
     QPainter p(this);
-    p.drawImage(0, 0, m_image);
+    p.drawImage(QPointF(0, 0), m_image);
     paintObjects(p);
 }
 
 void QtListSurface::resizeEvent(QResizeEvent*) {
-    if (m_image.size() == size())
+    const qreal ratio = m_image.devicePixelRatio();
+    if (m_image.size() == DeviceSize(size(), ratio))
         return;
     // Keep what was drawn; new area takes the background.
-    QImage grown(size(), QImage::Format_RGB32);
-    grown.fill(kBackground);
+    QImage grown = backgroundImage(size(), ratio);
     QPainter p(&grown);
-    p.drawImage(0, 0, m_image);
+    p.drawImage(QPointF(0, 0), m_image);
     p.end();
     m_image = grown;
+    syncRatio();
 }
 
 void QtListSurface::mouseMoveEvent(QMouseEvent* event) {

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QWidget>
 #include <map>
+#include <vector>
 
 class QScrollBar;
 
@@ -14,7 +15,9 @@ namespace tav {
 // The list panel's controls: the surface "动画框1", a child of the canvas that
 // rows are drawn on and that carries picture objects (the highlight bar), and
 // beside it the scroll bar "多功能条1". Both start hidden. As on the canvas,
-// rows are drawn into an image, so they stay until cleared.
+// rows are drawn into an image, so they stay until cleared; it holds device
+// pixels at the screen's ratio, and the rows written since the last clear are
+// written again when that ratio changes.
 class QtListSurface final : public QWidget, public ListSurface {
     Q_OBJECT
 public:
@@ -38,7 +41,8 @@ public:
     void destroyObjects();
 
     QScrollBar* bar() const { return m_bar; }
-    // What the surface shows: the rows with the visible objects over them.
+    // What the surface shows: the rows with the visible objects over them, in
+    // device pixels (its devicePixelRatio is the screen's).
     QImage composed() const;
 
 signals:
@@ -53,6 +57,7 @@ signals:
     void barChanged(int position);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -68,12 +73,22 @@ private:
         qreal opacity;
         bool visible;
     };
+    struct Row {
+        QPoint at;
+        QString text;
+        Colour colour;
+        int angle;
+    };
     void paintObjects(QPainter& p) const;
+    void drawRow(const Row& row);
+    // Makes the image again at the screen's ratio when that changed.
+    void syncRatio();
     // The topmost visible object under a point; 0 when there is none.
     int objectAt(QPoint point) const;
 
     QScrollBar* m_bar;
     QImage m_image;
+    std::vector<Row> m_rows; // written since the last clear
     QFont m_font;
     Colour m_text = 0;
     int m_angle = 0;

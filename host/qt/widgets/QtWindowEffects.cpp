@@ -1,5 +1,6 @@
 #include "host/qt/widgets/QtWindowEffects.h"
 
+#include "host/qt/common/DevicePixels.h"
 #include "host/qt/common/QtText.h"
 #include "host/qt/widgets/MainWindow.h"
 #include "host/qt/widgets/ProgramIcon.h"
@@ -18,6 +19,9 @@ namespace {
 
 // How long a window manager may take to place the window after a move.
 constexpr int kSettleMs = 500;
+// How long a loaded desktop's window manager may leave a move unanswered (the
+// whole window still where it was) before that counts as keeping it there.
+constexpr int kAnswerMs = 3000;
 
 } // namespace
 
@@ -38,6 +42,10 @@ QtWindowEffects::QtWindowEffects(MainWindow* window, std::function<void()> onPol
     m_settling.setSingleShot(true);
     m_settling.setInterval(kSettleMs);
     QObject::connect(&m_settling, &QTimer::timeout, window, [this] {
+        if (moveUnanswered()) {
+            m_settling.start();
+            return;
+        }
         if (m_edgeHiding)
             m_onPollTick();
     });
@@ -63,6 +71,7 @@ void QtWindowEffects::moveWindow(Control window, int left, int top) {
         return;
     const bool wasTucked = m_strip.tucked();
     m_strip.moveTo(QPoint(left, top));
+    m_movedAt.start();
     m_settling.start();
     if (wasTucked && !m_strip.tucked())
         m_crossings.cameBack();
@@ -76,7 +85,16 @@ std::optional<WindowPlace> QtWindowEffects::windowPlace(Control window) const {
     const std::optional<QRect> shown = handle ? X11WindowGeometry(*handle) : std::nullopt;
     if (!shown)
         return std::nullopt;
-    return WindowPlace{m_strip.rectShownAt(*shown), m_settling.isActive()};
+    // The X server counts device pixels, the window's rectangle logical ones.
+    return WindowPlace{m_strip.rectShownAt(LogicalFromDevice(*shown, handle)), m_settling.isActive()};
+}
+
+bool QtWindowEffects::moveUnanswered() const {
+    if (!m_strip.tucked() || !m_movedAt.isValid() || m_movedAt.hasExpired(kAnswerMs))
+        return false;
+    const QWindow* handle = m_window->windowHandle();
+    const std::optional<QRect> shown = handle ? X11WindowGeometry(*handle) : std::nullopt;
+    return shown && LogicalFromDevice(*shown, handle).size() == m_strip.fullSize();
 }
 
 void QtWindowEffects::sayKeptFromEdge() {

@@ -6,6 +6,7 @@
 #include "host/qt/x11/PointerCrossings.h"
 #include "host/qt/x11/X11CompositorWatch.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -62,8 +63,11 @@ private:
     std::function<void()> m_onPollTick;
     PointerCrossings m_crossings;
     QTimer m_poll;
-    // Runs for a moment after each move, while the window manager may still be on it.
+    // Runs for a moment after each move, while the window manager may still be
+    // on it, and longer while the server still has the whole window where it was.
     QTimer m_settling;
+    QElapsedTimer m_movedAt;
+    bool moveUnanswered() const;
     bool m_keptSaid = false;
     bool m_edgeHiding = false;
     std::function<void(int)> m_onTray;

@@ -1,5 +1,6 @@
 #include "host/qt/widgets/WindowDrag.h"
 
+#include "host/qt/common/DevicePixels.h"
 #include "host/qt/x11/X11Move.h"
 
 #include <QApplication>
@@ -37,7 +38,8 @@ void awaitNewPlace(const QPointer<QWidget>& window) {
     auto check = [&] {
         const QWindow* handle = window ? window->windowHandle() : nullptr;
         const std::optional<QPoint> place = handle ? X11WindowPlace(*handle) : std::nullopt;
-        if (!place || window->geometry().topLeft() == *place || clock.elapsed() > kSettleMs)
+        if (!place || window->geometry().topLeft() == LogicalFromDevice(*place, handle) ||
+            clock.elapsed() > kSettleMs)
             loop.quit();
     };
     QObject::connect(&poll, &QTimer::timeout, &loop, check);
@@ -78,7 +80,9 @@ void DragWindow(QWidget& widget) {
             return;
         }
         last = now->root;
-        const QPoint moved = now->root - start->root;
+        // The server counts device pixels; the window moves in logical ones.
+        const QPoint moved = LogicalFromDevice(now->root, window->windowHandle()) -
+                             LogicalFromDevice(start->root, window->windowHandle());
         if (mode == Mode::Waiting) {
             // A window manager asked to move the window after the button is up
             // would keep it glued to the pointer; ask only for a real drag.
@@ -98,7 +102,8 @@ void DragWindow(QWidget& widget) {
         CancelX11Move(*window->windowHandle(), last);
         awaitNewPlace(window);
     } else if (mode == Mode::ByHand)
-        window->move(windowStart + (last - start->root));
+        window->move(windowStart + LogicalFromDevice(last, window->windowHandle()) -
+                     LogicalFromDevice(start->root, window->windowHandle()));
 }
 
 } // namespace tav

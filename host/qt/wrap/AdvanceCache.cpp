@@ -70,12 +70,13 @@ std::string describeFound(const QFont& font, QFontDatabase::WritingSystem system
 
 } // namespace
 
-std::string AdvanceCacheKey(const QFont& font) {
+std::string AdvanceCacheKey(const QFont& font, double ratio) {
     // Chinese text is measured with the font chosen for it, which for a Latin
     // face is a fallback that installing or removing fonts can change.
     const std::string key = "qt " + std::string(qVersion()) + "\nfont " + font.key().toStdString() +
                             "\nfound" + describeFound(font, QFontDatabase::Any) + "\nfor Chinese" +
-                            describeFound(font, QFontDatabase::SimplifiedChinese);
+                            describeFound(font, QFontDatabase::SimplifiedChinese) + "\nratio " +
+                            QByteArray::number(ratio, 'g', 6).toStdString();
     return key.substr(0, kMaxKeyBytes);
 }
 

@@ -23,8 +23,9 @@ namespace tav {
 // The identity of a font's measures: the font as asked for (QFont::key: face,
 // pixel size, weight, style and hinting), the font actually found, with a
 // digest of its own tables (a font file updated or replaced in place gives
-// another key), and the Qt version, whose shaping the measures reproduce.
-std::string AdvanceCacheKey(const QFont& font);
+// another key), the Qt version, whose shaping the measures reproduce, and the
+// screen's device pixel ratio the text is shown at (a 200 % screen is 2).
+std::string AdvanceCacheKey(const QFont& font, double ratio = 1);
 
 // The file for key in dir (both native paths).
 std::string AdvanceCachePath(const std::string& dir, const std::string& key);

@@ -297,14 +297,15 @@ void QtTextBoxes::layout(Box& box, CharMetrics& metrics, const std::atomic<bool>
 // back and forth between sizes.
 std::shared_ptr<CharMetrics> QtTextBoxes::metricsFor(const std::string& face, int points) {
     constexpr std::size_t kKeptFonts = 4;
-    auto known = std::find_if(m_fonts.begin(), m_fonts.end(),
-                              [&](const FontMetrics& f) { return f.face == face && f.points == points; });
+    auto known = std::find_if(m_fonts.begin(), m_fonts.end(), [&](const FontMetrics& f) {
+        return f.face == face && f.points == points && f.ratio == m_ratio;
+    });
     FontMetrics font;
     if (known != m_fonts.end()) {
         font = std::move(*known);
         m_fonts.erase(known);
     } else {
-        font = {face, points, std::make_shared<CharMetrics>(), {}, 0, true};
+        font = {face, points, m_ratio, std::make_shared<CharMetrics>(), {}, 0, true};
         readMeasures(font);
         if (m_fonts.size() >= kKeptFonts) {
             saveMeasures();
@@ -319,7 +320,7 @@ void QtTextBoxes::readMeasures(FontMetrics& font) {
     if (m_cacheDirectory.empty())
         return;
     const QFont qfont = MakeFont(font.face, font.points);
-    font.cacheKey = AdvanceCacheKey(qfont);
+    font.cacheKey = AdvanceCacheKey(qfont, font.ratio);
     // The probes are measured in any case, so that every file holds them.
     CharMetrics::Measurer measurer(qfont);
     CharMetrics& metrics = *font.metrics;

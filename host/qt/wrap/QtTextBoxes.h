@@ -71,6 +71,12 @@ public:
     // was read or last written; without a cache directory, nothing.
     void saveMeasures();
 
+    // Device pixels to a logical pixel on the screen the text is shown on. The
+    // measures are kept, and cached on disk, for each ratio apart: moving to
+    // another screen never reuses widths measured for another ratio.
+    void setPixelRatio(double ratio) { m_ratio = ratio; }
+    double pixelRatio() const { return m_ratio; }
+
     // Every line is at most this many characters long as lineText returns it.
     static constexpr int kMaxLineChars = 8187;
     // The wrap width is the box width less the box's inner margins.
@@ -82,6 +88,7 @@ private:
     struct FontMetrics {
         std::string face;
         int points = 0;
+        double ratio = 1;
         std::shared_ptr<CharMetrics> metrics;
         std::string cacheKey;  // empty without a cache directory
         std::size_t saved = 0; // characters known when last read or written
@@ -109,6 +116,7 @@ private:
     int m_workers;
     QThreadPool m_pool;
     std::string m_cacheDirectory;
+    double m_ratio = 1;
     QTimer m_saveTimer;
 };
 

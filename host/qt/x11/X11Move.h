@@ -10,6 +10,8 @@ namespace tav {
 
 // The pointer as the X server sees it at this moment, which a window manager's
 // grab does not hide from us.
+// Positions here are the X server's, in device pixels: on a screen of ratio 2
+// they are twice Qt's logical coordinates.
 struct X11Pointer {
     QPoint root;     // screen coordinates
     bool leftDown;   // the first button is held

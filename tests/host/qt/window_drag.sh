@@ -4,9 +4,15 @@
 # window by the pointer's movement, and the drag returns only after the
 # release; a click without movement returns at once and moves nothing, and the
 # window does not follow the pointer afterwards.
+# With a second argument of 2, on a screen of ratio 2 (QT_SCALE_FACTOR): the
+# pointer and the X server count device pixels, the probe logical ones.
 # DRAG_PROBE is the probe program (WindowDragProbe.cpp).
 set -euo pipefail
 mode=${1:?openbox or bare}
+R=${2:-1}
+[ "$R" = 1 ] || export QT_SCALE_FACTOR=$R
+# A device-pixel figure of the 1x run.
+d() { echo $(($1 * R)); }
 : "${DRAG_PROBE:?the probe program}"
 TIMEOUT=20
 pids=()
@@ -44,7 +50,7 @@ wait_until() {
 }
 
 exec 3>"$WORK/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "$(d 1280)x$(d 800)x24" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
 pids+=($!)
 exec 3>&-
 wait_until test -s "$WORK/display"
@@ -85,41 +91,41 @@ drag_to() {
 }
 
 read -r x0 y0 <<<"$(place)"
-[ "$x0 $y0" = "50 50" ] || fail "window starts at $x0,$y0"
+[ "$x0 $y0" = "$(d 50) $(d 50)" ] || fail "window starts at $x0,$y0"
 
 # A drag by (+100, +70) in steps.
-xdotool mousemove --sync 200 200 mousedown 1
+xdotool mousemove --sync "$(d 200)" "$(d 200)" mousedown 1
 wait_until count_is press 1
-xdotool mousemove --sync 230 220
-drag_to 300 270 "150 120"
+xdotool mousemove --sync "$(d 230)" "$(d 220)"
+drag_to "$(d 300)" "$(d 270)" "$(d 150) $(d 120)"
 [ "$(lines returned)" = 0 ] || fail "the drag returned while the button was down"
 xdotool mouseup 1
 wait_until count_is returned 1
 grep -qx 'returned 150 120' "$log" || fail "probe saw the window at: $(grep returned "$log")"
-at_place "150 120" || fail "window at $(place) after the drag"
+at_place "$(d 150) $(d 120)" || fail "window at $(place) after the drag"
 
 # Clicks without movement, one released before the program sees the press and
 # one held until it has: each returns, moves nothing, and leaves nothing
 # following the pointer.
-xdotool mousemove --sync 250 250 click 1
+xdotool mousemove --sync "$(d 250)" "$(d 250)" click 1
 wait_until count_is returned 2
 xdotool mousedown 1
 wait_until count_is press 3
 xdotool mouseup 1
 wait_until count_is returned 3
-xdotool mousemove --sync 400 380 mousemove --sync 420 400
+xdotool mousemove --sync "$(d 400)" "$(d 380)" mousemove --sync "$(d 420)" "$(d 400)"
 sleep 0.3 # a window glued to the pointer would have followed by now
-at_place "150 120" || fail "window at $(place) after clicks and a move"
-xdotool mousemove --sync 250 250
+at_place "$(d 150) $(d 120)" || fail "window at $(place) after clicks and a move"
+xdotool mousemove --sync "$(d 250)" "$(d 250)"
 
 # Dragging again works, back by (-100, -70).
 xdotool mousedown 1
 wait_until count_is press 4
-xdotool mousemove --sync 200 220
-drag_to 150 180 "50 50"
+xdotool mousemove --sync "$(d 200)" "$(d 220)"
+drag_to "$(d 150)" "$(d 180)" "$(d 50) $(d 50)"
 xdotool mouseup 1
 wait_until count_is returned 4
 [ "$(grep returned "$log" | tail -n1)" = 'returned 50 50' ] || fail "probe saw the window at: $(grep returned "$log")"
-xdotool mousemove --sync 500 500
-at_place "50 50" || fail "window at $(place) after the second drag"
-echo "window drag ($mode): ok"
+xdotool mousemove --sync "$(d 500)" "$(d 500)"
+at_place "$(d 50) $(d 50)" || fail "window at $(place) after the second drag"
+echo "window drag ($mode, ratio $R): ok"

@@ -47,8 +47,9 @@ protected:
     }
 
     // The text's line count in boxes reading the cache directory (or none).
-    int lineCount(bool withCache, const std::string& face = "宋体", int points = 10) {
+    int lineCount(bool withCache, const std::string& face = "宋体", int points = 10, double ratio = 1) {
         tav::QtTextBoxes boxes(0, withCache ? dir() : std::string());
+        boxes.setPixelRatio(ratio);
         const tav::BoxId box = boxes.copyTemplate();
         boxes.setWidth(box, 200);
         boxes.setCharFormat(box, face, points, tav::kAutomaticColour);
@@ -92,6 +93,22 @@ TEST_F(AdvanceCacheTest, AnotherFontOrSizeNeverUsesTheFile) {
         writeAll(pathFor(face, points), file);
         EXPECT_TRUE(tav::ReadAdvanceCache(pathFor(face, points), keyFor(face, points)).empty());
         EXPECT_EQ(lineCount(true, face, points), fresh);
+    }
+}
+
+// Measures taken for a screen of one ratio are never used on another.
+TEST_F(AdvanceCacheTest, AnotherScreenRatioNeverUsesTheFile) {
+    writeWidenedGuo();
+    const std::string file = readAll(pathFor("宋体", 10));
+    const int fresh = lineCount(false);
+    ASSERT_GT(lineCount(true), fresh); // the widened file is read at ratio 1
+    for (const double ratio : {1.5, 2.0}) {
+        SCOPED_TRACE(ratio);
+        const std::string key = tav::AdvanceCacheKey(tav::MakeFont("宋体", 10), ratio);
+        EXPECT_NE(key, keyFor("宋体", 10));
+        writeAll(tav::AdvanceCachePath(dir(), key), file);
+        EXPECT_TRUE(tav::ReadAdvanceCache(tav::AdvanceCachePath(dir(), key), key).empty());
+        EXPECT_EQ(lineCount(true, "宋体", 10, ratio), fresh);
     }
 }
 
