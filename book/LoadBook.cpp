@@ -4,6 +4,7 @@
 #include "book/LoadGuard.h"
 #include "host/text/TextOps.h"
 #include "pages/BookTitle.h"
+#include "pages/PageLayout.h"
 #include "pages/PagePainter.h"
 
 #include <cmath>
@@ -26,7 +27,7 @@ void addBox(App& app, const std::string& chunk, TextEncoding encoding) {
     TextBoxes& boxes = app.host.textBoxes();
     const BoxId box = boxes.copyTemplate();
     s.ChunkBoxes.push_back(box);
-    boxes.setWidth(box, s.WindowWidth - 8);
+    boxes.setWidth(box, BoxWidthFor(s, s.WindowWidth));
     boxes.setCharFormat(box, s.BoxCharFormat.face, s.BoxCharFormat.size, s.BoxCharFormat.colour);
     boxes.setVisible(box, true);
     boxes.setText(box, chunk, encoding);

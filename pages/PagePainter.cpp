@@ -2,6 +2,7 @@
 
 #include "host/text/TextOps.h"
 #include "pages/BookTitle.h"
+#include "pages/PageLayout.h"
 
 namespace tav {
 
@@ -21,9 +22,10 @@ void drawStatusLine(App& app) {
 
 } // namespace
 
-int PageLineY(int index, int fontSize, int top) {
-    // Evaluated left to right in double precision, as the page has always been laid out.
-    return static_cast<int>(index * static_cast<double>(fontSize) * 96 / 72 * 1.5 + top);
+int PageLineY(int index, int fontSize, int top, double spacing) {
+    // Evaluated left to right in double precision, as the page has always been
+    // laid out; a spacing of 1.0 changes no bit of it.
+    return static_cast<int>(index * static_cast<double>(fontSize) * 96 / 72 * 1.5 * spacing + top);
 }
 
 bool ShowPage(App& app, int n) {
@@ -59,9 +61,11 @@ bool ShowPage(App& app, int n) {
     canvas.setTextColour(s.FontColour);
     canvas.setFont(s.CanvasFont);
 
-    const int top = lowCanvas ? 6 : (s.ShowTitleBar ? 28 : 6);
+    const int left = PageTextLeft(s);
+    const int top = PageTextTop(s, !lowCanvas && s.ShowTitleBar);
     for (std::size_t i = 0; i < lines.size(); ++i)
-        canvas.writeText(18, PageLineY(static_cast<int>(i), s.FontSize, top), lines[i]);
+        canvas.writeText(left, PageLineY(static_cast<int>(i), s.FontSize, top, s.Reading.LineSpacing),
+                         lines[i]);
     return true;
 }
 

@@ -16,7 +16,6 @@ constexpr HotkeyAction kWindowActions[] = {HotkeyAction::PreviousPage, HotkeyAct
                                            HotkeyAction::Translucency, HotkeyAction::AddBookmark,
                                            HotkeyAction::HistoryList};
 
-constexpr int kTranslucentAlpha = 125;
 constexpr int kOpaqueAlpha = 255;
 
 void registerBinding(App& app, HotkeyAction action) {
@@ -131,7 +130,7 @@ void ToggleMainWindow(App& app) {
 
 void ToggleTextTranslucent(App& app) {
     InputState& in = app.state.Input;
-    app.state.Opacity = in.TextTranslucent ? kOpaqueAlpha : kTranslucentAlpha;
+    app.state.Opacity = in.TextTranslucent ? kOpaqueAlpha : app.state.Reading.TranslucentAlpha;
     ApplyLayered(app, app.state.Opacity);
     in.TextTranslucent = !in.TextTranslucent;
 }

@@ -1,0 +1,147 @@
+#include "window/ReadingSettings.h"
+
+#include "pages/PageLayout.h"
+#include "state/Settings.h"
+#include "window/SeeThrough.h"
+#include "window/WindowSettings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace tav {
+
+namespace {
+
+constexpr int kMinPercent = 10;
+constexpr int kMaxPercent = 100;
+constexpr int kWheelStepPercent = 5;
+// The tinted page's background when the user has not chosen: 60 %.
+constexpr int kDefaultTintPercent = 60;
+
+std::string switchText(bool on) {
+    return on ? "真" : "假";
+}
+
+// A percentage setting, or fallback when the key is missing or unreadable.
+int readPercent(App& app, const std::string& key, int fallback) {
+    const std::string text = ReadOtherSetting(app, key);
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])))
+        return fallback;
+    return std::clamp(ReadSettingNumber(app, "其他", key), kMinPercent, kMaxPercent);
+}
+
+void writeIfChanged(App& app, const std::string& section, const std::string& key, const std::string& value) {
+    if (ReadSetting(app, section, key) != value)
+        WriteSetting(app, section, key, value);
+}
+
+// The page's alpha now follows the chosen level when half transparency is on.
+void applyTranslucency(App& app) {
+    AppState& s = app.state;
+    if (!s.Input.TextTranslucent)
+        return;
+    s.Opacity = s.Reading.TranslucentAlpha;
+    ApplyLayered(app, s.Opacity);
+}
+
+} // namespace
+
+int PercentToAlpha(int percent) {
+    return static_cast<int>(std::lround(std::clamp(percent, 0, 100) * 255 / 100.0));
+}
+
+int AlphaToPercent(int alpha) {
+    return static_cast<int>(std::lround(std::clamp(alpha, 0, 255) * 100 / 255.0));
+}
+
+void ReadReadingSettings(App& app) {
+    ReadingLook& r = app.state.Reading;
+    const ReadingLook defaults;
+    const int opacity = readPercent(app, "透明度", 0);
+    r.TranslucentAlpha = opacity ? PercentToAlpha(opacity) : defaults.TranslucentAlpha;
+    r.TintedPage = SettingOn(ReadOtherSetting(app, "半透明底色"));
+    r.TintAlpha = PercentToAlpha(readPercent(app, "底色不透明度", kDefaultTintPercent));
+    r.Cleaning = SettingOn(ReadOtherSetting(app, "文本净化"));
+    ReadPageLayout(app);
+}
+
+std::vector<std::string> FaceList(const SettingsWindow& window) {
+    std::vector<std::string> faces{"宋体", "Arial", "微软雅黑"};
+    for (const std::string& face : window.installedChineseFaces())
+        if (std::find(faces.begin(), faces.end(), face) == faces.end())
+            faces.push_back(face);
+    return faces;
+}
+
+void FillReadingTab(App& app) {
+    const AppState& s = app.state;
+    SettingsWindow& w = app.host.settingsWindow();
+    const std::vector<std::string> faces = FaceList(w);
+    w.setFaceItems({faces.begin() + 3, faces.end()});
+    const auto at = std::find(faces.begin(), faces.end(), s.FontName);
+    w.setFaceIndex(s.FontName.empty() || at == faces.end() ? -1 : static_cast<int>(at - faces.begin()));
+
+    ReadingControls c;
+    c.opacityPercent = AlphaToPercent(s.Reading.TranslucentAlpha);
+    c.tintedPage = s.Reading.TintedPage;
+    c.tintPercent = AlphaToPercent(s.Reading.TintAlpha);
+    c.lineSpacing = LineSpacingText(s.Reading.LineSpacing);
+    c.margins = MarginsText(s.Reading.Margins);
+    c.cleaning = s.Reading.Cleaning;
+    w.setReading(c);
+    w.setReadingNote(ReadingNote(app.host.windowEffects().compositing()));
+}
+
+void SaveReadingTab(App& app) {
+    AppState& s = app.state;
+    ReadingLook& r = s.Reading;
+    const ReadingControls c = app.host.settingsWindow().reading();
+
+    const int opacity = std::clamp(c.opacityPercent, kMinPercent, kMaxPercent);
+    if (opacity != AlphaToPercent(r.TranslucentAlpha)) {
+        r.TranslucentAlpha = PercentToAlpha(opacity);
+        WriteOtherSetting(app, "透明度", std::to_string(opacity));
+        applyTranslucency(app);
+    }
+    const int tint = std::clamp(c.tintPercent, kMinPercent, kMaxPercent);
+    if (c.tintedPage != r.TintedPage || tint != AlphaToPercent(r.TintAlpha)) {
+        r.TintedPage = c.tintedPage;
+        r.TintAlpha = PercentToAlpha(tint);
+        WriteOtherSetting(app, "半透明底色", switchText(r.TintedPage));
+        WriteOtherSetting(app, "底色不透明度", std::to_string(tint));
+        ApplyTint(app);
+    }
+    // Stored as the layout reads them, so what is saved is what is shown.
+    writeIfChanged(app, "窗口", "行距", LineSpacingText(ParseLineSpacing(c.lineSpacing)));
+    writeIfChanged(app, "窗口", "页边距", MarginsText(ParseMargins(c.margins)));
+    if (c.cleaning != r.Cleaning)
+        WriteOtherSetting(app, "文本净化", switchText(c.cleaning));
+    r.Cleaning = c.cleaning;
+    ReadPageLayout(app);
+}
+
+std::string ReadingNote(bool compositing) {
+    if (compositing)
+        return {};
+    return "没有运行合成管理器(compositor): 透明度不起作用, 半透明底色显示为不透明的深色页。";
+}
+
+bool ChangeOpacityByWheel(App& app, std::uint32_t mouseData) {
+    AppState& s = app.state;
+    if (mouseData != mouse::kNotchAway && mouseData != mouse::kNotchToward)
+        return false;
+    GlobalInput& input = app.host.globalInput();
+    if (!input.controlKeyHeld() || !input.mainWindowInFront())
+        return false;
+    const int step = mouseData == mouse::kNotchAway ? kWheelStepPercent : -kWheelStepPercent;
+    const int percent = std::clamp(AlphaToPercent(s.Reading.TranslucentAlpha) + step, kMinPercent, kMaxPercent);
+    s.Reading.TranslucentAlpha = PercentToAlpha(percent);
+    // The wheel shows the level it sets: half transparency is on from now.
+    s.Input.TextTranslucent = true;
+    applyTranslucency(app);
+    WriteOtherSetting(app, "透明度", std::to_string(percent));
+    return true;
+}
+
+} // namespace tav
