@@ -55,7 +55,9 @@ std::optional<PageMargins> ParseMargins(const std::string& text) {
     const std::optional<std::vector<long>> n = numbersOf(text);
     if (!n || n->size() != 4)
         return std::nullopt;
-    const auto side = [&](std::size_t i) { return static_cast<int>(std::clamp((*n)[i], 0L, long{kMaxMargin})); };
+    const auto side = [&](std::size_t i) {
+        return static_cast<int>(std::clamp((*n)[i], 0L, long{kMaxMargin}));
+    };
     return PageMargins{side(0), side(1), side(2), side(3)};
 }
 

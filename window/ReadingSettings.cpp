@@ -135,7 +135,8 @@ bool ChangeOpacityByWheel(App& app, std::uint32_t mouseData) {
     if (!input.controlKeyHeld() || !input.mainWindowInFront())
         return false;
     const int step = mouseData == mouse::kNotchAway ? kWheelStepPercent : -kWheelStepPercent;
-    const int percent = std::clamp(AlphaToPercent(s.Reading.TranslucentAlpha) + step, kMinPercent, kMaxPercent);
+    const int percent =
+        std::clamp(AlphaToPercent(s.Reading.TranslucentAlpha) + step, kMinPercent, kMaxPercent);
     s.Reading.TranslucentAlpha = PercentToAlpha(percent);
     // The wheel shows the level it sets: half transparency is on from now.
     s.Input.TextTranslucent = true;

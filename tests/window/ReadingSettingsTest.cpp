@@ -1,0 +1,334 @@
+#include "tests/window/InputFixture.h"
+
+#include "pages/PageLayout.h"
+#include "pages/PagePainter.h"
+#include "window/ReadingSettings.h"
+#include "window/SeeThrough.h"
+
+#include <functional>
+#include <vector>
+
+namespace tav {
+
+namespace {
+
+using Kind = DrawCall::Kind;
+
+struct Reading : test::InputFixture {
+    FakeSettingsWindow& window = host.fakeSettings();
+    FakeWindowEffects& effects = host.fakeEffects();
+
+    void open(std::function<void(FakeSettingsWindow&)> user) {
+        window.whileOpen(std::move(user));
+        reader.onMenuItem(MenuItem::Settings);
+    }
+    void begin() {
+        writeDefaultHotkeys();
+        start();
+        host.activateMainWindow();
+    }
+    void startWithBook(int lines = 1000) {
+        begin();
+        reader.onFileDropped(book("book.txt", lines));
+    }
+    // The book's lines on the page: x, y and text.
+    std::vector<DrawCall> pageLines() {
+        std::vector<DrawCall> lines;
+        for (const DrawCall& c : host.fakeCanvas().screen())
+            if (c.kind == Kind::Text && c.text.rfind("line", 0) == 0)
+                lines.push_back(c);
+        return lines;
+    }
+    int lastAlpha() const { return effects.colourKeys().back().alpha; }
+};
+
+// A reader of its own for each case of a table.
+struct Fresh : Reading {
+    void TestBody() override {}
+};
+
+} // namespace
+
+TEST(PageLayoutText, SpacingAndMarginsAreReadForgivinglyAndDefaultToThePagesOwn) {
+    struct SpacingCase {
+        const char* text;
+        double spacing;
+    } spacings[] = {{"", 1.0}, {"1.0", 1.0}, {"1.5", 1.5}, {"2.5", 2.5}, {"3", 2.5},
+                    {"0.5", 1.0}, {"abc", 1.0}, {"nan", 1.0}, {"1.25x", 1.25}};
+    for (const SpacingCase& c : spacings)
+        EXPECT_EQ(ParseLineSpacing(c.text), c.spacing) << c.text;
+
+    struct MarginCase {
+        const char* text;
+        std::optional<PageMargins> margins;
+    } margins[] = {
+        {"18,6,18,6", PageMargins{18, 6, 18, 6}},
+        {" 40 ，30，40， 30 ", PageMargins{40, 30, 40, 30}}, // full-width commas and spaces
+        {"0 0 0 0", PageMargins{0, 0, 0, 0}},
+        {"-5,6,9999,6", PageMargins{0, 6, 400, 6}},
+        {"", std::nullopt},
+        {"18,6,18", std::nullopt},
+        {"18,6,18,6,1", std::nullopt},
+        {"18;6;18;6", std::nullopt},
+    };
+    for (const MarginCase& c : margins)
+        EXPECT_EQ(ParseMargins(c.text), c.margins) << c.text;
+
+    EXPECT_EQ(LineSpacingText(1.0), "");
+    EXPECT_EQ(LineSpacingText(1.5), "1.5");
+    EXPECT_EQ(MarginsText(PageMargins{1, 2, 3, 4}), "1,2,3,4");
+    EXPECT_EQ(MarginsText(std::nullopt), "");
+}
+
+TEST(OpacityPercent, RoundTripsAndTheDefaultLevelIsTheUsualAlpha) {
+    for (int percent = 10; percent <= 100; ++percent)
+        EXPECT_EQ(AlphaToPercent(PercentToAlpha(percent)), percent);
+    EXPECT_EQ(PercentToAlpha(AlphaToPercent(125)), 125);
+    EXPECT_EQ(PercentToAlpha(100), 255);
+}
+
+// A user who changes nothing sees the page as it has always been laid out:
+// 21 lines from x 18, at y = i * 20 + 28 under the status line (6 without it),
+// the same page count, whether the keys are missing or hold the defaults.
+TEST_F(Reading, UnsetOrDefaultSettingsLeaveThePageAsItWas) {
+    struct Case {
+        const char* spacing;
+        const char* margins;
+        bool title;
+    } cases[] = {{nullptr, nullptr, true}, {"", "", true}, {"1.0", "", true}, {nullptr, nullptr, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.spacing ? c.spacing : "unset") + (c.title ? " title" : " no title"));
+        test::TempDir fresh;
+        FakeHost h{fresh.path()};
+        App a{h};
+        Reader r{a};
+        h.setEventSink(&r);
+        const auto put = [&](const char* section, const char* key, const std::string& value) {
+            WriteProfileString(fresh.file("Ebook.ini"), std::string(section), std::string(key), value);
+        };
+        put("其他", "自动更新", "假");
+        put("其他", "标题栏", c.title ? "真" : "假");
+        if (c.spacing)
+            put("窗口", "行距", c.spacing);
+        if (c.margins)
+            put("窗口", "页边距", c.margins);
+        std::string text;
+        for (int i = 1; i <= 1000; ++i)
+            text += "line" + std::to_string(i) + "\r\n";
+        fresh.write("book.txt", text);
+        h.loadMainWindow();
+        r.onFileDropped(fresh.file("book.txt"));
+
+        const int linesPerPage = c.title ? 21 : 23; // 468 or 500 over 21.33
+        EXPECT_EQ(a.state.LinesPerPage, linesPerPage);
+        EXPECT_EQ(a.state.PageCount, (1000 + linesPerPage - 1) / linesPerPage);
+        ASSERT_TRUE(ShowPage(a, 3));
+        std::vector<DrawCall> lines;
+        for (const DrawCall& call : h.fakeCanvas().screen())
+            if (call.kind == Kind::Text && call.font.size == 10 && call.text.rfind("line", 0) == 0)
+                lines.push_back(call);
+        ASSERT_EQ(lines.size(), static_cast<std::size_t>(linesPerPage));
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i].x, 18);
+            EXPECT_EQ(lines[i].y, static_cast<int>(i * 10.0 * 96 / 72 * 1.5 + (c.title ? 28 : 6)));
+            EXPECT_EQ(lines[i].text, "line" + std::to_string(2 * linesPerPage + 1 + static_cast<int>(i)));
+        }
+    }
+}
+
+// Saved in the settings window: the book is laid out again, the text at the
+// top of the page stays there, and the lines follow spacing and margins.
+TEST_F(Reading, SpacingAndMarginsFromTheSettingsWindowRelayTheBookAtTheSameText) {
+    struct Case {
+        const char* spacing;
+        const char* margins;
+        int linesPerPage, left, secondY;
+    } cases[] = {
+        // (500 - 32) / (10 * 96 / 72 * 1.5 * 1.5) = 15.6; line 2 at 30 + 28.
+        {"1.5", "", 15, 18, 58},
+        // (500 - 30 - 30 - 22) / 20 = 20.9, from 30 + 22.
+        {"", "40,30,40,30", 20, 40, 72},
+        // (500 - 0 - 0 - 22) / 50 = 9.6: spacing and margins together.
+        {"2.5", "0,0,0,0", 9, 0, 72},
+        // Margins taller than the page leave one line.
+        {"", "0,400,0,400", 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.spacing) + " / " + c.margins);
+        Fresh f;
+        auto& app = f.app;
+        f.startWithBook();
+        ASSERT_TRUE(ShowPage(app, 20));
+        const std::string first = app.state.PageFirstLine;
+        f.open([&](FakeSettingsWindow& w) {
+            w.readingControls().lineSpacing = c.spacing;
+            w.readingControls().margins = c.margins;
+            w.clickButton();
+        });
+        EXPECT_EQ(f.get("窗口", "行距"), c.spacing);
+        EXPECT_EQ(f.get("窗口", "页边距"), c.margins);
+        EXPECT_EQ(app.state.LinesPerPage, c.linesPerPage);
+        EXPECT_NE(ComposePage(app, app.state.CurrentPage).find(first + "|&|"), std::string::npos);
+        const std::vector<DrawCall> lines = f.pageLines();
+        ASSERT_EQ(lines.size(), static_cast<std::size_t>(c.linesPerPage));
+        EXPECT_EQ(lines[0].x, c.left);
+        if (lines.size() > 1) {
+            EXPECT_EQ(lines[1].y, c.secondY);
+        }
+        // The window shows what was saved.
+        f.open([&](FakeSettingsWindow& w) {
+            EXPECT_EQ(w.readingControls().lineSpacing, c.spacing);
+            EXPECT_EQ(w.readingControls().margins, c.margins);
+        });
+    }
+}
+
+TEST_F(Reading, NarrowerMarginsWrapTheTextIntoMoreLines) {
+    writeDefaultHotkeys();
+    start();
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += std::string(60, 'x') + "\r\n";
+    dir.write("wide.txt", text);
+    reader.onFileDropped(dir.file("wide.txt"));
+    const int before = app.state.TotalLines;
+    set("窗口", "页边距", "18,6,0,0"); // the page's own left and right: the same wrapping
+    open([](FakeSettingsWindow& w) {
+        w.readingControls().margins = "18,6,0,0";
+        w.clickButton();
+    });
+    EXPECT_EQ(app.state.TotalLines, before);
+    open([](FakeSettingsWindow& w) {
+        w.readingControls().margins = "60,6,120,6";
+        w.clickButton();
+    });
+    EXPECT_GT(app.state.TotalLines, before);
+}
+
+TEST_F(Reading, AltThreeSwitchesBetweenOpaqueAndTheChosenLevel) {
+    struct Case {
+        const char* stored;
+        int alpha;
+    } cases[] = {{nullptr, 125}, {"80", 204}, {"5", 26}, {"100", 255}, {"abc", 125}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "unset");
+        Fresh f;
+        f.writeDefaultHotkeys();
+        if (c.stored)
+            f.set("其他", "透明度", c.stored);
+        f.start();
+        f.host.activateMainWindow();
+        f.input.press(kAlt, '3');
+        EXPECT_EQ(f.lastAlpha(), c.alpha);
+        f.input.press(kAlt, '3');
+        EXPECT_EQ(f.lastAlpha(), 255);
+    }
+}
+
+TEST_F(Reading, CtrlAndTheWheelSetTheLevelInsteadOfTurningThePage) {
+    startWithBook();
+    ASSERT_TRUE(ShowPage(app, 5));
+    input.holdControl(true);
+    input.mouse(mouse::kWheel, mouse::kNotchToward);
+    EXPECT_EQ(app.state.CurrentPage, 5);
+    EXPECT_EQ(lastAlpha(), PercentToAlpha(44)); // 49 % less 5
+    EXPECT_EQ(get("其他", "透明度"), "44");
+    input.mouse(mouse::kWheel, mouse::kNotchAway);
+    input.mouse(mouse::kWheel, mouse::kNotchAway);
+    EXPECT_EQ(get("其他", "透明度"), "54");
+    for (int i = 0; i < 20; ++i)
+        input.mouse(mouse::kWheel, mouse::kNotchToward);
+    EXPECT_EQ(get("其他", "透明度"), "10");
+    // Alt+3 now goes to opaque, and back to the level the wheel set.
+    input.press(kAlt, '3');
+    EXPECT_EQ(lastAlpha(), 255);
+    input.press(kAlt, '3');
+    EXPECT_EQ(lastAlpha(), PercentToAlpha(10));
+
+    // Another window in front, or no Ctrl: the wheel is the pages' again.
+    const std::size_t keys = effects.colourKeys().size();
+    input.setMainWindowInFront(false);
+    input.mouse(mouse::kWheel, mouse::kNotchToward);
+    EXPECT_EQ(app.state.CurrentPage, 5);
+    input.setMainWindowInFront(true);
+    input.holdControl(false);
+    input.mouse(mouse::kWheel, mouse::kNotchToward);
+    EXPECT_EQ(app.state.CurrentPage, 6);
+    EXPECT_EQ(effects.colourKeys().size(), keys);
+}
+
+TEST_F(Reading, TheSettingsWindowSetsTheLevelAndSaysWhenNoCompositorShowsIt) {
+    begin();
+    open([](FakeSettingsWindow& w) {
+        EXPECT_EQ(w.readingControls(), ReadingControls{});
+        EXPECT_EQ(w.readingNote(), "");
+        w.clickButton();
+    });
+    // The font keys are saved each time; the tab's keys only when changed.
+    const std::string before = dir.read("Ebook.ini");
+    open([](FakeSettingsWindow& w) { w.clickButton(); });
+    EXPECT_EQ(dir.read("Ebook.ini"), before);
+
+    input.press(kAlt, '3'); // half transparency on
+    open([](FakeSettingsWindow& w) {
+        w.readingControls().opacityPercent = 30;
+        w.clickButton();
+    });
+    EXPECT_EQ(get("其他", "透明度"), "30");
+    EXPECT_EQ(lastAlpha(), PercentToAlpha(30)) << "applied at once";
+
+    effects.setCompositing(false);
+    open([](FakeSettingsWindow& w) {
+        EXPECT_EQ(w.readingControls().opacityPercent, 30);
+        EXPECT_NE(w.readingNote().find("合成管理器"), std::string::npos);
+    });
+}
+
+// The tinted page is the dark page with its background let through at the
+// chosen alpha; the see-through page and the dark page without it are as
+// they were.
+TEST_F(Reading, TheTintedPageLetsTheDarkBackgroundThroughAtItsAlpha) {
+    writeDefaultHotkeys();
+    start();
+    reader.onMenuItem(MenuItem::SeeThrough); // the dark page
+    EXPECT_EQ(effects.backgroundAlpha().alpha, 255);
+    open([](FakeSettingsWindow& w) {
+        w.readingControls().tintedPage = true;
+        w.readingControls().tintPercent = 40;
+        w.clickButton();
+    });
+    EXPECT_EQ(get("其他", "半透明底色"), "真");
+    EXPECT_EQ(get("其他", "底色不透明度"), "40");
+    EXPECT_EQ(effects.backgroundAlpha(), (FakeWindowEffects::ColourKey{kDarkPageBack, 102}));
+    EXPECT_EQ(host.fakeCanvas().backColour(), kDarkPageBack);
+    reader.onMenuItem(MenuItem::SeeThrough); // back to see-through
+    EXPECT_EQ(effects.backgroundAlpha().alpha, 255);
+
+    // Read at the next start.
+    Fresh next;
+    next.writeDefaultHotkeys();
+    next.set("其他", "半透明底色", "真");
+    next.set("其他", "底色不透明度", "40");
+    next.start();
+    next.reader.onMenuItem(MenuItem::SeeThrough);
+    EXPECT_EQ(next.effects.backgroundAlpha(), (FakeWindowEffects::ColourKey{kDarkPageBack, 102}));
+}
+
+TEST_F(Reading, TheFaceListOffersTheUsualThreeThenTheInstalledChineseFaces) {
+    writeDefaultHotkeys();
+    set("字体", "字体名称", "AR PL UKai CN");
+    window.installFaces({"AR PL UKai CN", "Noto Sans CJK SC", "宋体"});
+    start();
+    open([](FakeSettingsWindow& w) {
+        EXPECT_EQ(w.faceItems(), (std::vector<std::string>{"AR PL UKai CN", "Noto Sans CJK SC"}));
+        EXPECT_EQ(w.faceIndex(), 3);
+        w.setFaceIndex(4);
+        w.setSizeIndex(40);
+        w.clickButton();
+    });
+    EXPECT_EQ(get("字体", "字体名称"), "Noto Sans CJK SC");
+    EXPECT_EQ(get("字体", "字体大小"), "48");
+    EXPECT_EQ(app.state.FontName, "Noto Sans CJK SC");
+}
+
+} // namespace tav
