@@ -53,7 +53,7 @@ TEST(PageLayoutText, SpacingAndMarginsAreReadForgivinglyAndDefaultToThePagesOwn)
     struct SpacingCase {
         const char* text;
         double spacing;
-    } spacings[] = {{"", 1.0}, {"1.0", 1.0}, {"1.5", 1.5}, {"2.5", 2.5}, {"3", 2.5},
+    } spacings[] = {{"", 1.0},    {"1.0", 1.0}, {"1.5", 1.5}, {"2.5", 2.5},   {"3", 2.5},
                     {"0.5", 1.0}, {"abc", 1.0}, {"nan", 1.0}, {"1.25x", 1.25}};
     for (const SpacingCase& c : spacings)
         EXPECT_EQ(ParseLineSpacing(c.text), c.spacing) << c.text;

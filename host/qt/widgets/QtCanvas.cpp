@@ -2,6 +2,7 @@
 
 #include "host/qt/common/QtText.h"
 #include "host/qt/common/StartTrace.h"
+#include "host/qt/widgets/PageAlpha.h"
 #include "host/qt/wrap/QtFonts.h"
 
 #include <QMouseEvent>
@@ -88,6 +89,12 @@ void QtCanvas::setTransparentKey(Colour key) {
     update();
 }
 
+void QtCanvas::setTint(Colour back, int alpha) {
+    m_tintRgb = qRgb(colourRed(back), colourGreen(back), colourBlue(back));
+    m_tintAlpha = alpha;
+    update();
+}
+
 void QtCanvas::paintEvent(QPaintEvent* event) {
     finishPainting();
     QPainter p(this);
@@ -96,18 +103,12 @@ void QtCanvas::paintEvent(QPaintEvent* event) {
         TraceStartPaint(m_generation);
         return;
     }
-    // The key colour becomes alpha 0, everything else stays opaque; the pixels
-    // replace what the window held, so the desktop shows through the holes.
+    // The key colour becomes alpha 0 (the tinted page's background its
+    // alpha), everything else stays opaque; the pixels replace what the window
+    // held, so the desktop shows through the holes.
     const QRect area = event->rect().intersected(m_image.rect());
-    QImage shown(area.size(), QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < area.height(); ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(m_image.constScanLine(area.top() + y)) + area.left();
-        auto* to = reinterpret_cast<QRgb*>(shown.scanLine(y));
-        for (int x = 0; x < area.width(); ++x)
-            to[x] = from[x] == m_keyRgb ? 0u : from[x] | 0xFF000000u;
-    }
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(area.topLeft(), shown);
+    p.drawImage(area.topLeft(), PagePixelsWithAlpha(m_image, area, m_keyRgb, m_tintRgb, m_tintAlpha));
     TraceStartPaint(m_generation);
 }
 

@@ -1,0 +1,91 @@
+#include "host/qt/widgets/ReadingTab.h"
+
+#include "host/qt/common/QtText.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+
+namespace tav {
+namespace {
+
+constexpr int kRowHeight = 22;
+constexpr int kRowPitch = 26;
+constexpr int kLabelWidth = 76;
+constexpr int kFieldX = 88;
+constexpr int kFieldWidth = 104;
+
+template <typename W> W* placed(W* widget, const char* name, int row, int x, int width) {
+    widget->setObjectName(QString::fromUtf8(name));
+    widget->setGeometry(x, 18 + row * kRowPitch, width, kRowHeight);
+    return widget;
+}
+
+void rowLabel(QWidget* parent, const char* text, int row) {
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->setTextFormat(Qt::PlainText);
+    placed(label, text, row, 10, kLabelWidth);
+}
+
+QSpinBox* percentBox(QWidget* parent, const char* name, int row) {
+    auto* box = placed(new QSpinBox(parent), name, row, kFieldX, kFieldWidth);
+    box->setRange(10, 100);
+    box->setSuffix(QStringLiteral(" %"));
+    return box;
+}
+
+} // namespace
+
+ReadingTab::ReadingTab(QWidget* page) : QWidget(page) {
+    setGeometry(0, 0, page->width(), page->height());
+    auto* group = new QGroupBox(QStringLiteral("阅读设置"), this);
+    group->setObjectName(QStringLiteral("分组框_阅读"));
+    group->setGeometry(6, 24, 202, 224);
+
+    rowLabel(group, "透明度", 0);
+    m_opacity = percentBox(group, "调节框_透明度", 0);
+    m_tinted = placed(new QCheckBox(QStringLiteral("半透明底色"), group), "选择框_半透明底色", 1, 10, 180);
+    rowLabel(group, "底色不透明度", 2);
+    m_tint = percentBox(group, "调节框_底色不透明度", 2);
+    rowLabel(group, "行距", 3);
+    m_spacing = placed(new QLineEdit(group), "编辑框_行距", 3, kFieldX, kFieldWidth);
+    m_spacing->setPlaceholderText(QStringLiteral("1.0 - 2.5"));
+    rowLabel(group, "页边距", 4);
+    m_margins = placed(new QLineEdit(group), "编辑框_页边距", 4, kFieldX, kFieldWidth);
+    m_margins->setPlaceholderText(QStringLiteral("18,6,18,6"));
+    m_cleaning = placed(new QCheckBox(QStringLiteral("文本净化"), group), "选择框_文本净化", 5, 10, 180);
+    m_note = new QLabel(group);
+    m_note->setObjectName(QStringLiteral("标签_阅读说明"));
+    m_note->setTextFormat(Qt::PlainText);
+    m_note->setWordWrap(true);
+    m_note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_note->setGeometry(10, 18 + 6 * kRowPitch, 186, 224 - 24 - 6 * kRowPitch);
+}
+
+void ReadingTab::set(const ReadingControls& c) {
+    m_opacity->setValue(c.opacityPercent);
+    m_tinted->setChecked(c.tintedPage);
+    m_tint->setValue(c.tintPercent);
+    m_spacing->setText(FromUtf8(c.lineSpacing));
+    m_margins->setText(FromUtf8(c.margins));
+    m_cleaning->setChecked(c.cleaning);
+}
+
+ReadingControls ReadingTab::get() const {
+    ReadingControls c;
+    c.opacityPercent = m_opacity->value();
+    c.tintedPage = m_tinted->isChecked();
+    c.tintPercent = m_tint->value();
+    c.lineSpacing = ToUtf8(m_spacing->text().trimmed());
+    c.margins = ToUtf8(m_margins->text().trimmed());
+    c.cleaning = m_cleaning->isChecked();
+    return c;
+}
+
+void ReadingTab::setNote(const std::string& text) {
+    m_note->setText(FromUtf8(text));
+}
+
+} // namespace tav
