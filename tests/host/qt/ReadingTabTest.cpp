@@ -45,8 +45,8 @@ TEST(TintedPage, TheBackgroundTakesItsAlphaAndTheTextStaysSolid) {
     } cases[] = {{102}, {26}, {230}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.alpha);
-        const QImage shown = PagePixelsWithAlpha(canvas.image(), QRect(0, 0, 200, 60), rgbOf(kKey),
-                                                 rgbOf(kDarkBack), c.alpha);
+        const QImage shown =
+            PagePixelsWithAlpha(canvas.image(), QRect(0, 0, 200, 60), rgbOf(kKey), rgbOf(kDarkBack), c.alpha);
         ASSERT_EQ(shown.size(), QSize(200, 60));
         const QColor back = QColor::fromRgba(qUnpremultiply(shown.pixel(2, 2)));
         EXPECT_EQ(back.alpha(), c.alpha);
@@ -84,8 +84,12 @@ TEST_F(ReadingTabHost, TheTabShowsAndReturnsWhatTheUserLeftThere) {
         EXPECT_EQ(bar->tabText(3), QStringLiteral("阅读"));
         bar->setCurrentIndex(3);
         SettingsWindow& w = host.settingsWindow();
-        ReadingControls c{.opacityPercent = 35, .tintedPage = true, .tintPercent = 70,
-                          .lineSpacing = "1.5", .margins = "18,6,18,6", .cleaning = true};
+        ReadingControls c{.opacityPercent = 35,
+                          .tintedPage = true,
+                          .tintPercent = 70,
+                          .lineSpacing = "1.5",
+                          .margins = "18,6,18,6",
+                          .cleaning = true};
         w.setReading(c);
         EXPECT_EQ(w.reading(), c);
         auto* opacity = modal->findChild<QSpinBox*>(QStringLiteral("调节框_透明度"));
