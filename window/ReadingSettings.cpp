@@ -90,7 +90,7 @@ void FillReadingTab(App& app) {
     c.margins = MarginsText(s.Reading.Margins);
     c.cleaning = s.Reading.Cleaning;
     w.setReading(c);
-    w.setReadingNote(ReadingNote(app.host.windowEffects().compositing()));
+    w.setReadingNote(ReadingNote(app.host.windowEffects().compositing(), s.Reading));
 }
 
 void SaveReadingTab(App& app) {
@@ -121,10 +121,16 @@ void SaveReadingTab(App& app) {
     ReadPageLayout(app);
 }
 
-std::string ReadingNote(bool compositing) {
-    if (compositing)
-        return {};
-    return "没有运行合成管理器(compositor): 透明度不起作用, 半透明底色显示为不透明的深色页。";
+std::string ReadingNote(bool compositing, const ReadingLook& look) {
+    std::string note;
+    if (!compositing)
+        note = "没有运行合成管理器(compositor): 透明度不起作用, 半透明底色显示为不透明的深色页。";
+    if (look.Cleaning) {
+        if (!note.empty())
+            note += "\n";
+        note += "文本净化: 本书删去 " + std::to_string(look.LinesDropped) + " 行 (规则见 净化规则.txt)。";
+    }
+    return note;
 }
 
 bool ChangeOpacityByWheel(App& app, std::uint32_t mouseData) {

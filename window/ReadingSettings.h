@@ -29,9 +29,10 @@ std::vector<std::string> FaceList(const SettingsWindow& window);
 void FillReadingTab(App& app);
 void SaveReadingTab(App& app);
 
-// What the tab says about this desktop: without a compositing manager the
-// window's alpha is not shown, and the tinted page is the solid dark page.
-std::string ReadingNote(bool compositing);
+// What the tab says: without a compositing manager the window's alpha is not
+// shown and the tinted page is the solid dark page; with cleaning on, how
+// many lines the rules dropped from the book loaded last.
+std::string ReadingNote(bool compositing, const ReadingLook& look);
 
 // Ctrl and a wheel notch over the reader in front: half transparency 5 %
 // more (away) or less (toward) opaque, applied and saved. False (nothing

@@ -1,10 +1,12 @@
 #include "tests/window/InputFixture.h"
 
+#include "host/text/TextOps.h"
 #include "pages/PageLayout.h"
 #include "pages/PagePainter.h"
 #include "window/ReadingSettings.h"
 #include "window/SeeThrough.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -329,6 +331,91 @@ TEST_F(Reading, TheFaceListOffersTheUsualThreeThenTheInstalledChineseFaces) {
     EXPECT_EQ(get("字体", "字体名称"), "Noto Sans CJK SC");
     EXPECT_EQ(get("字体", "字体大小"), "48");
     EXPECT_EQ(app.state.FontName, "Noto Sans CJK SC");
+}
+
+} // namespace tav
+
+namespace tav {
+
+// A web novel with indented paragraphs, blank lines between them and an
+// advertising line after every tenth, cleaned by the user's rules file.
+struct Cleaning : Reading {
+    std::string novel(int adEvery = 10) {
+        std::string text;
+        for (int i = 1; i <= 300; ++i) {
+            // Blank lines of CR LF alone are gone at loading already; these
+            // hold a full-width space.
+            text += "    第" + std::to_string(i) + "段正文\r\n　\r\n";
+            if (i % adEvery == 0)
+                text += "本书首发某某网，请记住本站网址\r\n";
+        }
+        dir.write("novel.txt", text);
+        dir.write("净化规则.txt", "# 广告\n本书首发\n");
+        return dir.file("novel.txt");
+    }
+    void switchCleaning(bool on) {
+        open([on](FakeSettingsWindow& w) {
+            w.readingControls().cleaning = on;
+            w.clickButton();
+        });
+    }
+    std::string page() { return ComposePage(app, app.state.CurrentPage); }
+};
+
+TEST_F(Cleaning, TheRulesDropAdvertisingAndThePageKeepsItsTextEitherWay) {
+    begin();
+    reader.onFileDropped(novel());
+    const int rawPages = app.state.PageCount;
+    ASSERT_TRUE(ShowPage(app, 5));
+    const std::string first = app.state.PageFirstLine;
+    ASSERT_EQ(first.rfind("    第", 0), 0u) << first;
+
+    switchCleaning(true);
+    EXPECT_EQ(get("其他", "文本净化"), "真");
+    EXPECT_EQ(app.state.Reading.LinesDropped, 30);
+    EXPECT_LT(app.state.PageCount, rawPages / 2 + 2) << "no blank lines";
+    EXPECT_NE(page().find("　　" + first.substr(4) + "|&|"), std::string::npos) << page();
+    for (int p = 1; p <= app.state.PageCount; ++p) {
+        const std::string text = ComposePage(app, p);
+        EXPECT_EQ(text.find("本书首发"), std::string::npos) << p;
+        EXPECT_EQ(("|&|" + text).find("|&|　|&|"), std::string::npos) << "a blank line on page " << p;
+    }
+    open([](FakeSettingsWindow& w) { EXPECT_NE(w.readingNote().find("删去 30 行"), std::string::npos); });
+
+    // Back: the page that starts the cleaned one's text, as the book has it.
+    const std::string cleanedFirst = app.state.PageFirstLine;
+    ASSERT_EQ(cleanedFirst.rfind("　　第", 0), 0u) << cleanedFirst;
+    switchCleaning(false);
+    EXPECT_EQ(app.state.Reading.LinesDropped, 0);
+    EXPECT_NE(page().find("    " + cleanedFirst.substr(6) + "|&|"), std::string::npos) << page();
+}
+
+TEST_F(Cleaning, APageThatStartsWithADroppedLineLandsOnTheTextAfterIt) {
+    begin();
+    reader.onFileDropped(novel(2)); // five lines a period: the pages start on each
+    int adPage = 0;
+    for (int p = 1; p <= app.state.PageCount && !adPage; ++p)
+        if (ComposePage(app, p).rfind("本书首发", 0) == 0)
+            adPage = p;
+    ASSERT_GT(adPage, 0) << "the fixture has a page starting with an advertising line";
+    ASSERT_TRUE(ShowPage(app, adPage));
+    // The page's first paragraph after the advertising line.
+    const std::vector<std::string> lines = SplitText(page(), kPageLineSeparator);
+    const auto next = std::find_if(lines.begin() + 1, lines.end(),
+                                   [](const std::string& l) { return l.rfind("    第", 0) == 0; });
+    ASSERT_NE(next, lines.end());
+    switchCleaning(true);
+    EXPECT_NE(page().find("　　" + next->substr(4) + "|&|"), std::string::npos) << page();
+    EXPECT_GT(app.state.CurrentPage, 1);
+}
+
+// Off by default: the rules file alone changes nothing.
+TEST_F(Cleaning, WithoutTheSwitchTheBookIsAsWritten) {
+    begin();
+    reader.onFileDropped(novel());
+    ASSERT_TRUE(ShowPage(app, 1));
+    EXPECT_EQ(page().rfind("    第1段正文|&|　|&|    第2段正文|&|", 0), 0u) << page();
+    EXPECT_EQ(app.state.Reading.LinesDropped, 0);
 }
 
 } // namespace tav
