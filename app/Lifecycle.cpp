@@ -15,6 +15,7 @@
 #include "state/Settings.h"
 #include "update/UpdateCheck.h"
 #include "window/DesktopInput.h"
+#include "window/HideBySelf.h"
 #include "window/MouseHook.h"
 #include "window/PageAdjust.h"
 #include "window/ReadingSettings.h"
@@ -119,6 +120,7 @@ bool RunStartUp(App& app, const std::string& book) {
     ReadReadingSettings(app);
     s.LinesPerPage = LinesPerPageFor(app, 1.6);
     StartTrayAndEdgeHiding(app);
+    StartHidingBySelf(app);
 
     InstallMouseHook(app);
     if (!FileExists(SettingsPath(app)))

@@ -10,6 +10,7 @@
 #include "state/Settings.h"
 #include "window/AutoTurn.h"
 #include "window/EdgeHiding.h"
+#include "window/HideBySelf.h"
 #include "window/Hotkeys.h"
 #include "window/MouseHook.h"
 #include "window/PageAdjust.h"
@@ -207,6 +208,11 @@ void Reader::onTrayEvent(int kind) {
 
 void Reader::onClockTick() {
     AutoTurnTick(m_app);
+}
+
+void Reader::onWatchTick() {
+    if (!m_shutDown)
+        HideBySelfTick(m_app);
 }
 
 void Reader::onSettingsCreated() {

@@ -44,8 +44,8 @@ CleaningRules::CleaningRules(CleaningRules&&) noexcept = default;
 CleaningRules& CleaningRules::operator=(CleaningRules&&) noexcept = default;
 
 CleaningRules::CleaningRules(std::string_view fileText) {
-    const std::string text = IsWellFormedUtf8(fileText) ? std::string(fileText)
-                                                         : DecodeToUtf8(fileText, TextEncoding::Gbk);
+    const std::string text =
+        IsWellFormedUtf8(fileText) ? std::string(fileText) : DecodeToUtf8(fileText, TextEncoding::Gbk);
     std::string_view rest = text;
     if (rest.starts_with("\xEF\xBB\xBF"))
         rest.remove_prefix(3);

@@ -35,6 +35,7 @@ bool ShowPage(App& app, int n) {
     Canvas& canvas = app.host.canvas();
     canvas.clear();
     s.CurrentPage = n;
+    s.Reading.LastUseMs = app.host.uptimeMs();
 
     const std::vector<std::string> lines = SplitText(ComposePage(app, n), kPageLineSeparator);
     s.PageFirstLine = lines.empty() ? std::string() : lines.front();

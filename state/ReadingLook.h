@@ -33,6 +33,17 @@ struct ReadingLook {
     // the book loaded last.
     bool Cleaning = false;
     int LinesDropped = 0;
+    // Hiding by itself: the page fades out when the pointer leaves the reader
+    // ("离开隐藏"), and the reader hides as the boss key hides it after
+    // IdleHideSeconds without a page turn, a click or the pointer over it
+    // ("闲置隐藏", 0: never). FadedOut, PointerWasOver, FadedAtMs are the
+    // watch's own; LastUseMs is also set by every page shown.
+    bool LeaveHide = false;
+    int IdleHideSeconds = 0;
+    bool FadedOut = false;
+    bool PointerWasOver = false;
+    long long LastUseMs = 0;
+    long long FadedAtMs = 0;
 };
 
 } // namespace tav

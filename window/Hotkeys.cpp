@@ -2,6 +2,7 @@
 
 #include "bookmarks/History.h"
 #include "pages/PagePainter.h"
+#include "window/HideBySelf.h"
 #include "window/HotkeySettings.h"
 #include "window/SeeThrough.h"
 
@@ -125,7 +126,11 @@ void OnHotkey(App& app, int id) {
 }
 
 void ToggleMainWindow(App& app) {
-    app.host.setControlVisible(Control::MainWindow, !app.host.controlVisible(Control::MainWindow));
+    const bool show = !app.host.controlVisible(Control::MainWindow);
+    // Shown again, the page is there whatever leave-hiding had done.
+    if (show)
+        FadeBackIn(app);
+    app.host.setControlVisible(Control::MainWindow, show);
 }
 
 void ToggleTextTranslucent(App& app) {

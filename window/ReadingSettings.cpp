@@ -2,6 +2,7 @@
 
 #include "pages/PageLayout.h"
 #include "state/Settings.h"
+#include "window/HideBySelf.h"
 #include "window/SeeThrough.h"
 #include "window/WindowSettings.h"
 
@@ -89,6 +90,8 @@ void FillReadingTab(App& app) {
     c.lineSpacing = LineSpacingText(s.Reading.LineSpacing);
     c.margins = MarginsText(s.Reading.Margins);
     c.cleaning = s.Reading.Cleaning;
+    c.leaveHide = s.Reading.LeaveHide;
+    c.idleSeconds = s.Reading.IdleHideSeconds;
     w.setReading(c);
     w.setReadingNote(ReadingNote(app.host.windowEffects().compositing(), s.Reading));
 }
@@ -118,6 +121,11 @@ void SaveReadingTab(App& app) {
     if (c.cleaning != r.Cleaning)
         WriteOtherSetting(app, "文本净化", switchText(c.cleaning));
     r.Cleaning = c.cleaning;
+    if (c.leaveHide != r.LeaveHide)
+        WriteOtherSetting(app, "离开隐藏", switchText(c.leaveHide));
+    if (const int idle = std::max(0, c.idleSeconds); idle != r.IdleHideSeconds)
+        WriteOtherSetting(app, "闲置隐藏", std::to_string(idle));
+    StartHidingBySelf(app);
     ReadPageLayout(app);
 }
 

@@ -115,6 +115,9 @@ public:
     // The clock "时钟1": HostEvents::onClockTick every period milliseconds; a
     // period of 0 or less stops it. Setting a period restarts the clock.
     virtual void setClockPeriod(int milliseconds) = 0;
+    // The pointer watch of the reader that hides by itself:
+    // HostEvents::onWatchTick every period milliseconds; 0 or less stops it.
+    virtual void setWatchPeriod(int /*milliseconds*/) {}
 
     // Interactive sizing of the main window. With the border on, the window
     // shows its outline; sizeWindowInteractively() lets the user drag its

@@ -35,6 +35,8 @@ struct ReadingControls {
     std::string lineSpacing; // "行距"
     std::string margins;     // "页边距"
     bool cleaning = false;   // "文本净化"
+    bool leaveHide = false;  // "离开隐藏"
+    int idleSeconds = 0;     // "闲置隐藏" in seconds, 0 never
     bool operator==(const ReadingControls&) const = default;
 };
 

@@ -75,6 +75,7 @@ public:
     bool mainWindowActive() const override { return m_active; }
     WindowEffects& windowEffects() override { return m_effects; }
     void setClockPeriod(int milliseconds) override { m_clockPeriod = milliseconds > 0 ? milliseconds : 0; }
+    void setWatchPeriod(int milliseconds) override { m_watchPeriod = milliseconds > 0 ? milliseconds : 0; }
     void setWindowBorder(bool border) override { m_borders.push_back(border); }
     void sizeWindowInteractively() override;
     void runSettingsWindow() override;
@@ -153,6 +154,12 @@ public:
     // The clock "时钟1": its period, 0 while stopped; tick() delivers one tick.
     int clockPeriod() const { return m_clockPeriod; }
     void tickClock();
+    // The pointer watch: its period, 0 while stopped; tickWatch() delivers one tick.
+    int watchPeriod() const { return m_watchPeriod; }
+    void tickWatch() {
+        if (m_watchPeriod > 0 && m_sink)
+            m_sink->onWatchTick();
+    }
     // Border changes, in order; the size the user drags the window to next (the
     // sizing keeps the size when none is given).
     const std::vector<bool>& borders() const { return m_borders; }
@@ -205,6 +212,7 @@ private:
     FakeGlobalInput m_input{[this] { return m_sink; }};
     bool m_active = false;
     int m_clockPeriod = 0;
+    int m_watchPeriod = 0;
     std::vector<bool> m_borders;
     std::optional<Point> m_nextSize;
     int m_sizings = 0;

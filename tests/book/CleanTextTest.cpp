@@ -20,8 +20,9 @@ TEST(CleanBookText, SqueezesBlankLinesIndentsEveryParagraphAndDropsRuleLines) {
          "　　四个空格\r\n　　制表符\r\n　　全角\r\n　　不换行空格\r\n　　无缩进", 0},
         {"lines of blanks only are blank", "甲\r\n  　\t \r\n乙", "　　甲\r\n　　乙", 0},
         {"trailing blanks go", "甲  　\r\n", "　　甲", 0},
-        {"rule lines anywhere in the line", "正文\r\n  本书首发于某站，欢迎阅读\r\n请记住本站的网址：x.com\r\n正文二",
-         "　　正文\r\n　　正文二", 2},
+        {"rule lines anywhere in the line",
+         "正文\r\n  本书首发于某站，欢迎阅读\r\n请记住本站的网址：x.com\r\n正文二", "　　正文\r\n　　正文二",
+         2},
         {"LF and CR line ends", "一\n二\r三", "　　一\r\n　　二\r\n　　三", 0},
         {"empty text", "", "", 0},
     };

@@ -419,3 +419,125 @@ TEST_F(Cleaning, WithoutTheSwitchTheBookIsAsWritten) {
 }
 
 } // namespace tav
+
+namespace tav {
+
+struct HidingBySelf : Reading {
+    static constexpr Point kAway{900, 700};
+    static constexpr Point kOver{200, 200}; // inside the window at 50,50 .. 450,550
+    void point(Point p) {
+        host.setMousePosition(p);
+        host.tickWatch();
+    }
+};
+
+TEST_F(HidingBySelf, OffByDefaultNothingWatches) {
+    startWithBook(100);
+    EXPECT_EQ(host.watchPeriod(), 0);
+}
+
+// Under a compositor the window's alpha goes to 0 and back; without one the
+// page is all key colour until the pointer is back.
+TEST_F(HidingBySelf, ThePageFadesWhenThePointerLeavesAndComesBackWithIt) {
+    for (const bool compositing : {true, false}) {
+        SCOPED_TRACE(compositing ? "compositor" : "none");
+        Fresh f;
+        f.set("其他", "离开隐藏", "真");
+        f.effects.setCompositing(compositing);
+        f.startWithBook(300);
+        ASSERT_TRUE(ShowPage(f.app, 3));
+        ASSERT_EQ(f.host.watchPeriod(), 250);
+        const auto point = [&](Point p) {
+            f.host.setMousePosition(p);
+            f.host.tickWatch();
+        };
+        point(kAway); // never over it yet: stays
+        EXPECT_FALSE(f.app.state.Reading.FadedOut);
+        point(kOver);
+        point(kAway);
+        EXPECT_TRUE(f.app.state.Reading.FadedOut);
+        if (compositing) {
+            EXPECT_EQ(f.lastAlpha(), 0);
+        }
+        // A page turned meanwhile is not shown either.
+        f.host.advance(300);
+        ShowPage(f.app, 4);
+        point(kAway);
+        if (!compositing) {
+            bool text = false;
+            for (const DrawCall& c : f.host.fakeCanvas().screen())
+                text = text || c.kind == Kind::Text;
+            EXPECT_FALSE(text);
+            EXPECT_EQ(f.host.fakeCanvas().backColour(), f.app.state.BackColour);
+        }
+        point(kOver);
+        EXPECT_FALSE(f.app.state.Reading.FadedOut);
+        EXPECT_EQ(f.lastAlpha(), 255);
+        EXPECT_EQ(f.app.state.CurrentPage, 4);
+        EXPECT_NE(f.host.fakeCanvas().screen().size(), 1u) << "the page is drawn again";
+    }
+}
+
+TEST_F(HidingBySelf, TheBossKeyShowsAFadedReaderWhole) {
+    set("其他", "离开隐藏", "真");
+    startWithBook(100);
+    point(kOver);
+    point(kAway);
+    ASSERT_EQ(lastAlpha(), 0);
+    input.press(0, kGrave);
+    EXPECT_FALSE(mainShown());
+    input.press(0, kGrave);
+    EXPECT_TRUE(mainShown());
+    EXPECT_EQ(lastAlpha(), 255);
+    point(kAway); // the pointer still away: it stays until it came over once
+    EXPECT_EQ(lastAlpha(), 255);
+}
+
+TEST_F(HidingBySelf, AnIdleReaderHidesAsTheBossKeyHidesItAndComesBackWithIt) {
+    set("其他", "闲置隐藏", "5");
+    startWithBook(300);
+    ASSERT_EQ(host.watchPeriod(), 250);
+    point(kAway);
+    host.advance(4000);
+    point(kAway);
+    EXPECT_TRUE(mainShown());
+    input.press(kAlt, '2'); // a page turn: five seconds again from now
+    host.advance(4000);
+    point(kAway);
+    EXPECT_TRUE(mainShown());
+    host.advance(2000);
+    point(kOver); // the pointer over it counts too
+    EXPECT_TRUE(mainShown());
+    host.advance(5000);
+    point(kAway);
+    EXPECT_FALSE(mainShown());
+    input.press(0, kGrave);
+    EXPECT_TRUE(mainShown());
+    EXPECT_EQ(app.state.CurrentPage, 2);
+}
+
+TEST_F(HidingBySelf, TheSettingsWindowSwitchesBothAndStoresThem) {
+    startWithBook(100);
+    open([](FakeSettingsWindow& w) {
+        w.readingControls().leaveHide = true;
+        w.readingControls().idleSeconds = 30;
+        w.clickButton();
+    });
+    EXPECT_EQ(get("其他", "离开隐藏"), "真");
+    EXPECT_EQ(get("其他", "闲置隐藏"), "30");
+    EXPECT_EQ(host.watchPeriod(), 250);
+    point(kOver);
+    point(kAway);
+    ASSERT_TRUE(app.state.Reading.FadedOut);
+    open([](FakeSettingsWindow& w) {
+        EXPECT_TRUE(w.readingControls().leaveHide);
+        w.readingControls().leaveHide = false;
+        w.readingControls().idleSeconds = 0;
+        w.clickButton();
+    });
+    EXPECT_EQ(host.watchPeriod(), 0);
+    EXPECT_FALSE(app.state.Reading.FadedOut);
+    EXPECT_EQ(lastAlpha(), 255);
+}
+
+} // namespace tav

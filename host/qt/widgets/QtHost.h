@@ -74,6 +74,7 @@ public:
     bool mainWindowActive() const override;
     WindowEffects& windowEffects() override;
     void setClockPeriod(int milliseconds) override;
+    void setWatchPeriod(int milliseconds) override;
     void setWindowBorder(bool border) override { m_border = border; }
     void sizeWindowInteractively() override;
     void runSettingsWindow() override;
@@ -108,6 +109,7 @@ private:
     bool m_onTop = true;
     // The clock "时钟1" (a child of the main window).
     QTimer* m_turnClock = nullptr;
+    QTimer* m_watch = nullptr;
     // Sizing shows the window's outline while the border is on.
     bool m_border = false;
     // The settings window of the present (or last) run.

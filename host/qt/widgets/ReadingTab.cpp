@@ -11,8 +11,8 @@
 namespace tav {
 namespace {
 
-constexpr int kRowHeight = 22;
-constexpr int kRowPitch = 26;
+constexpr int kRowHeight = 20;
+constexpr int kRowPitch = 23;
 constexpr int kLabelWidth = 76;
 constexpr int kFieldX = 88;
 constexpr int kFieldWidth = 104;
@@ -56,12 +56,18 @@ ReadingTab::ReadingTab(QWidget* page) : QWidget(page) {
     m_margins = placed(new QLineEdit(group), "编辑框_页边距", 4, kFieldX, kFieldWidth);
     m_margins->setPlaceholderText(QStringLiteral("18,6,18,6"));
     m_cleaning = placed(new QCheckBox(QStringLiteral("文本净化"), group), "选择框_文本净化", 5, 10, 180);
+    m_leaveHide = placed(new QCheckBox(QStringLiteral("离开隐藏"), group), "选择框_离开隐藏", 6, 10, 80);
+    m_idle = placed(new QSpinBox(group), "调节框_闲置隐藏", 6, kFieldX, kFieldWidth);
+    m_idle->setRange(0, 3600);
+    m_idle->setPrefix(QStringLiteral("闲置隐藏 "));
+    m_idle->setSuffix(QStringLiteral(" 秒"));
+    m_idle->setSpecialValueText(QStringLiteral("闲置隐藏 关"));
     m_note = new QLabel(group);
     m_note->setObjectName(QStringLiteral("标签_阅读说明"));
     m_note->setTextFormat(Qt::PlainText);
     m_note->setWordWrap(true);
     m_note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_note->setGeometry(10, 18 + 6 * kRowPitch, 186, 224 - 24 - 6 * kRowPitch);
+    m_note->setGeometry(10, 18 + 7 * kRowPitch, 186, 224 - 20 - 7 * kRowPitch);
 }
 
 void ReadingTab::set(const ReadingControls& c) {
@@ -71,6 +77,8 @@ void ReadingTab::set(const ReadingControls& c) {
     m_spacing->setText(FromUtf8(c.lineSpacing));
     m_margins->setText(FromUtf8(c.margins));
     m_cleaning->setChecked(c.cleaning);
+    m_leaveHide->setChecked(c.leaveHide);
+    m_idle->setValue(c.idleSeconds);
 }
 
 ReadingControls ReadingTab::get() const {
@@ -81,6 +89,8 @@ ReadingControls ReadingTab::get() const {
     c.lineSpacing = ToUtf8(m_spacing->text().trimmed());
     c.margins = ToUtf8(m_margins->text().trimmed());
     c.cleaning = m_cleaning->isChecked();
+    c.leaveHide = m_leaveHide->isChecked();
+    c.idleSeconds = m_idle->value();
     return c;
 }
 

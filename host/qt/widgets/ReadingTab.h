@@ -12,7 +12,8 @@ class QSpinBox;
 namespace tav {
 
 // The settings window's tab "阅读": half transparency's level, the tinted
-// page and its alpha, line spacing, margins and cleaning, with a note under
+// page and its alpha, line spacing, margins, cleaning and hiding by itself,
+// with a note under
 // them on what this desktop shows.
 class ReadingTab final : public QWidget {
     Q_OBJECT
@@ -30,6 +31,8 @@ private:
     QLineEdit* m_spacing = nullptr;
     QLineEdit* m_margins = nullptr;
     QCheckBox* m_cleaning = nullptr;
+    QCheckBox* m_leaveHide = nullptr;
+    QSpinBox* m_idle = nullptr;
     QLabel* m_note = nullptr;
 };
 

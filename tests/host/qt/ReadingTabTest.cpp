@@ -89,7 +89,9 @@ TEST_F(ReadingTabHost, TheTabShowsAndReturnsWhatTheUserLeftThere) {
                           .tintPercent = 70,
                           .lineSpacing = "1.5",
                           .margins = "18,6,18,6",
-                          .cleaning = true};
+                          .cleaning = true,
+                          .leaveHide = true,
+                          .idleSeconds = 90};
         w.setReading(c);
         EXPECT_EQ(w.reading(), c);
         auto* opacity = modal->findChild<QSpinBox*>(QStringLiteral("调节框_透明度"));
