@@ -62,7 +62,8 @@ void HideBySelfTick(App& app) {
     ReadingLook& r = s.Reading;
     Host& host = app.host;
     const std::int64_t now = host.uptimeMs();
-    if (!host.controlVisible(Control::MainWindow) || s.LoadInProgress || host.controlVisible(Control::ListSurface)) {
+    if (!host.controlVisible(Control::MainWindow) || s.LoadInProgress ||
+        host.controlVisible(Control::ListSurface)) {
         r.LastUseMs = now;
         return;
     }

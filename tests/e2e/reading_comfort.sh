@@ -25,6 +25,10 @@ opacity() {
   [ -n "$value" ] || value=4294967295
   echo $(((value * 100 + 2147483647) / 4294967295))
 }
+# (Functions, so each wait asks again.)
+opacity_is() { [ "$(opacity)" = "$1" ]; }
+setting_is() { [ "$(setting "$1")" = "$2" ]; }
+status_differs() { [ "$(status)" != "$1" ]; }
 status() { shot "$main" "$WORK/s.png" && convert "$WORK/s.png" -crop 360x14+24+6 +repage -format '%#' info:; }
 setting() { iconv -f GBK -t UTF-8 "$TAVRELO_HOME/Ebook.ini" | tr -d '\r' | grep "^$1=" | cut -d= -f2-; }
 
@@ -34,27 +38,27 @@ at=$(ink_near "$main" 200 100 300 150)
 [ -n "$at" ] || fail "no text on the page"
 page1=$(status)
 xdotool key alt+3
-wait_until test "$(opacity)" = 30
+wait_until opacity_is 30
 
 # Ctrl and the wheel, over the reader in front: 5 % a notch.
 # shellcheck disable=SC2086
 xdotool mousemove --window "$main" $at
 xdotool keydown ctrl click 4 keyup ctrl
-wait_until test "$(opacity)" = 35
+wait_until opacity_is 35
 xdotool keydown ctrl click 5 click 5 click 5 keyup ctrl
-wait_until test "$(opacity)" = 20
-wait_until test "$(setting 透明度)" = 20
+wait_until opacity_is 20
+wait_until setting_is 透明度 20
 # Alt+3 goes to opaque and back to the level the wheel left.
 xdotool key alt+3
-wait_until test "$(opacity)" = 100
+wait_until opacity_is 100
 [ "$(status)" = "$page1" ] || fail "Ctrl and the wheel turned the page"
 xdotool key alt+3
-wait_until test "$(opacity)" = 20
+wait_until opacity_is 20
 xdotool key alt+3
-wait_until test "$(opacity)" = 100
+wait_until opacity_is 100
 # The wheel alone turns the page and leaves the opacity.
 xdotool click 5
-wait_until test "$(status)" != "$page1"
+wait_until status_differs "$page1"
 [ "$(opacity)" = 100 ] || fail "the wheel alone changed the opacity"
 
 # The tinted page ("常规设置.." > "取消透明.." switches to it): the background blends the
@@ -93,7 +97,7 @@ xdotool type --delay 20 'Noto Sans Mono CJK SC'
 xdotool key Return
 click_at "$dialog" 107 275 # 保存设置
 wait_until sh -c "! xdotool search --onlyvisible --name '通用设置' >/dev/null 2>&1"
-wait_until test "$(setting 字体名称)" = 'Noto Sans Mono CJK SC'
+wait_until setting_is 字体名称 'Noto Sans Mono CJK SC'
 main=$(wait_title '导览')
 wait_until tinted
 kill -0 "$READER_PID" || fail "the reader ended"
