@@ -37,6 +37,7 @@ public:
     void onTrayEvent(int kind) override;
     void onClockTick() override;
     void onWatchTick() override;
+    void onSpeechFinished() override;
     void onSettingsCreated() override;
     void onSettingsDestroyed() override;
     void onSettingsTabChanged(int tab) override;

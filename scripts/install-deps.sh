@@ -15,6 +15,12 @@ packages=(
   # the key names offered to a Wayland desktop's global shortcuts (QtDBus comes with qt6-base-dev)
   libxkbcommon-dev
   libgtest-dev libgmock-dev
+  # reading aloud: Qt's speech module (its CMake files need QmlIntegration from
+  # qt6-declarative-dev) with the speech-dispatcher and flite plugins, and
+  # speech-dispatcher with espeak-ng's voices, which the tests speak into a
+  # null ALSA device
+  qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin qt6-speech-flite-plugin
+  speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   # fonts: a CJK serif and sans, Latin faces for "Arial", emoji in colour
   fonts-noto-cjk fonts-wqy-microhei fonts-liberation fonts-dejavu-core fonts-noto-color-emoji
   # Traditional Chinese for the encoding-detection corpus (bench/)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 namespace tav {
 
@@ -44,6 +45,14 @@ struct ReadingLook {
     bool PointerWasOver = false;
     long long LastUseMs = 0;
     long long FadedAtMs = 0;
+    // Reading aloud: on, the page being spoken, and paused because the
+    // reader was hidden. Rate -10 .. 10 ("朗读语速"), voice "" the engine's
+    // ("朗读声音").
+    bool ReadingAloud = false;
+    int SpokenPage = 0;
+    bool SpeechPaused = false;
+    int SpeechRate = 0;
+    std::string SpeechVoice;
 };
 
 } // namespace tav

@@ -3,6 +3,7 @@
 #include "pages/PageLayout.h"
 #include "state/Settings.h"
 #include "window/HideBySelf.h"
+#include "window/ReadAloud.h"
 #include "window/SeeThrough.h"
 #include "window/WindowSettings.h"
 
@@ -64,6 +65,7 @@ void ReadReadingSettings(App& app) {
     r.TintedPage = SettingOn(ReadOtherSetting(app, "半透明底色"));
     r.TintAlpha = PercentToAlpha(readPercent(app, "底色不透明度", kDefaultTintPercent));
     r.Cleaning = SettingOn(ReadOtherSetting(app, "文本净化"));
+    ReadSpeechSettings(app);
     ReadPageLayout(app);
 }
 
@@ -92,6 +94,9 @@ void FillReadingTab(App& app) {
     c.cleaning = s.Reading.Cleaning;
     c.leaveHide = s.Reading.LeaveHide;
     c.idleSeconds = s.Reading.IdleHideSeconds;
+    c.speechRate = s.Reading.SpeechRate;
+    c.voice = s.Reading.SpeechVoice;
+    w.setVoiceItems(app.host.speech().voices());
     w.setReading(c);
     w.setReadingNote(ReadingNote(app.host.windowEffects().compositing(), s.Reading));
 }
@@ -126,13 +131,22 @@ void SaveReadingTab(App& app) {
     if (const int idle = std::max(0, c.idleSeconds); idle != r.IdleHideSeconds)
         WriteOtherSetting(app, "闲置隐藏", std::to_string(idle));
     StartHidingBySelf(app);
+    if (const int rate = std::clamp(c.speechRate, -10, 10); rate != r.SpeechRate)
+        WriteOtherSetting(app, "朗读语速", std::to_string(rate));
+    if (c.voice != r.SpeechVoice)
+        WriteOtherSetting(app, "朗读声音", c.voice);
+    ReadSpeechSettings(app);
+    if (r.ReadingAloud) {
+        app.host.speech().setRate(r.SpeechRate / 10.0);
+        app.host.speech().setVoice(r.SpeechVoice);
+    }
     ReadPageLayout(app);
 }
 
 std::string ReadingNote(bool compositing, const ReadingLook& look) {
     std::string note;
     if (!compositing)
-        note = "没有运行合成管理器(compositor): 透明度不起作用, 半透明底色显示为不透明的深色页。";
+        note = "无合成管理器: 透明度无效, 半透明底色为深色页。";
     if (look.Cleaning) {
         if (!note.empty())
             note += "\n";

@@ -6,6 +6,7 @@
 #include "HostTypes.h"
 #include "ListSurface.h"
 #include "SettingsWindow.h"
+#include "Speech.h"
 #include "TextBoxes.h"
 #include "UpdateServices.h"
 #include "WindowEffects.h"
@@ -118,6 +119,13 @@ public:
     // The pointer watch of the reader that hides by itself:
     // HostEvents::onWatchTick every period milliseconds; 0 or less stops it.
     virtual void setWatchPeriod(int /*milliseconds*/) {}
+
+    // The speech engine that reads pages aloud; one that never speaks where
+    // the host has none.
+    virtual Speech& speech() {
+        static NoSpeech none;
+        return none;
+    }
 
     // Interactive sizing of the main window. With the border on, the window
     // shows its outline; sizeWindowInteractively() lets the user drag its

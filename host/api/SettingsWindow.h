@@ -37,6 +37,8 @@ struct ReadingControls {
     bool cleaning = false;   // "文本净化"
     bool leaveHide = false;  // "离开隐藏"
     int idleSeconds = 0;     // "闲置隐藏" in seconds, 0 never
+    int speechRate = 0;      // "朗读语速" -10 .. 10
+    std::string voice;       // "朗读声音", "" the engine's own
     bool operator==(const ReadingControls&) const = default;
 };
 
@@ -82,6 +84,8 @@ public:
     virtual void setReading(const ReadingControls& /*controls*/) {}
     virtual ReadingControls reading() const { return {}; }
     virtual void setReadingNote(const std::string& /*text*/) {}
+    // The voices the list "朗读声音" offers after the engine's own ("").
+    virtual void setVoiceItems(const std::vector<std::string>& /*voices*/) {}
 
     // "按钮1".
     virtual void setButtonText(const std::string& text) = 0;

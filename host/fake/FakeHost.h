@@ -6,6 +6,7 @@
 #include "host/fake/FakeGlobalInput.h"
 #include "host/fake/FakeListSurface.h"
 #include "host/fake/FakeSettingsWindow.h"
+#include "host/fake/FakeSpeech.h"
 #include "host/fake/FakeTextBoxes.h"
 #include "host/fake/FakeUpdateServices.h"
 #include "host/fake/FakeWindowEffects.h"
@@ -80,6 +81,7 @@ public:
     void sizeWindowInteractively() override;
     void runSettingsWindow() override;
     SettingsWindow& settingsWindow() override { return m_settings; }
+    Speech& speech() override { return m_speech; }
 
     // Control surface for tests.
     // The program directory is the run directory unless a test says otherwise.
@@ -167,6 +169,7 @@ public:
     int sizings() const { return m_sizings; }
     bool onTopWhileSizing() const { return m_onTopWhileSizing; }
     FakeSettingsWindow& fakeSettings() { return m_settings; }
+    FakeSpeech& fakeSpeech() { return m_speech; }
     // Always-on-top changes, in order.
     const std::vector<bool>& onTopHistory() const { return m_onTopHistory; }
 
@@ -218,6 +221,7 @@ private:
     int m_sizings = 0;
     bool m_onTopWhileSizing = false;
     FakeSettingsWindow m_settings{[this] { return m_sink; }};
+    FakeSpeech m_speech{[this] { return m_sink; }};
 };
 
 } // namespace tav

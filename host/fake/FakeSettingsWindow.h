@@ -34,6 +34,8 @@ public:
     void setReading(const ReadingControls& controls) override { m_reading = controls; }
     ReadingControls reading() const override { return m_reading; }
     void setReadingNote(const std::string& text) override { m_readingNote = text; }
+    void setVoiceItems(const std::vector<std::string>& voices) override { m_voiceItems = voices; }
+    const std::vector<std::string>& voiceItems() const { return m_voiceItems; }
     void setColour(Colour c) override { m_colour = c; }
     Colour colour() const override { return m_colour; }
     void setColourEnabled(bool enabled) override { m_colourEnabled = enabled; }
@@ -74,6 +76,7 @@ private:
     std::vector<std::string> m_installed;
     ReadingControls m_reading;
     std::string m_readingNote;
+    std::vector<std::string> m_voiceItems;
 
     std::function<HostEvents*()> m_sink;
     std::function<void(FakeSettingsWindow&)> m_user;

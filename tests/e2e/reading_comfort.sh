@@ -65,7 +65,7 @@ wait_until status_differs "$page1"
 # dark page's 48,53,54 at 40 % with the desktop, the text stays solid.
 click_ink "$main" 200 150 3
 sleep 0.5
-xdotool key Up Up Up Right
+xdotool key Down Down Down Right
 sleep 0.3
 xdotool key Up Return
 read -r dr dg db <<<"$(echo "$DESKTOP" | tr -dc '0-9,' | tr ',' ' ')"

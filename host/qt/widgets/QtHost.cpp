@@ -49,6 +49,10 @@ QtHost::QtHost(std::string runDirectory)
       m_menu(std::make_unique<PopupMenu>(m_window.get())) {
     m_clock.start();
     QApplication::setQuitOnLastWindowClosed(false);
+    m_speech = std::make_unique<QtSpeech>([this] {
+        if (m_sink)
+            m_sink->onSpeechFinished();
+    });
 
     MainWindow* window = m_window.get();
     QObject::connect(window, &MainWindow::closeRequested, window, [this] {

@@ -4,6 +4,7 @@
 #include "host/common/ControlTable.h"
 #include "host/instance/InstanceGuard.h"
 #include "host/qt/net/QtUpdateServices.h"
+#include "host/qt/speech/QtSpeech.h"
 #include "host/qt/wrap/AdvanceCache.h"
 #include "host/qt/wrap/QtTextBoxes.h"
 
@@ -79,6 +80,8 @@ public:
     void sizeWindowInteractively() override;
     void runSettingsWindow() override;
     SettingsWindow& settingsWindow() override;
+    Speech& speech() override { return *m_speech; }
+    QtSpeech& qtSpeech() { return *m_speech; }
 
     MainWindow* mainWindow() const { return m_window.get(); }
     QtWindowEffects& qtEffects() { return *m_effects; }
@@ -114,6 +117,7 @@ private:
     bool m_border = false;
     // The settings window of the present (or last) run.
     std::unique_ptr<QtSettingsWindow> m_settings;
+    std::unique_ptr<QtSpeech> m_speech;
     bool m_ended = false;
     bool m_looping = false;
     int m_exitCode = 0;

@@ -295,6 +295,10 @@ void QtSettingsWindow::setReadingNote(const std::string& text) {
     m_reading->setNote(text);
 }
 
+void QtSettingsWindow::setVoiceItems(const std::vector<std::string>& voices) {
+    m_reading->setVoices(voices);
+}
+
 void QtSettingsWindow::setColour(Colour c) {
     m_colour = c & 0xFFFFFFu;
     m_colourButton->setStyleSheet(

@@ -49,6 +49,7 @@ public:
     void setReading(const ReadingControls& controls) override;
     ReadingControls reading() const override;
     void setReadingNote(const std::string& text) override;
+    void setVoiceItems(const std::vector<std::string>& voices) override;
     void setColour(Colour c) override;
     Colour colour() const override { return m_colour; }
     void setColourEnabled(bool enabled) override;

@@ -3,6 +3,7 @@
 #include "host/qt/common/QtText.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,7 +13,7 @@ namespace tav {
 namespace {
 
 constexpr int kRowHeight = 20;
-constexpr int kRowPitch = 23;
+constexpr int kRowPitch = 22;
 constexpr int kLabelWidth = 76;
 constexpr int kFieldX = 88;
 constexpr int kFieldWidth = 104;
@@ -62,12 +63,19 @@ ReadingTab::ReadingTab(QWidget* page) : QWidget(page) {
     m_idle->setPrefix(QStringLiteral("闲置隐藏 "));
     m_idle->setSuffix(QStringLiteral(" 秒"));
     m_idle->setSpecialValueText(QStringLiteral("闲置隐藏 关"));
+    rowLabel(group, "朗读", 7);
+    m_rate = placed(new QSpinBox(group), "调节框_朗读语速", 7, 40, 46);
+    m_rate->setRange(-10, 10);
+    m_rate->setToolTip(QStringLiteral("朗读语速"));
+    m_voice = placed(new QComboBox(group), "组合框_朗读声音", 7, kFieldX, kFieldWidth);
+    m_voice->setToolTip(QStringLiteral("朗读声音"));
+    setVoices({});
     m_note = new QLabel(group);
     m_note->setObjectName(QStringLiteral("标签_阅读说明"));
     m_note->setTextFormat(Qt::PlainText);
     m_note->setWordWrap(true);
     m_note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_note->setGeometry(10, 18 + 7 * kRowPitch, 186, 224 - 20 - 7 * kRowPitch);
+    m_note->setGeometry(10, 18 + 8 * kRowPitch, 186, 224 - 20 - 8 * kRowPitch);
 }
 
 void ReadingTab::set(const ReadingControls& c) {
@@ -79,6 +87,21 @@ void ReadingTab::set(const ReadingControls& c) {
     m_cleaning->setChecked(c.cleaning);
     m_leaveHide->setChecked(c.leaveHide);
     m_idle->setValue(c.idleSeconds);
+    m_rate->setValue(c.speechRate);
+    const QString voice = FromUtf8(c.voice);
+    if (m_voice->findData(voice) < 0)
+        m_voice->addItem(voice, voice);
+    m_voice->setCurrentIndex(m_voice->findData(voice));
+}
+
+void ReadingTab::setVoices(const std::vector<std::string>& voices) {
+    const QVariant chosen = m_voice->currentData();
+    m_voice->clear();
+    m_voice->addItem(QStringLiteral("默认声音"), QString());
+    for (const std::string& voice : voices)
+        m_voice->addItem(FromUtf8(voice), FromUtf8(voice));
+    const int at = m_voice->findData(chosen);
+    m_voice->setCurrentIndex(at < 0 ? 0 : at);
 }
 
 ReadingControls ReadingTab::get() const {
@@ -91,6 +114,8 @@ ReadingControls ReadingTab::get() const {
     c.cleaning = m_cleaning->isChecked();
     c.leaveHide = m_leaveHide->isChecked();
     c.idleSeconds = m_idle->value();
+    c.speechRate = m_rate->value();
+    c.voice = ToUtf8(m_voice->currentData().toString());
     return c;
 }
 

@@ -3,8 +3,11 @@
 #include "host/api/SettingsWindow.h"
 
 #include <QWidget>
+#include <string>
+#include <vector>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
@@ -23,6 +26,8 @@ public:
     void set(const ReadingControls& controls);
     ReadingControls get() const;
     void setNote(const std::string& text);
+    // The voices after the engine's own ("默认声音").
+    void setVoices(const std::vector<std::string>& voices);
 
 private:
     QSpinBox* m_opacity = nullptr;
@@ -33,6 +38,8 @@ private:
     QCheckBox* m_cleaning = nullptr;
     QCheckBox* m_leaveHide = nullptr;
     QSpinBox* m_idle = nullptr;
+    QSpinBox* m_rate = nullptr;
+    QComboBox* m_voice = nullptr;
     QLabel* m_note = nullptr;
 };
 

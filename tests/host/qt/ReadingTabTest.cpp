@@ -91,7 +91,9 @@ TEST_F(ReadingTabHost, TheTabShowsAndReturnsWhatTheUserLeftThere) {
                           .margins = "18,6,18,6",
                           .cleaning = true,
                           .leaveHide = true,
-                          .idleSeconds = 90};
+                          .idleSeconds = 90,
+                          .speechRate = -3,
+                          .voice = ""};
         w.setReading(c);
         EXPECT_EQ(w.reading(), c);
         auto* opacity = modal->findChild<QSpinBox*>(QStringLiteral("调节框_透明度"));
