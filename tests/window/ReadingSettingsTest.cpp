@@ -541,3 +541,95 @@ TEST_F(HidingBySelf, TheSettingsWindowSwitchesBothAndStoresThem) {
 }
 
 } // namespace tav
+
+namespace tav {
+
+struct ReadingAloud : Reading {
+    FakeSpeech& speech = host.fakeSpeech();
+    std::string spoken(int page) {
+        std::string text;
+        for (const std::string& line : SplitText(ComposePage(app, page), kPageLineSeparator))
+            if (!line.empty())
+                text += (text.empty() ? "" : "\n") + line;
+        return text;
+    }
+};
+
+TEST_F(ReadingAloud, ReadsThePageTurnsAtItsEndAndStopsAfterTheLastPage) {
+    startWithBook(50); // three pages of 21 lines
+    ASSERT_EQ(app.state.PageCount, 3);
+    ASSERT_TRUE(ShowPage(app, 2));
+    reader.onMenuItem(MenuItem::ReadAloud);
+    ASSERT_EQ(speech.said(), (std::vector<std::string>{spoken(2)}));
+    EXPECT_EQ(speech.said()[0].rfind("line22\nline23\n", 0), 0u);
+    EXPECT_EQ(host.menuItemText(MenuItem::ReadAloud), "停止朗读..");
+    speech.finish();
+    EXPECT_EQ(app.state.CurrentPage, 3);
+    ASSERT_EQ(speech.said().size(), 2u);
+    EXPECT_EQ(speech.said()[1], spoken(3));
+    speech.finish();
+    EXPECT_EQ(app.state.CurrentPage, 3);
+    EXPECT_EQ(speech.said().size(), 2u) << "nothing after the last page";
+    EXPECT_FALSE(app.state.Reading.ReadingAloud);
+    EXPECT_EQ(host.menuItemText(MenuItem::ReadAloud), "朗读..");
+}
+
+TEST_F(ReadingAloud, AHiddenReaderNeverSpeaksAndAPageTurnRestartsReading) {
+    startWithBook(200);
+    reader.onRemoteCommand(RemoteCommand::ReadAloud);
+    ASSERT_EQ(speech.state(), Speech::State::Speaking);
+    input.press(0, kGrave); // the boss key
+    EXPECT_FALSE(mainShown());
+    EXPECT_EQ(speech.state(), Speech::State::Paused);
+    speech.finish(); // a paused engine finishes nothing
+    EXPECT_EQ(app.state.CurrentPage, 1);
+    host.advance(600);
+    input.mouse(mouse::kMiddleDown, 0); // the middle click shows it again
+    EXPECT_TRUE(mainShown());
+    EXPECT_EQ(speech.state(), Speech::State::Speaking);
+    EXPECT_EQ(speech.said().size(), 1u) << "resumed where it paused";
+
+    input.press(kAlt, '2'); // the user turns the page
+    EXPECT_EQ(app.state.CurrentPage, 2);
+    EXPECT_GE(speech.stops(), 1);
+    ASSERT_EQ(speech.said().size(), 2u);
+    EXPECT_EQ(speech.said()[1], spoken(2));
+
+    reader.onRemoteCommand(RemoteCommand::ReadAloud); // again: it stops
+    EXPECT_FALSE(app.state.Reading.ReadingAloud);
+    EXPECT_EQ(speech.state(), Speech::State::Ready);
+    speech.finish();
+    EXPECT_EQ(app.state.CurrentPage, 2);
+}
+
+TEST_F(ReadingAloud, WithoutABookOrAnEngineNothingIsSpoken) {
+    begin();
+    reader.onMenuItem(MenuItem::ReadAloud);
+    EXPECT_TRUE(speech.said().empty());
+    EXPECT_FALSE(app.state.Reading.ReadingAloud);
+
+    reader.onFileDropped(book("book.txt", 100));
+    speech.setAvailable(false);
+    const std::size_t messages = host.messages().size();
+    reader.onMenuItem(MenuItem::ReadAloud);
+    EXPECT_FALSE(app.state.Reading.ReadingAloud);
+    EXPECT_EQ(host.messages().size(), messages + 1);
+}
+
+TEST_F(ReadingAloud, RateAndVoiceComeFromTheSettingsWindow) {
+    startWithBook(100);
+    speech.setVoices({"zh", "en"});
+    open([](FakeSettingsWindow& w) {
+        EXPECT_EQ(w.voiceItems(), (std::vector<std::string>{"zh", "en"}));
+        w.readingControls().speechRate = 4;
+        w.readingControls().voice = "zh";
+        w.clickButton();
+    });
+    EXPECT_EQ(get("其他", "朗读语速"), "4");
+    EXPECT_EQ(get("其他", "朗读声音"), "zh");
+    reader.onMenuItem(MenuItem::ReadAloud);
+    EXPECT_DOUBLE_EQ(speech.rate(), 0.4);
+    EXPECT_EQ(speech.voice(), "zh");
+}
+
+} // namespace tav
