@@ -5,6 +5,10 @@
 # has spoken it the page turns, and reading goes on to the book's end.
 source "$(dirname "$0")/lib.sh"
 start_x
+# libspeechd parses the voice list with strstr, which ASan's check of every
+# call makes quadratic in the list's length (minutes for espeak-ng's voices).
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_strstr=0
+export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")/../support" && pwd)/lsan-speechd.supp
 export HOME=$WORK/speech-home XDG_CONFIG_HOME=$WORK/speech-home/.config
 mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher"
 printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$HOME/.asoundrc"

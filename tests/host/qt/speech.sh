@@ -6,6 +6,10 @@
 set -euo pipefail
 : "${SPEECH_PROBE:?the probe program}"
 WORK=$(mktemp -d /tmp/tavrelo-speech-XXXXXX)
+# libspeechd parses the voice list with strstr, which ASan's check of every
+# call makes quadratic in the list's length (minutes for espeak-ng's voices).
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_strstr=0
+export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(cd "$(dirname "$0")/../../support" && pwd)/lsan-speechd.supp
 export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_RUNTIME_DIR=$WORK/runtime
 mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher" && mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$HOME/.asoundrc"
