@@ -162,6 +162,11 @@ bool ChangeOpacityByWheel(App& app, std::uint32_t mouseData) {
     GlobalInput& input = app.host.globalInput();
     if (!input.controlKeyHeld() || !input.mainWindowInFront())
         return false;
+    // Over the page: Ctrl and the wheel elsewhere belong to the other windows.
+    const ScreenRect page = app.host.windowEffects().windowRect(Control::MainWindow);
+    const Point at = app.host.mousePosition();
+    if (at.x < page.left || at.x >= page.right || at.y < page.top || at.y >= page.bottom)
+        return false;
     const int step = mouseData == mouse::kNotchAway ? kWheelStepPercent : -kWheelStepPercent;
     const int percent =
         std::clamp(AlphaToPercent(s.Reading.TranslucentAlpha) + step, kMinPercent, kMaxPercent);

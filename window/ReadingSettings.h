@@ -34,7 +34,7 @@ void SaveReadingTab(App& app);
 // many lines the rules dropped from the book loaded last.
 std::string ReadingNote(bool compositing, const ReadingLook& look);
 
-// Ctrl and a wheel notch over the reader in front: half transparency 5 %
+// Ctrl and a wheel notch with the pointer over the reader in front: half transparency 5 %
 // more (away) or less (toward) opaque, applied and saved. False (nothing
 // done) for any other wheel or mouse event, so the wheel turns pages.
 bool ChangeOpacityByWheel(App& app, std::uint32_t mouseData);

@@ -247,15 +247,20 @@ TEST_F(Reading, CtrlAndTheWheelSetTheLevelInsteadOfTurningThePage) {
     input.press(kAlt, '3');
     EXPECT_EQ(lastAlpha(), PercentToAlpha(10));
 
-    // Another window in front, or no Ctrl: the wheel is the pages' again.
+    // The pointer away from the page, another window in front, or no Ctrl:
+    // the wheel is the pages' (or the other windows') again.
     const std::size_t keys = effects.colourKeys().size();
+    host.setMousePosition({900, 100});
+    input.mouse(mouse::kWheel, mouse::kNotchToward);
+    EXPECT_EQ(app.state.CurrentPage, 6);
+    host.setMousePosition({100, 100});
     input.setMainWindowInFront(false);
     input.mouse(mouse::kWheel, mouse::kNotchToward);
-    EXPECT_EQ(app.state.CurrentPage, 5);
+    EXPECT_EQ(app.state.CurrentPage, 6);
     input.setMainWindowInFront(true);
     input.holdControl(false);
     input.mouse(mouse::kWheel, mouse::kNotchToward);
-    EXPECT_EQ(app.state.CurrentPage, 6);
+    EXPECT_EQ(app.state.CurrentPage, 7);
     EXPECT_EQ(effects.colourKeys().size(), keys);
 }
 
