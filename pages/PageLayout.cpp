@@ -65,7 +65,7 @@ std::string LineSpacingText(double spacing) {
     if (spacing == kMinSpacing)
         return {};
     char text[16];
-    std::snprintf(text, sizeof text, "%.2g", spacing);
+    std::snprintf(text, sizeof text, "%.3g", spacing);
     return text;
 }
 

@@ -78,6 +78,8 @@ TEST(PageLayoutText, SpacingAndMarginsAreReadForgivinglyAndDefaultToThePagesOwn)
 
     EXPECT_EQ(LineSpacingText(1.0), "");
     EXPECT_EQ(LineSpacingText(1.5), "1.5");
+    EXPECT_EQ(LineSpacingText(1.25), "1.25");
+    EXPECT_EQ(LineSpacingText(ParseLineSpacing("1.75")), "1.75");
     EXPECT_EQ(MarginsText(PageMargins{1, 2, 3, 4}), "1,2,3,4");
     EXPECT_EQ(MarginsText(std::nullopt), "");
 }
