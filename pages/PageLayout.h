@@ -24,7 +24,8 @@ std::string MarginsText(const std::optional<PageMargins>& margins);
 void ReadPageLayout(App& app);
 
 // Where the page's text goes: x of every line; y of the first line (the status
-// line, when it is shown on a canvas tall enough, takes 22 pixels above it);
+// line, when it is shown on a canvas tall enough, takes 22 pixels above it,
+// from x + 6 and the top margin);
 // the width of the wrapping boxes for a window this wide.
 int PageTextLeft(const AppState& s);
 int PageTextTop(const AppState& s, bool statusLineShown);

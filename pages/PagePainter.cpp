@@ -17,7 +17,8 @@ void drawStatusLine(App& app) {
         BookTitleFromPath(s.BookPath) + "  " + PadNumber(s.CurrentPage, 5) + "/" + PadNumber(s.PageCount, 5);
     if (s.AutoTurnOn)
         status += "   [自动翻页..]";
-    app.host.canvas().writeText(24, 6, status);
+    // At 24, 6 on the page's own margins; it moves with the user's.
+    app.host.canvas().writeText(PageTextLeft(s) + 6, PageTextTop(s, false), status);
 }
 
 } // namespace

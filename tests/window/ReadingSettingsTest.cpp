@@ -132,6 +132,13 @@ TEST_F(Reading, UnsetOrDefaultSettingsLeaveThePageAsItWas) {
             if (call.kind == Kind::Text && call.font.size == 10 && call.text.rfind("line", 0) == 0)
                 lines.push_back(call);
         ASSERT_EQ(lines.size(), static_cast<std::size_t>(linesPerPage));
+        if (c.title) {
+            const auto status =
+                std::find_if(h.fakeCanvas().screen().begin(), h.fakeCanvas().screen().end(),
+                             [](const DrawCall& d) { return d.text.find("/00048") != std::string::npos; });
+            ASSERT_NE(status, h.fakeCanvas().screen().end());
+            EXPECT_EQ(std::pair(status->x, status->y), std::pair(24, 6));
+        }
         for (std::size_t i = 0; i < lines.size(); ++i) {
             EXPECT_EQ(lines[i].x, 18);
             EXPECT_EQ(lines[i].y, static_cast<int>(i * 10.0 * 96 / 72 * 1.5 + (c.title ? 28 : 6)));
@@ -146,16 +153,16 @@ TEST_F(Reading, SpacingAndMarginsFromTheSettingsWindowRelayTheBookAtTheSameText)
     struct Case {
         const char* spacing;
         const char* margins;
-        int linesPerPage, left, secondY;
+        int linesPerPage, left, secondY, statusY;
     } cases[] = {
         // (500 - 32) / (10 * 96 / 72 * 1.5 * 1.5) = 15.6; line 2 at 30 + 28.
-        {"1.5", "", 15, 18, 58},
+        {"1.5", "", 15, 18, 58, 6},
         // (500 - 30 - 30 - 22) / 20 = 20.9, from 30 + 22.
-        {"", "40,30,40,30", 20, 40, 72},
+        {"", "40,30,40,30", 20, 40, 72, 30},
         // (500 - 0 - 0 - 22) / 50 = 9.6: spacing and margins together.
-        {"2.5", "0,0,0,0", 9, 0, 72},
+        {"2.5", "0,0,0,0", 9, 0, 72, 0},
         // Margins taller than the page leave one line.
-        {"", "0,400,0,400", 1, 0, 0},
+        {"", "0,400,0,400", 1, 0, 0, 400},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.spacing) + " / " + c.margins);
@@ -176,6 +183,11 @@ TEST_F(Reading, SpacingAndMarginsFromTheSettingsWindowRelayTheBookAtTheSameText)
         const std::vector<DrawCall> lines = f.pageLines();
         ASSERT_EQ(lines.size(), static_cast<std::size_t>(c.linesPerPage));
         EXPECT_EQ(lines[0].x, c.left);
+        for (const DrawCall& d : f.host.fakeCanvas().screen()) {
+            if (d.text.find("/000") != std::string::npos) {
+                EXPECT_EQ(std::pair(d.x, d.y), std::pair(c.left + 6, c.statusY)) << "the status line follows";
+            }
+        }
         if (lines.size() > 1) {
             EXPECT_EQ(lines[1].y, c.secondY);
         }
