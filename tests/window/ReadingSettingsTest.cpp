@@ -133,10 +133,11 @@ TEST_F(Reading, UnsetOrDefaultSettingsLeaveThePageAsItWas) {
                 lines.push_back(call);
         ASSERT_EQ(lines.size(), static_cast<std::size_t>(linesPerPage));
         if (c.title) {
-            const auto status =
-                std::find_if(h.fakeCanvas().screen().begin(), h.fakeCanvas().screen().end(),
-                             [](const DrawCall& d) { return d.text.find("/00048") != std::string::npos; });
-            ASSERT_NE(status, h.fakeCanvas().screen().end());
+            const std::vector<DrawCall> screen = h.fakeCanvas().screen();
+            const auto status = std::find_if(screen.begin(), screen.end(), [](const DrawCall& d) {
+                return d.text.find("/00048") != std::string::npos;
+            });
+            ASSERT_NE(status, screen.end());
             EXPECT_EQ(std::pair(status->x, status->y), std::pair(24, 6));
         }
         for (std::size_t i = 0; i < lines.size(); ++i) {
