@@ -8,15 +8,17 @@
 #include "host/files/AtomicWrite.h"
 #include "host/files/FileOps.h"
 #include "pages/FontSize.h"
-#include "pages/LinesPerPage.h"
+#include "pages/PageLayout.h"
 #include "pages/PagePainter.h"
 #include "pages/WelcomePage.h"
 #include "reader/ChapterList.h"
 #include "state/Settings.h"
 #include "update/UpdateCheck.h"
 #include "window/DesktopInput.h"
+#include "window/HideBySelf.h"
 #include "window/MouseHook.h"
 #include "window/PageAdjust.h"
+#include "window/ReadingSettings.h"
 #include "window/SeeThrough.h"
 #include "window/TrayIcon.h"
 #include "window/WindowStartUp.h"
@@ -115,9 +117,10 @@ bool RunStartUp(App& app, const std::string& book) {
     if (update != UpdateOffer::Declined)
         host.showMainWindow();
     s.ShowTitleBar = !SettingOff(ReadSetting(app, "其他", "标题栏"));
-    s.LinesPerPage =
-        ComputeLinesPerPage(host.controlHeight(Control::Canvas), s.WindowHeight, s.FontSize, s.ShowTitleBar);
+    ReadReadingSettings(app);
+    s.LinesPerPage = LinesPerPageFor(app, 1.6);
     StartTrayAndEdgeHiding(app);
+    StartHidingBySelf(app);
 
     InstallMouseHook(app);
     if (!FileExists(SettingsPath(app)))

@@ -10,9 +10,11 @@
 #include "state/Settings.h"
 #include "window/AutoTurn.h"
 #include "window/EdgeHiding.h"
+#include "window/HideBySelf.h"
 #include "window/Hotkeys.h"
 #include "window/MouseHook.h"
 #include "window/PageAdjust.h"
+#include "window/ReadAloud.h"
 #include "window/RemoteCommands.h"
 #include "window/SeeThrough.h"
 #include "window/SettingsDialog.h"
@@ -68,6 +70,7 @@ void Reader::onCloseRequested() {
 
 void Reader::onCanvasLeftPress(int x, int y) {
     OnCanvasLeftPress(m_app, x, y);
+    FollowReaderForSpeech(m_app);
 }
 
 void Reader::onCanvasRightPress(int, int) {
@@ -80,6 +83,7 @@ void Reader::onFileDropped(const std::string& path) {
 
 void Reader::onRemoteCommand(RemoteCommand command) {
     handedOver({command, {}});
+    FollowReaderForSpeech(m_app);
 }
 
 void Reader::onBookHandedOver(const std::string& path) {
@@ -140,7 +144,11 @@ void Reader::onMenuItem(MenuItem item) {
     case MenuItem::Settings:
         OpenSettings(m_app);
         break;
+    case MenuItem::ReadAloud:
+        ToggleReadingAloud(m_app);
+        break;
     }
+    FollowReaderForSpeech(m_app);
 }
 
 void Reader::onListMouseMove(int x, int y) {
@@ -158,6 +166,7 @@ void Reader::onListObjectDoubleClick(int) {
         OpenHistoryEntry(m_app);
     else
         JumpToChapter(m_app);
+    FollowReaderForSpeech(m_app);
 }
 
 void Reader::onListObjectRightPress(int) {
@@ -180,11 +189,13 @@ void Reader::onListObjectDestroyed(int) {
 void Reader::onHotkey(int id) {
     if (!m_shutDown)
         OnHotkey(m_app, id);
+    FollowReaderForSpeech(m_app);
 }
 
 void Reader::onDesktopMouse(int message, std::uint32_t mouseData) {
     if (!m_shutDown)
         MouseHookProc(m_app, message, mouseData);
+    FollowReaderForSpeech(m_app);
 }
 
 void Reader::onMainWindowActivated() {
@@ -203,10 +214,23 @@ void Reader::onEdgePollTick() {
 
 void Reader::onTrayEvent(int kind) {
     OnTrayEvent(m_app, kind);
+    FollowReaderForSpeech(m_app);
 }
 
 void Reader::onClockTick() {
     AutoTurnTick(m_app);
+    FollowReaderForSpeech(m_app);
+}
+
+void Reader::onWatchTick() {
+    if (!m_shutDown)
+        HideBySelfTick(m_app);
+    FollowReaderForSpeech(m_app);
+}
+
+void Reader::onSpeechFinished() {
+    if (!m_shutDown)
+        OnSpeechFinished(m_app);
 }
 
 void Reader::onSettingsCreated() {

@@ -36,6 +36,8 @@ public:
     void onEdgePollTick() override;
     void onTrayEvent(int kind) override;
     void onClockTick() override;
+    void onWatchTick() override;
+    void onSpeechFinished() override;
     void onSettingsCreated() override;
     void onSettingsDestroyed() override;
     void onSettingsTabChanged(int tab) override;

@@ -1,13 +1,16 @@
 #include "book/LoadBook.h"
 
+#include "book/CleanText.h"
 #include "book/Encoding.h"
 #include "book/LoadGuard.h"
 #include "host/text/TextOps.h"
 #include "pages/BookTitle.h"
+#include "pages/PageLayout.h"
 #include "pages/PagePainter.h"
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 namespace tav {
@@ -18,24 +21,36 @@ void writeProgress(App& app, int y, const std::string& text) {
     app.host.canvas().writeText(20, y, text);
 }
 
+// The cleaning step: a chunk in the book's encoding as clean UTF-8 text,
+// counting the lines the user's rules drop.
+std::string CleanedChunk(App& app, const std::string& chunk, TextEncoding encoding,
+                         const CleaningRules& rules) {
+    const std::string text = encoding == TextEncoding::Utf8 ? std::string() : DecodeToUtf8(chunk, encoding);
+    return CleanBookText(encoding == TextEncoding::Utf8 ? std::string_view(chunk) : std::string_view(text),
+                         rules, app.state.Reading.LinesDropped);
+}
+
 // A new box for the next chunk, of the page's width and font, holding the
 // chunk's text. Every box gets its text before any is asked for its line
 // count: the boxes may wrap their texts meanwhile.
-void addBox(App& app, const std::string& chunk, TextEncoding encoding) {
+void addBox(App& app, const std::string& chunk, TextEncoding encoding, const CleaningRules* cleaning) {
     AppState& s = app.state;
     TextBoxes& boxes = app.host.textBoxes();
     const BoxId box = boxes.copyTemplate();
     s.ChunkBoxes.push_back(box);
-    boxes.setWidth(box, s.WindowWidth - 8);
+    boxes.setWidth(box, BoxWidthFor(s, s.WindowWidth));
     boxes.setCharFormat(box, s.BoxCharFormat.face, s.BoxCharFormat.size, s.BoxCharFormat.colour);
     boxes.setVisible(box, true);
-    boxes.setText(box, chunk, encoding);
+    if (cleaning)
+        boxes.setText(box, CleanedChunk(app, chunk, encoding, *cleaning), TextEncoding::Utf8);
+    else
+        boxes.setText(box, chunk, encoding);
 }
 
 // A plain-text book goes from the file into its boxes chunk by chunk, through
 // one buffer: the book is never held twice. TextChunks keeps an empty entry
 // per box. False when the file cannot be read.
-bool readIntoBoxes(App& app, const std::string& path, std::size_t pieceBytes) {
+bool readIntoBoxes(App& app, const std::string& path, std::size_t pieceBytes, const CleaningRules* cleaning) {
     AppState& s = app.state;
     ChunkReader reader(path, pieceBytes);
     if (!reader.isOpen())
@@ -48,7 +63,7 @@ bool readIntoBoxes(App& app, const std::string& path, std::size_t pieceBytes) {
             break;
         s.BookEncoding = reader.encoding();
         s.TextChunks.emplace_back();
-        addBox(app, chunk, reader.encoding());
+        addBox(app, chunk, reader.encoding(), cleaning);
     }
     if (reader.failed()) {
         ClearBook(app);
@@ -60,11 +75,11 @@ bool readIntoBoxes(App& app, const std::string& path, std::size_t pieceBytes) {
 
 // An EPUB book's chunks are all there is of it: they stay. The conversion
 // already made them UTF-8.
-void copyIntoBoxes(App& app) {
+void copyIntoBoxes(App& app, const CleaningRules* cleaning) {
     AppState& s = app.state;
     s.BookEncoding = TextEncoding::Utf8;
     for (const std::string& chunk : s.TextChunks) {
-        addBox(app, chunk, TextEncoding::Utf8);
+        addBox(app, chunk, TextEncoding::Utf8, cleaning);
         app.host.processPendingEvents();
     }
 }
@@ -101,10 +116,16 @@ bool loadBook(App& app, const std::string& path, std::size_t pieceBytes) {
 
     s.BoxCharFormat.face = s.FontName;
     s.BoxCharFormat.size = s.FontSize;
+    // Read at each load, so an edited rules file counts at the next.
+    std::optional<CleaningRules> cleaning;
+    s.Reading.LinesDropped = 0;
+    if (s.Reading.Cleaning)
+        cleaning = ReadCleaningRules(host.runDirectory());
+    const CleaningRules* rules = cleaning ? &*cleaning : nullptr;
     if (s.BookIsEpub) {
-        copyIntoBoxes(app);
+        copyIntoBoxes(app, rules);
     } else {
-        if (!readIntoBoxes(app, path, pieceBytes))
+        if (!readIntoBoxes(app, path, pieceBytes, rules))
             return false;
         writeProgress(app, 72, "小说加载50%...");
     }

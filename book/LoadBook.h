@@ -10,7 +10,7 @@ namespace tav {
 
 // Lays the book at path (always BookPath) out in hidden wrapping boxes: a
 // plain-text book is read into TextChunks first, an EPUB book comes with
-// TextChunks filled. One box per chunk, of width WindowWidth - 8 and font
+// TextChunks filled. One box per chunk, of width BoxWidthFor(WindowWidth) and font
 // FontName / FontSize; then ChunkLineStarts, TotalLines and PageCount. Writes
 // its progress on the canvas and paints no page: callers show one. True when
 // PageCount is known; CurrentPage is then 1 and LoadedBookPath is path.

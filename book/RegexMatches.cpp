@@ -75,4 +75,16 @@ std::size_t CharacterPattern::matchAtStart(std::string_view utf8) const {
     }
 }
 
+bool CharacterPattern::foundIn(std::string_view utf8) const {
+    if (!m_compiled)
+        return false;
+    try {
+        const std::u32string codePoints = Utf8ToUtf32(utf8);
+        const std::wstring text(codePoints.begin(), codePoints.end());
+        return boost::regex_search(text, m_compiled->re);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 } // namespace tav

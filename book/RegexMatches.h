@@ -33,6 +33,9 @@ public:
     // starts, or std::string_view::npos when there is none (or the engine
     // gave up).
     std::size_t matchAtStart(std::string_view utf8) const;
+    // Whether the pattern matches anywhere in the UTF-8 text (false when the
+    // engine gave up).
+    bool foundIn(std::string_view utf8) const;
 
 private:
     struct Compiled;

@@ -2,6 +2,7 @@
 
 #include "host/text/TextOps.h"
 #include "pages/BookTitle.h"
+#include "pages/PageLayout.h"
 
 namespace tav {
 
@@ -16,14 +17,16 @@ void drawStatusLine(App& app) {
         BookTitleFromPath(s.BookPath) + "  " + PadNumber(s.CurrentPage, 5) + "/" + PadNumber(s.PageCount, 5);
     if (s.AutoTurnOn)
         status += "   [自动翻页..]";
-    app.host.canvas().writeText(24, 6, status);
+    // At 24, 6 on the page's own margins; it moves with the user's.
+    app.host.canvas().writeText(PageTextLeft(s) + 6, PageTextTop(s, false), status);
 }
 
 } // namespace
 
-int PageLineY(int index, int fontSize, int top) {
-    // Evaluated left to right in double precision, as the page has always been laid out.
-    return static_cast<int>(index * static_cast<double>(fontSize) * 96 / 72 * 1.5 + top);
+int PageLineY(int index, int fontSize, int top, double spacing) {
+    // Evaluated left to right in double precision, as the page has always been
+    // laid out; a spacing of 1.0 changes no bit of it.
+    return static_cast<int>(index * static_cast<double>(fontSize) * 96 / 72 * 1.5 * spacing + top);
 }
 
 bool ShowPage(App& app, int n) {
@@ -33,6 +36,7 @@ bool ShowPage(App& app, int n) {
     Canvas& canvas = app.host.canvas();
     canvas.clear();
     s.CurrentPage = n;
+    s.Reading.LastUseMs = app.host.uptimeMs();
 
     const std::vector<std::string> lines = SplitText(ComposePage(app, n), kPageLineSeparator);
     s.PageFirstLine = lines.empty() ? std::string() : lines.front();
@@ -59,9 +63,11 @@ bool ShowPage(App& app, int n) {
     canvas.setTextColour(s.FontColour);
     canvas.setFont(s.CanvasFont);
 
-    const int top = lowCanvas ? 6 : (s.ShowTitleBar ? 28 : 6);
+    const int left = PageTextLeft(s);
+    const int top = PageTextTop(s, !lowCanvas && s.ShowTitleBar);
     for (std::size_t i = 0; i < lines.size(); ++i)
-        canvas.writeText(18, PageLineY(static_cast<int>(i), s.FontSize, top), lines[i]);
+        canvas.writeText(left, PageLineY(static_cast<int>(i), s.FontSize, top, s.Reading.LineSpacing),
+                         lines[i]);
     return true;
 }
 

@@ -23,7 +23,8 @@ bool RepaintCurrentPage(App& app);
 // The small three-row list symbol that marks the corner opening the list panel.
 void DrawCornerMark(App& app, int x, int y, int length);
 
-// y of the i-th (from 0) page line: i * points * 96 / 72 * 1.5 + top, truncated.
-int PageLineY(int index, int fontSize, int top);
+// y of the i-th (from 0) page line: i * points * 96 / 72 * 1.5 * spacing + top,
+// truncated.
+int PageLineY(int index, int fontSize, int top, double spacing = 1.0);
 
 } // namespace tav

@@ -8,7 +8,7 @@
 # among themselves, lowest first: pages, book, bookmarks, update, window. host/
 # includes only host/; the logic never includes the Qt host or the fake one.
 # Inside the Qt host the folders run one way too (qt_allowed below): widgets/
-# puts the others together; x11/, desktop/ and net/ use only common/.
+# puts the others together; x11/, desktop/, net/ and speech/ use only common/.
 # Prints each offending file and include, and fails when there is one.
 # Usage: check-layers.sh [source root]   (default: the repository of this script)
 set -euo pipefail
@@ -49,8 +49,9 @@ declare -A qt_allowed=(
     [x11]="common"
     [desktop]="common"
     [net]="common"
+    [speech]="common"
     [updater]="net common"
-    [widgets]="x11 desktop net wrap updater common"
+    [widgets]="x11 desktop net speech wrap updater common"
 )
 
 # The folder under host/qt/ of a path; empty outside the Qt host.

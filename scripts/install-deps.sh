@@ -17,6 +17,12 @@ packages=(
   # HTTP(S) for the update check and the updater's download
   libcurl4-openssl-dev
   libgtest-dev libgmock-dev
+  # reading aloud: Qt's speech module (its CMake files need QmlIntegration from
+  # qt6-declarative-dev) with the speech-dispatcher and flite plugins, and
+  # speech-dispatcher with espeak-ng's voices, which the tests speak into a
+  # null ALSA device
+  qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin qt6-speech-flite-plugin
+  speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   # fonts: a CJK serif and sans, Latin faces for "Arial", emoji in colour
   fonts-noto-cjk fonts-wqy-microhei fonts-liberation fonts-dejavu-core fonts-noto-color-emoji
   # Traditional Chinese for the encoding-detection corpus (bench/)

@@ -3,6 +3,7 @@
 #include "host/api/HostTypes.h"
 #include "host/text/TextEncoding.h"
 #include "state/InputState.h"
+#include "state/ReadingLook.h"
 
 #include <map>
 #include <memory>
@@ -66,6 +67,9 @@ struct AppState {
     int WindowWidth = 0;
     int WindowHeight = 0;
     bool ShowTitleBar = false;
+    // Spacing, margins, opacity, the tinted page and cleaning (pages/PageLayout,
+    // window/ReadingSettings).
+    ReadingLook Reading;
 
     // A load runs; requests that arrive through its event processing are refused.
     bool LoadInProgress = false;

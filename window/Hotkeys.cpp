@@ -2,6 +2,7 @@
 
 #include "bookmarks/History.h"
 #include "pages/PagePainter.h"
+#include "window/HideBySelf.h"
 #include "window/HotkeySettings.h"
 #include "window/SeeThrough.h"
 
@@ -16,7 +17,6 @@ constexpr HotkeyAction kWindowActions[] = {HotkeyAction::PreviousPage, HotkeyAct
                                            HotkeyAction::Translucency, HotkeyAction::AddBookmark,
                                            HotkeyAction::HistoryList};
 
-constexpr int kTranslucentAlpha = 125;
 constexpr int kOpaqueAlpha = 255;
 
 void registerBinding(App& app, HotkeyAction action) {
@@ -126,12 +126,16 @@ void OnHotkey(App& app, int id) {
 }
 
 void ToggleMainWindow(App& app) {
-    app.host.setControlVisible(Control::MainWindow, !app.host.controlVisible(Control::MainWindow));
+    const bool show = !app.host.controlVisible(Control::MainWindow);
+    // Shown again, the page is there whatever leave-hiding had done.
+    if (show)
+        FadeBackIn(app);
+    app.host.setControlVisible(Control::MainWindow, show);
 }
 
 void ToggleTextTranslucent(App& app) {
     InputState& in = app.state.Input;
-    app.state.Opacity = in.TextTranslucent ? kOpaqueAlpha : kTranslucentAlpha;
+    app.state.Opacity = in.TextTranslucent ? kOpaqueAlpha : app.state.Reading.TranslucentAlpha;
     ApplyLayered(app, app.state.Opacity);
     in.TextTranslucent = !in.TextTranslucent;
 }

@@ -3,6 +3,7 @@
 #include "bookmarks/ListPanel.h"
 #include "pages/PagePainter.h"
 #include "window/Hotkeys.h"
+#include "window/ReadingSettings.h"
 
 namespace tav {
 
@@ -59,7 +60,9 @@ void RemoveMouseHook(App& app) {
 void MouseHookProc(App& app, int message, std::uint32_t mouseData) {
     if (message == app.state.Input.BossMouseMessage)
         BossToggle(app);
-    wheelTurn(app, mouseData);
+    // Ctrl and the wheel set half transparency's level instead of turning.
+    if (!ChangeOpacityByWheel(app, mouseData))
+        wheelTurn(app, mouseData);
 }
 
 } // namespace tav

@@ -1,7 +1,7 @@
 #include "window/PageAdjust.h"
 
 #include "bookmarks/History.h"
-#include "pages/LinesPerPage.h"
+#include "pages/PageLayout.h"
 #include "state/Settings.h"
 
 #include <algorithm>
@@ -34,8 +34,7 @@ void AdjustPageSize(App& app) {
     host.setControlHeight(Control::ListSurface, ListHeightFor(s.WindowHeight));
     host.setControlHeight(Control::ListBar, ListHeightFor(s.WindowHeight));
     RefreshHistory(app);
-    s.LinesPerPage = ComputeLinesPerPage(host.controlHeight(Control::Canvas), s.WindowHeight, s.FontSize,
-                                         s.ShowTitleBar, 1.6);
+    s.LinesPerPage = LinesPerPageFor(app, 1.6);
 
     WriteSetting(app, "窗口", "窗口宽度", std::to_string(s.WindowWidth));
     WriteSetting(app, "窗口", "窗口高度", std::to_string(s.WindowHeight));

@@ -3,6 +3,7 @@
 #include "bookmarks/ListPanel.h"
 #include "window/Hotkeys.h"
 #include "window/MouseHook.h"
+#include "window/ReadAloud.h"
 
 namespace tav {
 
@@ -33,6 +34,9 @@ void RunRemoteCommand(App& app, RemoteCommand command) {
         break;
     case RemoteCommand::HistoryList:
         RunHotkeyAction(app, HotkeyAction::HistoryList);
+        break;
+    case RemoteCommand::ReadAloud:
+        ToggleReadingAloud(app);
         break;
     }
 }

@@ -22,6 +22,12 @@ Colour KeyColourFor(Colour text) {
     return (text & 0x00FFFFu) | (blue << 16);
 }
 
+void ApplyTint(App& app) {
+    const AppState& s = app.state;
+    const bool tinted = !s.SeeThrough && s.Reading.TintedPage;
+    app.host.windowEffects().setBackgroundAlpha(kDarkPageBack, tinted ? s.Reading.TintAlpha : 255);
+}
+
 void ToggleSeeThrough(App& app) {
     AppState& s = app.state;
     Canvas& canvas = app.host.canvas();
@@ -34,6 +40,7 @@ void ToggleSeeThrough(App& app) {
     if (RepaintCurrentPage(app))
         ReinstallMouseHook(app);
     s.SeeThrough = !s.SeeThrough;
+    ApplyTint(app);
     app.host.setMenuItemText(MenuItem::SeeThrough, s.SeeThrough ? "取消透明" : "设置透明..");
 }
 

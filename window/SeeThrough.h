@@ -20,6 +20,12 @@ void ApplyBackground(App& app);
 // green kept, so the page background differs from the text.
 Colour KeyColourFor(Colour text);
 
+// The tinted page: where the user chose it, the dark page's background is
+// drawn at the chosen alpha (the text stays solid), so the desktop shows
+// through while the text stays readable over any window. Follows the page
+// mode now shown; the see-through page keeps its colour key.
+void ApplyTint(App& app);
+
 // The menu item "取消透明..": switches between the see-through page (black
 // text) and the solid dark page, repaints, and renames the item.
 void ToggleSeeThrough(App& app);

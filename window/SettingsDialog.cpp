@@ -1,12 +1,13 @@
 #include "window/SettingsDialog.h"
 
-#include "pages/LinesPerPage.h"
+#include "pages/PageLayout.h"
 #include "state/Settings.h"
 #include "update/UpdateCheck.h"
 #include "update/UpdateFiles.h"
 #include "window/EdgeHiding.h"
 #include "window/HotkeyEditing.h"
 #include "window/HotkeyNames.h"
+#include "window/ReadingSettings.h"
 #include "window/SeeThrough.h"
 #include "window/TrayIcon.h"
 #include "window/WindowSettings.h"
@@ -19,12 +20,6 @@ namespace tav {
 namespace {
 
 constexpr int kBossMiddleButton = 519; // the middle button pressed
-
-// The faces of "组合框2", in item order.
-const std::array<std::string, 3>& faceItems() {
-    static const std::array<std::string, 3> faces{"宋体", "Arial", "微软雅黑"};
-    return faces;
-}
 
 std::string switchText(bool on) {
     return on ? "真" : "假";
@@ -48,8 +43,8 @@ std::string checkUpdateCaption() {
 int FontSizeIndex(int fontSize) {
     if (fontSize == 0)
         return -1;
-    const int index = (fontSize - 10) / 2;
-    return index >= 0 && index <= 5 ? index : -1;
+    const int index = fontSize - 8;
+    return index >= 0 && index <= 40 ? index : -1;
 }
 
 std::string HotkeyReachNote(GlobalInput::Reach reach) {
@@ -97,13 +92,7 @@ void OnSettingsCreated(App& app) {
     }
     w.setHotkeyNote(HotkeyReachNote(app.host.globalInput().reach()));
     w.setSizeIndex(FontSizeIndex(s.FontSize));
-    if (s.FontName.empty()) {
-        w.setFaceIndex(-1);
-    } else {
-        for (std::size_t i = 0; i < faceItems().size(); ++i)
-            if (s.FontName == faceItems()[i])
-                w.setFaceIndex(static_cast<int>(i));
-    }
+    FillReadingTab(app);
     w.setColour(s.FontColour);
     // The dark page has fixed colours.
     w.setColourEnabled(s.SeeThrough);
@@ -144,8 +133,8 @@ bool SaveSettingsAndClose(App& app) {
     s.CanvasFont.size = s.FontSize;
     s.CanvasFont.face = s.FontName;
     s.BoxCharFormat.size = s.FontSize;
-    s.LinesPerPage = ComputeLinesPerPage(host.controlHeight(Control::Canvas), s.WindowHeight, s.FontSize,
-                                         s.ShowTitleBar, 1.5);
+    SaveReadingTab(app);
+    s.LinesPerPage = LinesPerPageFor(app, 1.5);
     WriteSetting(app, "字体", "字体名称", s.FontName);
     WriteSetting(app, "字体", "字体大小", std::to_string(s.FontSize));
 

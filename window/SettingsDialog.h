@@ -30,8 +30,8 @@ void OnSettingsCheckBox(App& app, SettingsCheck box, bool ticked);
 void OnHotkeyBoxKey(App& app, int action, int key, int modifiers);
 void OnHotkeyBoxDoubleClick(App& app, int action);
 
-// The index of "组合框1" showing a font size: (size - 10) / 2 truncated, -1
-// when that names no item (a size of 0, below 9 or above 21).
+// The index of "组合框1" showing a font size: size - 8, -1 when that names no
+// item (a size below 8 or above 48).
 int FontSizeIndex(int fontSize);
 
 // The about text: a line break, the program's name and its version.

@@ -48,6 +48,9 @@ public:
     // (not one of its dialogs, nor another program's window); false when no
     // window is known to be active.
     virtual bool mainWindowInFront() const = 0;
+
+    // Whether a Ctrl key is held down now, whatever window has the focus.
+    virtual bool controlKeyHeld() const { return false; }
 };
 
 // The mouse messages the observer reports, with the numbers of the Windows

@@ -6,6 +6,7 @@
 #include "HostTypes.h"
 #include "ListSurface.h"
 #include "SettingsWindow.h"
+#include "Speech.h"
 #include "TextBoxes.h"
 #include "UpdateServices.h"
 #include "WindowEffects.h"
@@ -115,6 +116,16 @@ public:
     // The clock "时钟1": HostEvents::onClockTick every period milliseconds; a
     // period of 0 or less stops it. Setting a period restarts the clock.
     virtual void setClockPeriod(int milliseconds) = 0;
+    // The pointer watch of the reader that hides by itself:
+    // HostEvents::onWatchTick every period milliseconds; 0 or less stops it.
+    virtual void setWatchPeriod(int /*milliseconds*/) {}
+
+    // The speech engine that reads pages aloud; one that never speaks where
+    // the host has none.
+    virtual Speech& speech() {
+        static NoSpeech none;
+        return none;
+    }
 
     // Interactive sizing of the main window. With the border on, the window
     // shows its outline; sizeWindowInteractively() lets the user drag its

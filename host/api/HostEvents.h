@@ -60,6 +60,10 @@ public:
 
     // A tick of the clock "时钟1" (automatic page turning).
     virtual void onClockTick() {}
+    // A tick of the pointer watch (Host::setWatchPeriod).
+    virtual void onWatchTick() {}
+    // The speech engine has spoken its text to the end.
+    virtual void onSpeechFinished() {}
 
     // The settings window: created (before it shows), about to be destroyed, its
     // tab changed, its button clicked, a check box clicked (ticked: the state

@@ -74,6 +74,7 @@ enum class MenuItem {
     AutoTurn,       // "自动翻页.."
     PageAdjust,     // "页面调整.."
     SeeThrough,     // "取消透明.."
+    ReadAloud,      // "朗读.." (its text says "停止朗读.." while reading)
     Settings,       // "通用设置.."
     Quit,           // "退出.."
 };

@@ -9,7 +9,17 @@ namespace tav {
 // What a later start of the program asks the running reader to do (tavrelo
 // --boss and the like, usually bound to a key of the desktop): the actions of
 // the hotkeys, and showing or hiding the reader outright.
-enum class RemoteCommand { Boss, Show, Hide, NextPage, PreviousPage, Translucency, AddBookmark, HistoryList };
+enum class RemoteCommand {
+    Boss,
+    Show,
+    Hide,
+    NextPage,
+    PreviousPage,
+    Translucency,
+    AddBookmark,
+    HistoryList,
+    ReadAloud
+};
 
 struct RemoteCommandName {
     RemoteCommand command;
@@ -17,7 +27,7 @@ struct RemoteCommandName {
     std::string_view help; // one line for --help
 };
 
-inline constexpr std::array<RemoteCommandName, 8> kRemoteCommands{{
+inline constexpr std::array<RemoteCommandName, 9> kRemoteCommands{{
     {RemoteCommand::Boss, "boss", "hide the reader, or show it when hidden (the boss key)"},
     {RemoteCommand::Show, "show", "show the reader and bring it to the front"},
     {RemoteCommand::Hide, "hide", "hide the reader"},
@@ -26,6 +36,7 @@ inline constexpr std::array<RemoteCommandName, 8> kRemoteCommands{{
     {RemoteCommand::Translucency, "translucent", "switch half transparency on or off"},
     {RemoteCommand::AddBookmark, "bookmark", "add a bookmark at the page shown"},
     {RemoteCommand::HistoryList, "history", "open the list of books read and bookmarks"},
+    {RemoteCommand::ReadAloud, "read", "read the page aloud and go on, or stop reading"},
 }};
 
 inline std::optional<RemoteCommand> RemoteCommandNamed(std::string_view name) {

@@ -3,6 +3,7 @@
 #include "HostTypes.h"
 
 #include <string>
+#include <vector>
 
 namespace tav {
 
@@ -22,7 +23,24 @@ namespace settingsTab {
 constexpr int kGeneral = 0; // "通用"
 constexpr int kHotkeys = 1; // "热键"
 constexpr int kAbout = 2;   // "关于"
+constexpr int kReading = 3; // "阅读"
 } // namespace settingsTab
+
+// The controls of the tab "阅读", as the user left them. Percentages and the
+// texts of spacing and margins as typed ("" for the page's own).
+struct ReadingControls {
+    int opacityPercent = 49; // "透明度" 10..100
+    bool tintedPage = false; // "半透明底色"
+    int tintPercent = 60;    // "底色不透明度" 10..100
+    std::string lineSpacing; // "行距"
+    std::string margins;     // "页边距"
+    bool cleaning = false;   // "文本净化"
+    bool leaveHide = false;  // "离开隐藏"
+    int idleSeconds = 0;     // "闲置隐藏" in seconds, 0 never
+    int speechRate = 0;      // "朗读语速" -10 .. 10
+    std::string voice;       // "朗读声音", "" the engine's own
+    bool operator==(const ReadingControls&) const = default;
+};
 
 // The controls of the modal settings window "通用设置" while it is open. Texts
 // are UTF-8. Its events (creation, tab change, button, check boxes, hotkey boxes,
@@ -42,12 +60,17 @@ public:
     // the reader on this desktop; "" shows none.
     virtual void setHotkeyNote(const std::string& text) = 0;
 
-    // "组合框1", the font sizes 10, 12, .. 20 at indices 0..5; -1 selects none.
+    // "组合框1", the font sizes 8, 9, .. 48 at indices 0..40; -1 selects none.
     virtual void setSizeIndex(int index) = 0;
     // The selected size's item value, -1 when no item is selected.
     virtual int selectedSize() const = 0;
-    // "组合框2", the faces "宋体", "Arial", "微软雅黑"; -1 selects none.
+    // "组合框2", the faces "宋体", "Arial", "微软雅黑", then those of
+    // setFaceItems; -1 selects none. A search box beside it finds one.
     virtual void setFaceIndex(int index) = 0;
+    // The faces after the first three (the list is those three and these).
+    virtual void setFaceItems(const std::vector<std::string>& /*faces*/) {}
+    // The installed font families that have the Chinese characters, sorted.
+    virtual std::vector<std::string> installedChineseFaces() const { return {}; }
     // The selected face's text, "" when none is selected.
     virtual std::string selectedFace() const = 0;
 
@@ -56,6 +79,13 @@ public:
     virtual Colour colour() const = 0;
     virtual void setColourEnabled(bool enabled) = 0;
     virtual bool colourEnabled() const = 0;
+
+    // The tab "阅读", and a note under its controls ("" shows none).
+    virtual void setReading(const ReadingControls& /*controls*/) {}
+    virtual ReadingControls reading() const { return {}; }
+    virtual void setReadingNote(const std::string& /*text*/) {}
+    // The voices the list "朗读声音" offers after the engine's own ("").
+    virtual void setVoiceItems(const std::vector<std::string>& /*voices*/) {}
 
     // "按钮1".
     virtual void setButtonText(const std::string& text) = 0;

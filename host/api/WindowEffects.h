@@ -25,6 +25,13 @@ public:
     // transparent and lets clicks through to what lies below; the rest is
     // drawn with alpha (0..255). Replaces the previous key and alpha.
     virtual void applyColourKey(Colour key, int alpha) = 0;
+    // The tinted page: where a compositing manager runs, pixels of colour back
+    // are drawn at alpha (1..254) while everything else keeps the window's
+    // alpha, and they take the pointer like the text. alpha 255 (or 0) ends it.
+    // Without a compositor nothing changes: the page shows back solid.
+    virtual void setBackgroundAlpha(Colour /*back*/, int /*alpha*/) {}
+    // Whether a compositing manager runs now, so alpha is shown at all.
+    virtual bool compositing() const { return false; }
 
     // The window's rectangle as the program placed it, also while it is tucked
     // away against a screen edge with only a strip of it on the screen.

@@ -42,6 +42,8 @@ public:
     // Whether the main window is the active window (a dialog of the reader or
     // another program's window in front makes it false).
     void setMainWindowInFront(bool inFront) { m_mainInFront = inFront; }
+    bool controlKeyHeld() const override { return m_controlHeld; }
+    void holdControl(bool held) { m_controlHeld = held; }
     void setObservable(bool available) { m_observable = available; }
     // Live registrations: id -> combination.
     const std::map<int, Combination>& registered() const { return m_registered; }
@@ -73,6 +75,7 @@ private:
     int m_installs = 0;
     bool m_observable = true;
     bool m_mainInFront = true;
+    bool m_controlHeld = false;
     mutable int m_frontQueries = 0;
 };
 

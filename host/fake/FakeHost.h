@@ -6,6 +6,7 @@
 #include "host/fake/FakeGlobalInput.h"
 #include "host/fake/FakeListSurface.h"
 #include "host/fake/FakeSettingsWindow.h"
+#include "host/fake/FakeSpeech.h"
 #include "host/fake/FakeTextBoxes.h"
 #include "host/fake/FakeUpdateServices.h"
 #include "host/fake/FakeWindowEffects.h"
@@ -75,10 +76,12 @@ public:
     bool mainWindowActive() const override { return m_active; }
     WindowEffects& windowEffects() override { return m_effects; }
     void setClockPeriod(int milliseconds) override { m_clockPeriod = milliseconds > 0 ? milliseconds : 0; }
+    void setWatchPeriod(int milliseconds) override { m_watchPeriod = milliseconds > 0 ? milliseconds : 0; }
     void setWindowBorder(bool border) override { m_borders.push_back(border); }
     void sizeWindowInteractively() override;
     void runSettingsWindow() override;
     SettingsWindow& settingsWindow() override { return m_settings; }
+    Speech& speech() override { return m_speech; }
 
     // Control surface for tests.
     // The program directory is the run directory unless a test says otherwise.
@@ -153,6 +156,12 @@ public:
     // The clock "时钟1": its period, 0 while stopped; tick() delivers one tick.
     int clockPeriod() const { return m_clockPeriod; }
     void tickClock();
+    // The pointer watch: its period, 0 while stopped; tickWatch() delivers one tick.
+    int watchPeriod() const { return m_watchPeriod; }
+    void tickWatch() {
+        if (m_watchPeriod > 0 && m_sink)
+            m_sink->onWatchTick();
+    }
     // Border changes, in order; the size the user drags the window to next (the
     // sizing keeps the size when none is given).
     const std::vector<bool>& borders() const { return m_borders; }
@@ -160,6 +169,7 @@ public:
     int sizings() const { return m_sizings; }
     bool onTopWhileSizing() const { return m_onTopWhileSizing; }
     FakeSettingsWindow& fakeSettings() { return m_settings; }
+    FakeSpeech& fakeSpeech() { return m_speech; }
     // Always-on-top changes, in order.
     const std::vector<bool>& onTopHistory() const { return m_onTopHistory; }
 
@@ -205,11 +215,13 @@ private:
     FakeGlobalInput m_input{[this] { return m_sink; }};
     bool m_active = false;
     int m_clockPeriod = 0;
+    int m_watchPeriod = 0;
     std::vector<bool> m_borders;
     std::optional<Point> m_nextSize;
     int m_sizings = 0;
     bool m_onTopWhileSizing = false;
     FakeSettingsWindow m_settings{[this] { return m_sink; }};
+    FakeSpeech m_speech{[this] { return m_sink; }};
 };
 
 } // namespace tav

@@ -20,7 +20,10 @@ std::string FakeSettingsWindow::hotkeyText(int action) const {
 
 std::string FakeSettingsWindow::selectedFace() const {
     static const std::string faces[] = {"宋体", "Arial", "微软雅黑"};
-    return m_faceIndex >= 0 && m_faceIndex < 3 ? faces[m_faceIndex] : std::string();
+    if (m_faceIndex >= 0 && m_faceIndex < 3)
+        return faces[m_faceIndex];
+    const auto more = static_cast<std::size_t>(m_faceIndex - 3);
+    return m_faceIndex >= 3 && more < m_faceItems.size() ? m_faceItems[more] : std::string();
 }
 
 void FakeSettingsWindow::close() {
@@ -37,6 +40,8 @@ void FakeSettingsWindow::run() {
     m_hotkeys = {};
     m_about.clear();
     m_sizeIndex = m_faceIndex = -1;
+    m_reading = {};
+    m_readingNote.clear();
     m_colour = 0;
     m_colourEnabled = true;
     ++m_opened;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace tav {
 
@@ -25,11 +26,16 @@ public:
     void setHotkeyNote(const std::string& text) override { m_hotkeyNote = text; }
     const std::string& hotkeyNote() const { return m_hotkeyNote; }
     void setSizeIndex(int index) override { m_sizeIndex = index; }
-    int selectedSize() const override {
-        return m_sizeIndex >= 0 && m_sizeIndex <= 5 ? 10 + 2 * m_sizeIndex : -1;
-    }
+    int selectedSize() const override { return m_sizeIndex >= 0 && m_sizeIndex <= 40 ? 8 + m_sizeIndex : -1; }
     void setFaceIndex(int index) override { m_faceIndex = index; }
     std::string selectedFace() const override;
+    void setFaceItems(const std::vector<std::string>& faces) override { m_faceItems = faces; }
+    std::vector<std::string> installedChineseFaces() const override { return m_installed; }
+    void setReading(const ReadingControls& controls) override { m_reading = controls; }
+    ReadingControls reading() const override { return m_reading; }
+    void setReadingNote(const std::string& text) override { m_readingNote = text; }
+    void setVoiceItems(const std::vector<std::string>& voices) override { m_voiceItems = voices; }
+    const std::vector<std::string>& voiceItems() const { return m_voiceItems; }
     void setColour(Colour c) override { m_colour = c; }
     Colour colour() const override { return m_colour; }
     void setColourEnabled(bool enabled) override { m_colourEnabled = enabled; }
@@ -43,6 +49,12 @@ public:
     void run();
     // What the user does while the next window is open.
     void whileOpen(std::function<void(FakeSettingsWindow&)> user) { m_user = std::move(user); }
+
+    // The fonts the desktop has; the tab "阅读" as the user edits it.
+    void installFaces(std::vector<std::string> faces) { m_installed = std::move(faces); }
+    ReadingControls& readingControls() { return m_reading; }
+    const std::string& readingNote() const { return m_readingNote; }
+    const std::vector<std::string>& faceItems() const { return m_faceItems; }
 
     // The user's actions.
     void chooseTab(int tab);
@@ -60,6 +72,11 @@ public:
 private:
     HostEvents* sink() const { return m_sink(); }
     std::string m_hotkeyNote;
+    std::vector<std::string> m_faceItems;
+    std::vector<std::string> m_installed;
+    ReadingControls m_reading;
+    std::string m_readingNote;
+    std::vector<std::string> m_voiceItems;
 
     std::function<HostEvents*()> m_sink;
     std::function<void(FakeSettingsWindow&)> m_user;

@@ -20,6 +20,11 @@ public:
     };
 
     void applyColourKey(Colour key, int alpha) override { m_keys.push_back({key, alpha}); }
+    void setBackgroundAlpha(Colour back, int alpha) override { m_backgroundAlpha = {back, alpha}; }
+    bool compositing() const override { return m_compositing; }
+    // The last background alpha asked for (colour, alpha); {0, 255} before any.
+    ColourKey backgroundAlpha() const { return m_backgroundAlpha; }
+    void setCompositing(bool running) { m_compositing = running; }
     ScreenRect windowRect(Control window) const override {
         return window == Control::MainWindow ? m_rect : ScreenRect{};
     }
@@ -62,6 +67,8 @@ public:
     const std::string& trayTip() const { return m_trayTip; }
 
 private:
+    ColourKey m_backgroundAlpha{0, 255};
+    bool m_compositing = true;
     std::vector<ColourKey> m_keys;
     ScreenRect m_rect{50, 50, 450, 550};
     std::vector<Point> m_moves;

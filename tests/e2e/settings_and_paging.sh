@@ -107,7 +107,7 @@ dialog=$(wait_window_named '通用设置')
 sleep 0.5
 xdotool mousemove --window "$dialog" 143 79 click 1
 sleep 0.5
-xdotool key Down Down Down Return
+xdotool key Down Down Down Down Down Down Return # 10 to 16, a size a step
 sleep 0.3
 xdotool mousemove --window "$dialog" 143 105 click 1
 sleep 0.5

@@ -33,7 +33,7 @@ TEST_F(Settings, TheFirstRunShowsTheResetValues) {
     start(); // no settings file: start-up writes the reset values
     open([&](FakeSettingsWindow& w) {
         EXPECT_EQ(w.aboutText(), "\r\nTavreloVer 7.1");
-        EXPECT_EQ(w.sizeIndex(), 0); // "，10"
+        EXPECT_EQ(w.sizeIndex(), 2); // "，10"
         EXPECT_EQ(w.faceIndex(), 0); // "宋体"
         EXPECT_EQ(w.colour(), 0u);
         EXPECT_TRUE(w.colourEnabled());
@@ -73,14 +73,14 @@ TEST_F(Settings, TheHotkeyTabSaysHowTheKeysReachTheReaderOnAWaylandDesktop) {
 TEST_F(Settings, TheSizeListShowsTheSizeWithTheFractionDropped) {
     struct Case {
         int size, index;
-    } cases[] = {{10, 0}, {13, 1}, {16, 3}, {20, 5}, {9, 0}, {21, 5}, {22, -1}, {8, -1}, {0, -1}};
+    } cases[] = {{8, 0}, {10, 2}, {13, 5}, {20, 12}, {48, 40}, {49, -1}, {7, -1}, {0, -1}, {-3, -1}};
     for (const Case& c : cases)
         EXPECT_EQ(FontSizeIndex(c.size), c.index) << c.size;
 
     writeDefaultHotkeys();
     set("字体", "字体大小", "13");
     start();
-    open([](FakeSettingsWindow& w) { EXPECT_EQ(w.sizeIndex(), 1); });
+    open([](FakeSettingsWindow& w) { EXPECT_EQ(w.sizeIndex(), 5); });
 }
 
 TEST_F(Settings, TheButtonCaptionFollowsTheTab) {
@@ -102,7 +102,7 @@ TEST_F(Settings, SavingOnTheHotkeyTabResetsThemThenSavesAndCloses) {
     start();
     open([&](FakeSettingsWindow& w) {
         w.chooseTab(1);
-        w.setSizeIndex(4);
+        w.setSizeIndex(10);
         w.clickButton();
         EXPECT_FALSE(w.open());
     });
@@ -142,7 +142,7 @@ TEST_F(Settings, ArialAtSixteenIsWrittenAndTheBookShowsTheSameFirstLine) {
     const std::string first = app.state.PageFirstLine;
     open([](FakeSettingsWindow& w) {
         w.setFaceIndex(1);
-        w.setSizeIndex(3);
+        w.setSizeIndex(8);
         w.clickButton();
     });
     EXPECT_EQ(get("字体", "字体名称"), "Arial");
@@ -199,7 +199,7 @@ TEST_F(Settings, ClosingWithoutSavingKeepsTheFont) {
 
 TEST_F(Settings, SavingWithNothingSelectedKeepsTheFont) {
     writeDefaultHotkeys();
-    set("字体", "字体大小", "30");
+    set("字体", "字体大小", "60");
     set("字体", "字体名称", "Noto Serif");
     start();
     open([](FakeSettingsWindow& w) {
@@ -207,8 +207,8 @@ TEST_F(Settings, SavingWithNothingSelectedKeepsTheFont) {
         EXPECT_EQ(w.faceIndex(), -1);
         w.clickButton();
     });
-    EXPECT_EQ(app.state.FontSize, 30);
-    EXPECT_EQ(get("字体", "字体大小"), "30");
+    EXPECT_EQ(app.state.FontSize, 60);
+    EXPECT_EQ(get("字体", "字体大小"), "60");
     EXPECT_EQ(get("字体", "字体名称"), "Noto Serif");
 }
 

@@ -22,6 +22,7 @@ constexpr Entry kEntries[] = {
     {true, "自动翻页..", MenuItem::AutoTurn},
     {true, "页面调整..", MenuItem::PageAdjust},
     {true, "取消透明..", MenuItem::SeeThrough},
+    {false, "朗读..", MenuItem::ReadAloud},
     {false, "通用设置..", MenuItem::Settings},
     {false, "退出..", MenuItem::Quit},
 };

@@ -3,6 +3,7 @@
 #include "host/qt/common/DevicePixels.h"
 #include "host/qt/common/QtText.h"
 #include "host/qt/common/StartTrace.h"
+#include "host/qt/widgets/PageAlpha.h"
 #include "host/qt/wrap/QtFonts.h"
 
 #include <QMouseEvent>
@@ -165,6 +166,12 @@ bool QtCanvas::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+void QtCanvas::setTint(Colour back, int alpha) {
+    m_tintRgb = qRgb(colourRed(back), colourGreen(back), colourBlue(back));
+    m_tintAlpha = alpha;
+    update();
+}
+
 void QtCanvas::paintEvent(QPaintEvent* event) {
     syncRatio();
     finishPainting();
@@ -174,19 +181,14 @@ void QtCanvas::paintEvent(QPaintEvent* event) {
         TraceStartPaint(m_generation);
         return;
     }
-    // The key colour becomes alpha 0, everything else stays opaque; the pixels
-    // replace what the window held, so the desktop shows through the holes.
-    // The image's device pixels go to the window's one for one.
+    // The key colour becomes alpha 0 (the tinted page's background its
+    // alpha), everything else stays opaque; the pixels replace what the window
+    // held, so the desktop shows through the holes. The image's device pixels
+    // go to the window's one for one.
     const qreal ratio = m_image.devicePixelRatio();
     const QRect area = DeviceRect(event->rect(), ratio).intersected(m_image.rect());
-    QImage shown(area.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage shown = PagePixelsWithAlpha(m_image, area, m_keyRgb, m_tintRgb, m_tintAlpha);
     shown.setDevicePixelRatio(ratio);
-    for (int y = 0; y < area.height(); ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(m_image.constScanLine(area.top() + y)) + area.left();
-        auto* to = reinterpret_cast<QRgb*>(shown.scanLine(y));
-        for (int x = 0; x < area.width(); ++x)
-            to[x] = from[x] == m_keyRgb ? 0u : from[x] | 0xFF000000u;
-    }
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.drawImage(QPointF(area.topLeft()) / ratio, shown);
     TraceStartPaint(m_generation);

@@ -37,6 +37,9 @@ public:
     // On a window with an alpha channel (a compositing manager runs), pixels of
     // this colour are shown fully transparent; nothing turns that off again.
     void setTransparentKey(Colour key);
+    // With the key transparent, pixels of colour back are shown at alpha
+    // (0..255); 255 shows them opaque again.
+    void setTint(Colour back, int alpha);
 
     // Counts the changes of what the canvas shows (drawing, clearing, a new size).
     std::uint64_t generation() const { return m_generation; }
@@ -111,6 +114,8 @@ private:
     std::uint64_t m_generation = 0;
     bool m_keyTransparent = false;
     QRgb m_keyRgb = 0;
+    QRgb m_tintRgb = 0;
+    int m_tintAlpha = 255;
 };
 
 } // namespace tav

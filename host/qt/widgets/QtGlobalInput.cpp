@@ -3,6 +3,7 @@
 #include "host/qt/common/VirtualKeys.h"
 #include "host/qt/x11/X11Connection.h"
 
+#include <QGuiApplication>
 #include <cstdio>
 
 namespace tav {
@@ -53,6 +54,12 @@ int QtGlobalInput::registerWholeRunHotkey(int modifiers, int virtualKey) {
     // the desktop's own settings.
     m_portal.start(PortalTrigger(modifiers, virtualKey));
     return m_portalHotkey.id;
+}
+
+// Asked of the window system at once (the X server's pointer query on
+// X11), so it holds whatever window has the keyboard.
+bool QtGlobalInput::controlKeyHeld() const {
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
 }
 
 void QtGlobalInput::unregisterHotkey(int id) {

@@ -32,6 +32,7 @@ public:
     bool installMouseObserver() override { return m_observer.start(); }
     void removeMouseObserver() override { m_observer.stop(); }
     bool mainWindowInFront() const override { return m_active.isActive(m_mainWindow()); }
+    bool controlKeyHeld() const override;
 
 private:
     void pressed(int id);

@@ -78,6 +78,10 @@ QtHost::QtHost(std::string runDirectory)
       m_menu(std::make_unique<PopupMenu>(m_window.get())) {
     m_clock.start();
     QApplication::setQuitOnLastWindowClosed(false);
+    m_speech = std::make_unique<QtSpeech>([this] {
+        if (m_sink)
+            m_sink->onSpeechFinished();
+    });
 
     MainWindow* window = m_window.get();
     QObject::connect(window, &MainWindow::closeRequested, window, [this] {
@@ -150,6 +154,11 @@ QtHost::QtHost(std::string runDirectory)
         if (m_sink)
             m_sink->onClockTick();
     });
+    m_watch = new QTimer(window);
+    QObject::connect(m_watch, &QTimer::timeout, window, [this] {
+        if (m_sink)
+            m_sink->onWatchTick();
+    });
     // A close from the window manager that a modal window would swallow.
     m_closeWatcher = std::make_unique<X11CloseWatcher>(*window, [this] {
         if (m_sink)
@@ -204,6 +213,15 @@ void QtHost::setClockPeriod(int milliseconds) {
         m_turnClock->stop();
     else
         m_turnClock->start(milliseconds);
+}
+
+void QtHost::setWatchPeriod(int milliseconds) {
+    if (!m_watch)
+        return;
+    if (milliseconds <= 0)
+        m_watch->stop();
+    else
+        m_watch->start(milliseconds);
 }
 
 void QtHost::sizeWindowInteractively() {

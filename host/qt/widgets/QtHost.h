@@ -4,6 +4,7 @@
 #include "host/common/ControlTable.h"
 #include "host/instance/InstanceGuard.h"
 #include "host/qt/net/QtUpdateServices.h"
+#include "host/qt/speech/QtSpeech.h"
 #include "host/qt/wrap/AdvanceCache.h"
 #include "host/qt/wrap/QtTextBoxes.h"
 
@@ -74,10 +75,13 @@ public:
     bool mainWindowActive() const override;
     WindowEffects& windowEffects() override;
     void setClockPeriod(int milliseconds) override;
+    void setWatchPeriod(int milliseconds) override;
     void setWindowBorder(bool border) override { m_border = border; }
     void sizeWindowInteractively() override;
     void runSettingsWindow() override;
     SettingsWindow& settingsWindow() override;
+    Speech& speech() override { return *m_speech; }
+    QtSpeech& qtSpeech() { return *m_speech; }
 
     MainWindow* mainWindow() const { return m_window.get(); }
     QtWindowEffects& qtEffects() { return *m_effects; }
@@ -108,10 +112,12 @@ private:
     bool m_onTop = true;
     // The clock "时钟1" (a child of the main window).
     QTimer* m_turnClock = nullptr;
+    QTimer* m_watch = nullptr;
     // Sizing shows the window's outline while the border is on.
     bool m_border = false;
     // The settings window of the present (or last) run.
     std::unique_ptr<QtSettingsWindow> m_settings;
+    std::unique_ptr<QtSpeech> m_speech;
     bool m_ended = false;
     bool m_looping = false;
     int m_exitCode = 0;

@@ -2,10 +2,13 @@
 
 #include "host/qt/common/QtText.h"
 #include "host/qt/widgets/HotkeyBox.h"
+#include "host/qt/widgets/ReadingTab.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCompleter>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -92,10 +95,10 @@ QtSettingsWindow::QtSettingsWindow(QWidget* parent, std::function<HostEvents*()>
     tabControl->setFrameShape(QFrame::StyledPanel);
     m_tabs = new QTabBar(tabControl);
     m_tabs->setObjectName(QStringLiteral("选择夹1_标签"));
-    for (const char* text : {"通用", "热键", "关于"})
+    for (const char* text : {"通用", "热键", "关于", "阅读"})
         m_tabs->addTab(QString::fromUtf8(text));
     m_tabs->setGeometry(0, 0, 214, 22);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         m_pages[static_cast<std::size_t>(i)] = new QWidget(tabControl);
         m_pages[static_cast<std::size_t>(i)]->setGeometry(0, 0, 214, 298);
     }
@@ -105,6 +108,7 @@ QtSettingsWindow::QtSettingsWindow(QWidget* parent, std::function<HostEvents*()>
     m_about = label(m_pages[2], "标签10", "", 15, 30, 184, 216);
     m_about->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_about->setWordWrap(true);
+    m_reading = new ReadingTab(m_pages[3]);
 
     m_button = place(new QPushButton(QStringLiteral("保存设置"), this), "按钮1", 8, 255, 198, 40);
     m_button->setAutoDefault(false);
@@ -129,12 +133,18 @@ void QtSettingsWindow::buildGeneralTab(QWidget* page) {
     connect(m_colourButton, &QPushButton::clicked, this, &QtSettingsWindow::chooseColour);
     label(font, "标签5", "字体大小", 12, 43, 56, 20);
     m_sizes = place(new QComboBox(font), "组合框1", 76, 43, 120, 20);
-    for (int size = 10; size <= 20; size += 2)
+    for (int size = 8; size <= 48; ++size)
         m_sizes->addItem(QStringLiteral("，%1").arg(size), size);
     label(font, "标签6", "字体类型", 12, 65, 56, 24);
     m_faces = place(new QComboBox(font), "组合框2", 76, 69, 120, 20);
     for (const char* face : {"宋体", "Arial", "微软雅黑"})
         m_faces->addItem(QString::fromUtf8(face));
+    // Typing searches the list: any part of a face's name finds it.
+    m_faces->setEditable(true);
+    m_faces->setInsertPolicy(QComboBox::NoInsert);
+    m_faces->completer()->setCompletionMode(QCompleter::PopupCompletion);
+    m_faces->completer()->setFilterMode(Qt::MatchContains);
+    m_faces->completer()->setCaseSensitivity(Qt::CaseInsensitive);
     m_sizes->setCurrentIndex(-1);
     m_faces->setCurrentIndex(-1);
 
@@ -169,7 +179,7 @@ void QtSettingsWindow::buildHotkeyTab(QWidget* page) {
 }
 
 void QtSettingsWindow::showTab(int index) {
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i)
         m_pages[static_cast<std::size_t>(i)]->setVisible(i == index);
     m_tabs->raise();
 }
@@ -248,7 +258,45 @@ void QtSettingsWindow::setFaceIndex(int index) {
 }
 
 std::string QtSettingsWindow::selectedFace() const {
-    return m_faces->currentIndex() < 0 ? std::string() : ToUtf8(m_faces->currentText());
+    // A search typed but not matching a face selects none.
+    const int index = m_faces->findText(m_faces->currentText());
+    return m_faces->currentIndex() < 0 || index < 0 ? std::string() : ToUtf8(m_faces->itemText(index));
+}
+
+void QtSettingsWindow::setFaceItems(const std::vector<std::string>& faces) {
+    const int selected = m_faces->currentIndex();
+    while (m_faces->count() > 3)
+        m_faces->removeItem(3);
+    for (const std::string& face : faces)
+        m_faces->addItem(FromUtf8(face));
+    m_faces->setCurrentIndex(selected < m_faces->count() ? selected : -1);
+}
+
+std::vector<std::string> QtSettingsWindow::installedChineseFaces() const {
+    std::vector<std::string> faces;
+    QStringList families = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
+    families.sort(Qt::CaseInsensitive);
+    for (const QString& family : families)
+        // "@" names fontconfig's vertical variants; private families are Qt's own.
+        if (!family.startsWith(QLatin1Char('@')) && !QFontDatabase::isPrivateFamily(family))
+            faces.push_back(ToUtf8(family));
+    return faces;
+}
+
+void QtSettingsWindow::setReading(const ReadingControls& controls) {
+    m_reading->set(controls);
+}
+
+ReadingControls QtSettingsWindow::reading() const {
+    return m_reading->get();
+}
+
+void QtSettingsWindow::setReadingNote(const std::string& text) {
+    m_reading->setNote(text);
+}
+
+void QtSettingsWindow::setVoiceItems(const std::vector<std::string>& voices) {
+    m_reading->setVoices(voices);
 }
 
 void QtSettingsWindow::setColour(Colour c) {

@@ -18,13 +18,14 @@ class QTabBar;
 namespace tav {
 
 class HotkeyBox;
+class ReadingTab;
 
 // The settings window "通用设置": a modal dialog whose controls sit where the
 // window's design puts them (object names are the design's control names).
 // The tab control "选择夹1" is a frame holding a tab bar and three pages that
 // each cover the frame, so the group boxes are placed relative to the tab
-// control. Events go to the reader as they happen; a close by the window
-// manager or Escape closes without saving.
+// control; the tab "阅读" comes after the design's three. Events go to the reader as they happen; a close by
+// the window manager or Escape closes without saving.
 class QtSettingsWindow final : public QDialog, public SettingsWindow {
     Q_OBJECT
 public:
@@ -43,6 +44,12 @@ public:
     int selectedSize() const override;
     void setFaceIndex(int index) override;
     std::string selectedFace() const override;
+    void setFaceItems(const std::vector<std::string>& faces) override;
+    std::vector<std::string> installedChineseFaces() const override;
+    void setReading(const ReadingControls& controls) override;
+    ReadingControls reading() const override;
+    void setReadingNote(const std::string& text) override;
+    void setVoiceItems(const std::vector<std::string>& voices) override;
     void setColour(Colour c) override;
     Colour colour() const override { return m_colour; }
     void setColourEnabled(bool enabled) override;
@@ -66,7 +73,8 @@ private:
     std::function<HostEvents*()> m_sink;
     QFrame* m_tabControl = nullptr;
     QTabBar* m_tabs = nullptr;
-    std::array<QWidget*, 3> m_pages{};
+    std::array<QWidget*, 4> m_pages{};
+    ReadingTab* m_reading = nullptr;
     QPushButton* m_button = nullptr;
     QPushButton* m_colourButton = nullptr;
     QComboBox* m_sizes = nullptr;

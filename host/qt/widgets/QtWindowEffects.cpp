@@ -28,7 +28,10 @@ constexpr int kAnswerMs = 3000;
 QtWindowEffects::QtWindowEffects(MainWindow* window, std::function<void()> onPollTick,
                                  std::function<void(int)> onTray)
     : m_window(window), m_shape(window), m_strip(window, window->canvas()),
-      m_compositor([this](bool running) { m_shape.setCompositing(running); }),
+      m_compositor([this](bool running) {
+          m_shape.setCompositing(running);
+          showTint();
+      }),
       m_onPollTick(std::move(onPollTick)), m_crossings(window,
                                                        [this] {
                                                            if (m_edgeHiding)
@@ -60,6 +63,21 @@ void QtWindowEffects::applyColourKey(Colour key, int alpha) {
     // _NET_WM_WINDOW_OPACITY: shown by a compositing manager, ignored without one.
     if (LiveX11Connection())
         m_window->setWindowOpacity(m_alpha / 255.0);
+}
+
+void QtWindowEffects::setBackgroundAlpha(Colour back, int alpha) {
+    m_tintBack = back;
+    m_tintAlpha = alpha <= 0 ? 255 : std::min(alpha, 255);
+    showTint();
+}
+
+// Without a compositing manager an alpha channel is not blended: the page
+// would show its background darkened instead of see-through. The dark page
+// shows solid then, as it always has.
+void QtWindowEffects::showTint() {
+    if (!m_window->testAttribute(Qt::WA_TranslucentBackground))
+        return;
+    m_window->canvas()->setTint(m_tintBack, m_compositor.compositorRunning() ? m_tintAlpha : 255);
 }
 
 ScreenRect QtWindowEffects::windowRect(Control window) const {

@@ -30,6 +30,8 @@ public:
     ~QtWindowEffects() override;
 
     void applyColourKey(Colour key, int alpha) override;
+    void setBackgroundAlpha(Colour back, int alpha) override;
+    bool compositing() const override { return m_compositor.compositorRunning(); }
     ScreenRect windowRect(Control window) const override;
     void moveWindow(Control window, int left, int top) override;
     std::optional<WindowPlace> windowPlace(Control window) const override;
@@ -74,6 +76,10 @@ private:
     std::unique_ptr<QSystemTrayIcon> m_tray;
     Colour m_key = 0;
     int m_alpha = 255;
+    // The tinted page's background and its alpha, shown while a compositor runs.
+    Colour m_tintBack = 0;
+    int m_tintAlpha = 255;
+    void showTint();
 };
 
 } // namespace tav

@@ -93,6 +93,7 @@ TEST_F(MenuAndInputFixture, MenuHasItsItemsOnTwoLevelsAtThePointAsked) {
                          QStringLiteral("常规设置../自动翻页.."),
                          QStringLiteral("常规设置../页面调整.."),
                          QStringLiteral("常规设置../恢复透明.."),
+                         QStringLiteral("朗读.."),
                          QStringLiteral("通用设置.."),
                          QStringLiteral("退出.."),
                      }));
@@ -113,6 +114,7 @@ TEST_F(MenuAndInputFixture, ChosenItemArrivesOnceTheMenuHasClosed) {
         {{QStringLiteral("书签跳转.."), QStringLiteral("插入书签..")}, MenuItem::InsertBookmark},
         {{QStringLiteral("常规设置.."), QStringLiteral("取消透明..")}, MenuItem::SeeThrough},
         {{QStringLiteral("常规设置.."), QStringLiteral("自动翻页..")}, MenuItem::AutoTurn},
+        {{QStringLiteral("朗读..")}, MenuItem::ReadAloud},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.join(QLatin1Char('/')).toStdString());

@@ -104,8 +104,10 @@ TEST_F(SettingsHost, EveryControlSitsWhereTheDesignPutsIt) {
         QStringList texts;
         for (int i = 0; i < sizes->count(); ++i)
             texts << sizes->itemText(i) + QLatin1Char('=') + sizes->itemData(i).toString();
-        EXPECT_EQ(texts.join(QLatin1Char(' ')),
-                  QStringLiteral("，10=10 ，12=12 ，14=14 ，16=16 ，18=18 ，20=20"));
+        QStringList sizesWanted;
+        for (int size = 8; size <= 48; ++size)
+            sizesWanted << QStringLiteral("，%1=%1").arg(size);
+        EXPECT_EQ(texts, sizesWanted);
         const auto* faces = w.findChild<QComboBox*>(QStringLiteral("组合框2"));
         EXPECT_EQ(faces->itemText(2), QStringLiteral("微软雅黑"));
         EXPECT_EQ(w.findChild<QPushButton*>(QStringLiteral("按钮1"))->text(), QStringLiteral("保存设置"));
