@@ -3,6 +3,7 @@
 #include "app/Lifecycle.h"
 #include "bookmarks/History.h"
 #include "bookmarks/ListPanel.h"
+#include "reader/FindInBook.h"
 #include "reader/ListActions.h"
 #include "reader/Navigation.h"
 #include "reader/OpenBook.h"
@@ -140,7 +141,15 @@ void Reader::onMenuItem(MenuItem item) {
     case MenuItem::Settings:
         OpenSettings(m_app);
         break;
+    case MenuItem::Find:
+        AskAndSearch(m_app);
+        break;
     }
+}
+
+void Reader::onReaderKey(int key, int modifiers) {
+    if (!m_shutDown && !m_starting)
+        OnReaderKey(m_app, key, modifiers);
 }
 
 void Reader::onListMouseMove(int x, int y) {
@@ -156,6 +165,8 @@ void Reader::onListWheel(int distance) {
 void Reader::onListObjectDoubleClick(int) {
     if (m_app.state.ListShowsHistory)
         OpenHistoryEntry(m_app);
+    else if (m_app.state.ListShowsSearch)
+        JumpToSearchHit(m_app);
     else
         JumpToChapter(m_app);
 }

@@ -23,6 +23,7 @@ public:
     void onRemoteCommand(RemoteCommand command) override;
     void onBookHandedOver(const std::string& path) override;
     void onMenuItem(MenuItem item) override;
+    void onReaderKey(int key, int modifiers) override;
     void onListMouseMove(int x, int y) override;
     void onListWheel(int distance) override;
     void onListObjectDoubleClick(int object) override;

@@ -1,5 +1,6 @@
 #include "book/LoadBook.h"
 
+#include "book/BookSearch.h"
 #include "book/Encoding.h"
 #include "book/LoadGuard.h"
 #include "host/text/TextOps.h"
@@ -41,6 +42,7 @@ bool readIntoBoxes(App& app, const std::string& path, std::size_t pieceBytes) {
     if (!reader.isOpen())
         return false;
     s.TextChunks.clear();
+    s.BookPieceBytes = pieceBytes;
     std::string chunk;
     while (true) {
         app.host.processPendingEvents();
@@ -95,6 +97,10 @@ bool loadBook(App& app, const std::string& path, std::size_t pieceBytes) {
     Host& host = app.host;
     // Said once, when the book it is about opens; a failed load says its own.
     const std::string notice = std::exchange(s.BookNotice, {});
+    // Another book's search results mean nothing here; the same book's (laid
+    // out anew) keep pointing at their text.
+    if (s.Search.bookPath != path)
+        ForgetSearch(s);
     ClearBook(app);
     ShowLoadingScreen(app, path);
     const std::int64_t start = host.uptimeMs();

@@ -3,6 +3,8 @@
 #include "host/text/TextOps.h"
 #include "pages/BookTitle.h"
 
+#include <algorithm>
+
 namespace tav {
 
 namespace {
@@ -17,6 +19,47 @@ void drawStatusLine(App& app) {
     if (s.AutoTurnOn)
         status += "   [自动翻页..]";
     app.host.canvas().writeText(24, 6, status);
+}
+
+// Underlines the characters [from, from + length) of a chunk where they lie
+// on page n, whose first line is drawn at top.
+void underlineInChunk(App& app, int n, int top, std::size_t chunk, int from, int length) {
+    AppState& s = app.state;
+    if (chunk >= s.ChunkBoxes.size() || chunk >= s.ChunkLineStarts.size() || length <= 0)
+        return;
+    TextBoxes& boxes = app.host.textBoxes();
+    const BoxId box = s.ChunkBoxes[chunk];
+    const int firstLine = boxes.lineOfOffset(box, from);
+    const int lastLine = boxes.lineOfOffset(box, from + length - 1);
+    const long long pageFirst = static_cast<long long>(n - 1) * s.LinesPerPage + 1;
+    for (int k = std::max(0, firstLine); k <= lastLine; ++k) {
+        const long long index = s.ChunkLineStarts[chunk] + static_cast<long long>(k) - pageFirst;
+        if (index < 0 || index >= s.LinesPerPage)
+            continue;
+        const int start = boxes.lineStartOffset(box, k);
+        if (start < 0)
+            continue;
+        const int next = boxes.lineStartOffset(box, k + 1);
+        const int begin = std::max(from, start) - start;
+        const int end = (next < 0 ? from + length : std::min(from + length, next)) - start;
+        if (end > begin)
+            app.host.canvas().underlineText(18, PageLineY(static_cast<int>(index), s.FontSize, top),
+                                            boxes.lineText(box, k), begin, end - begin);
+    }
+}
+
+// The search hit gone to last is underlined where it shows on page n.
+void markSearchHit(App& app, int n, int top) {
+    const AppState& s = app.state;
+    const SearchState& search = s.Search;
+    if (search.current < 0 || search.current >= static_cast<int>(search.hits.size()) ||
+        search.bookPath != s.LoadedBookPath)
+        return;
+    const SearchHit& hit = search.hits[static_cast<std::size_t>(search.current)];
+    const auto chunk = static_cast<std::size_t>(hit.chunk);
+    underlineInChunk(app, n, top, chunk, hit.offset, hit.length);
+    if (hit.tailUnits > 0)
+        underlineInChunk(app, n, top, chunk + 1, 0, hit.tailUnits);
 }
 
 } // namespace
@@ -62,6 +105,7 @@ bool ShowPage(App& app, int n) {
     const int top = lowCanvas ? 6 : (s.ShowTitleBar ? 28 : 6);
     for (std::size_t i = 0; i < lines.size(); ++i)
         canvas.writeText(18, PageLineY(static_cast<int>(i), s.FontSize, top), lines[i]);
+    markSearchHit(app, n, top);
     return true;
 }
 

@@ -3,7 +3,9 @@
 #include "host/api/HostTypes.h"
 #include "host/text/TextEncoding.h"
 #include "state/InputState.h"
+#include "state/SearchState.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +41,12 @@ struct AppState {
     std::shared_ptr<tav::ZipReader> ZipReader;
     std::vector<std::string> HistoryRecords;
     bool ListShowsHistory = false;
+    // The list shows the search's results (while ListShowsHistory is false).
+    bool ListShowsSearch = false;
+    // The piece size the plain-text book was read in: reading it again in
+    // pieces of this size gives the boxes' chunks.
+    std::size_t BookPieceBytes = std::size_t{1} << 20;
+    SearchState Search;
     // The list over the left of the page (history or chapters), made on first
     // use by bookmarks/ListPanel and kept for the run.
     std::shared_ptr<tav::ListPanel> ListPanel;

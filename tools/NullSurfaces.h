@@ -29,6 +29,7 @@ public:
     void setFontBold(bool) override {}
     void writeText(int, int, const std::string&) override {}
     void drawLine(int, int, int, int) override {}
+    void underlineText(int, int, const std::string&, int, int) override {}
 
 private:
     int m_width = 400;

@@ -32,6 +32,9 @@ public:
     virtual void onBookHandedOver(const std::string& /*path*/) {}
     // An item of the popup menu was chosen; arrives after the menu has closed.
     virtual void onMenuItem(MenuItem /*item*/) {}
+    // A key pressed while the main window is active: a Windows virtual-key
+    // code and the modifier code (1 Ctrl, 2 Shift, 4 Alt).
+    virtual void onReaderKey(int /*key*/, int /*modifiers*/) {}
 
     // The list panel: the mouse moved over the surface (surface coordinates), the
     // wheel turned over it (1 or more: away from the user), a double click or a

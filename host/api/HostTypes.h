@@ -76,6 +76,7 @@ enum class MenuItem {
     SeeThrough,     // "取消透明.."
     Settings,       // "通用设置.."
     Quit,           // "退出.."
+    Find,           // "查找.."
 };
 
 struct Point {

@@ -24,6 +24,7 @@ constexpr Entry kEntries[] = {
     {true, "取消透明..", MenuItem::SeeThrough},
     {false, "通用设置..", MenuItem::Settings},
     {false, "退出..", MenuItem::Quit},
+    {false, "查找..", MenuItem::Find},
 };
 
 } // namespace

@@ -4,9 +4,12 @@
 #include "host/qt/StartTrace.h"
 #include "host/qt/wrap/QtFonts.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace tav {
 
@@ -79,6 +82,26 @@ void QtCanvas::drawLine(int x1, int y1, int x2, int y2) {
     QPainter& p = painter();
     p.setPen(toQColor(m_pen));
     p.drawLine(x1, y1, x2, y2);
+    markChanged();
+}
+
+void QtCanvas::underlineText(int x, int y, const std::string& text, int from, int count) {
+    const QString line = FromUtf8(text);
+    from = std::clamp(from, 0, static_cast<int>(line.size()));
+    count = std::clamp(count, 0, static_cast<int>(line.size()) - from);
+    if (count == 0)
+        return;
+    QPainter& p = painter();
+    const QFont font = currentFont();
+    const QFontMetricsF metrics(font);
+    const qreal left = x + metrics.horizontalAdvance(line.left(from));
+    const qreal right = x + metrics.horizontalAdvance(line.left(from + count));
+    // Below the baseline where the font puts its underline, at least a pixel
+    // thick and clear of the glyphs, in the text's own colour so that it shows
+    // on the see-through page too.
+    const qreal thickness = std::max<qreal>(1.0, metrics.lineWidth());
+    const qreal top = y + m_ascent + std::max<qreal>(1.0, metrics.underlinePos());
+    p.fillRect(QRectF(left, top, right - left, thickness), toQColor(m_text));
     markChanged();
 }
 
