@@ -35,9 +35,12 @@ void appendFlat(std::u16string& out, std::u16string_view text, bool inHit) {
     }
 }
 
+// The hit with the start of its line before it and the text after it.
 std::string contextOf(std::u16string_view text, std::size_t start, std::size_t end) {
-    std::size_t from = start > kContextBefore ? start - kContextBefore : 0;
-    if (from > 0 && isLowSurrogate(text[from]))
+    std::size_t from = start;
+    while (from > 0 && start - from < kContextBefore && !isBreak(text[from - 1]))
+        --from;
+    if (from > 0 && isLowSurrogate(text[from]) && !isBreak(text[from - 1]))
         --from;
     std::size_t to = std::min(text.size(), end + kContextAfter);
     if (to < text.size() && isLowSurrogate(text[to]))
@@ -48,6 +51,8 @@ std::string contextOf(std::u16string_view text, std::size_t start, std::size_t e
     appendFlat(row, text.substr(start, end - start), true);
     row += u'】';
     appendFlat(row, text.substr(end, to - end), false);
+    if (!row.empty() && row.back() == u' ')
+        row.pop_back();
     return Utf16ToUtf8(row);
 }
 
@@ -72,7 +77,7 @@ public:
         for (int chunk = 0; book.next(text); ++chunk) {
             findAcrossChunks(chunk, tail, text);
             findIn(chunk, text);
-            tail = tailOf(text, m_matcher.size() + 1);
+            tail = tailOf(text, m_matcher.size() + kContextBefore);
             m_lastChunkSize = text.size();
             // The first rows show at once, later ones in batches.
             if (hits().size() > m_reported && (m_reported == 0 || host.uptimeMs() - lastShown >= kShowIntervalMs)) {

@@ -1,6 +1,7 @@
 #include "pages/PagePainter.h"
 
 #include "host/text/TextOps.h"
+#include "host/text/Unicode.h"
 #include "pages/BookTitle.h"
 
 #include <algorithm>
@@ -41,10 +42,13 @@ void underlineInChunk(App& app, int n, int top, std::size_t chunk, int from, int
             continue;
         const int next = boxes.lineStartOffset(box, k + 1);
         const int begin = std::max(from, start) - start;
-        const int end = (next < 0 ? from + length : std::min(from + length, next)) - start;
+        const std::string line = boxes.lineText(box, k);
+        // The line's break is no character of it.
+        const int lineEnd = static_cast<int>(Utf8ToUtf16Length(line));
+        const int end = std::min(lineEnd, (next < 0 ? from + length : std::min(from + length, next)) - start);
         if (end > begin)
-            app.host.canvas().underlineText(18, PageLineY(static_cast<int>(index), s.FontSize, top),
-                                            boxes.lineText(box, k), begin, end - begin);
+            app.host.canvas().underlineText(18, PageLineY(static_cast<int>(index), s.FontSize, top), line,
+                                            begin, end - begin);
     }
 }
 
