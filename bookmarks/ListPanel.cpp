@@ -1,6 +1,7 @@
 #include "bookmarks/ListPanel.h"
 
 #include "book/BookSearch.h"
+#include "book/ChapterPlaces.h"
 #include "bookmarks/History.h"
 #include "host/text/TextOps.h"
 #include "state/App.h"
@@ -321,6 +322,9 @@ void ShowList(App& app) {
     }
     if (!app.state.ListShowsHistory) {
         FillFromTexts(app, app.state.ChapterTitles);
+        // The chapter being read is marked and in view.
+        if (const int chapter = ChapterOfCurrentPage(app); chapter >= 0)
+            ListPanelOf(app).SelectRow(app, chapter + 1);
         return;
     }
     host.listSurface().setBarPosition(0);

@@ -34,6 +34,13 @@ struct AppState {
     int CurrentPage = 0;
     std::string PageFirstLine;
     std::vector<std::string> ChapterTitles;
+    // Where each of ChapterTitles stands in the book's chunks (chunk -1: not
+    // found), found when the chapter list first opens on them; empty until then.
+    struct ChapterPlace {
+        int chunk = -1;
+        int offset = 0;
+    };
+    std::vector<ChapterPlace> ChapterPlaces;
     // EPUB books: the navigation file last found, overwritten only by a find;
     // and the program's one archive reader, made on first use and kept for the
     // run (held by pointer, so code that opens no book needs no archive library).
