@@ -80,7 +80,8 @@ public:
             tail = tailOf(text, m_matcher.size() + kContextBefore);
             m_lastChunkSize = text.size();
             // The first rows show at once, later ones in batches.
-            if (hits().size() > m_reported && (m_reported == 0 || host.uptimeMs() - lastShown >= kShowIntervalMs)) {
+            if (hits().size() > m_reported &&
+                (m_reported == 0 || host.uptimeMs() - lastShown >= kShowIntervalMs)) {
                 onFound();
                 m_reported = hits().size();
                 lastShown = host.uptimeMs();
@@ -195,7 +196,8 @@ void ForgetSearch(AppState& s) {
 int PageOfHit(App& app, const SearchHit& hit) {
     const AppState& s = app.state;
     const auto chunk = static_cast<std::size_t>(hit.chunk);
-    if (hit.chunk < 0 || chunk >= s.ChunkBoxes.size() || chunk >= s.ChunkLineStarts.size() || s.LinesPerPage <= 0)
+    if (hit.chunk < 0 || chunk >= s.ChunkBoxes.size() || chunk >= s.ChunkLineStarts.size() ||
+        s.LinesPerPage <= 0)
         return 0;
     const int line = app.host.textBoxes().lineOfOffset(s.ChunkBoxes[chunk], hit.offset);
     const long long before = s.ChunkLineStarts[chunk] - 1LL + std::max(0, line);

@@ -84,9 +84,10 @@ int ChapterOfCurrentPage(App& app) {
     while (low <= high) {
         int mid = low + (high - low) / 2;
         int probe = mid;
-        while (probe <= high && (s.ChapterPlaces[static_cast<std::size_t>(probe)].chunk < 0 ||
-                                 static_cast<std::size_t>(s.ChapterPlaces[static_cast<std::size_t>(probe)].chunk) >=
-                                     s.ChunkBoxes.size()))
+        while (probe <= high &&
+               (s.ChapterPlaces[static_cast<std::size_t>(probe)].chunk < 0 ||
+                static_cast<std::size_t>(s.ChapterPlaces[static_cast<std::size_t>(probe)].chunk) >=
+                    s.ChunkBoxes.size()))
             ++probe;
         if (probe > high) {
             high = mid - 1;

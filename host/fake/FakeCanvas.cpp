@@ -19,8 +19,13 @@ void FakeCanvas::drawLine(int x1, int y1, int x2, int y2) {
 }
 
 void FakeCanvas::underlineText(int x, int y, const std::string& text, int from, int count) {
-    m_calls.push_back(
-        {.kind = DrawCall::Kind::Underline, .x = x, .y = y, .x2 = from, .y2 = count, .text = text, .colour = m_text});
+    m_calls.push_back({.kind = DrawCall::Kind::Underline,
+                       .x = x,
+                       .y = y,
+                       .x2 = from,
+                       .y2 = count,
+                       .text = text,
+                       .colour = m_text});
 }
 
 std::vector<DrawCall> FakeCanvas::screen() const {

@@ -52,8 +52,8 @@ TEST(TextMatcher, AnEmptyNeedleFindsNothing) {
 TEST(TextMatcher, FoldsOnlyWhatHasAnotherForm) {
     struct Case {
         char16_t in, out;
-    } cases[] = {{u'A', u'a'}, {u'Z', u'z'}, {u'ａ', u'a'}, {u'Ｚ', u'z'}, {u'０', u'0'}, {u'！', u'!'},
-                 {u'　', u' '}, {u'Ä', u'ä'}, {u'×', u'×'}, {u'第', u'第'}, {u'a', u'a'}, {u'[', u'['}};
+    } cases[] = {{u'A', u'a'},  {u'Z', u'z'}, {u'ａ', u'a'}, {u'Ｚ', u'z'},  {u'０', u'0'}, {u'！', u'!'},
+                 {u'　', u' '}, {u'Ä', u'ä'}, {u'×', u'×'},  {u'第', u'第'}, {u'a', u'a'},  {u'[', u'['}};
     for (const Case& c : cases)
         EXPECT_EQ(FoldForSearch(c.in), c.out) << static_cast<int>(c.in);
 }

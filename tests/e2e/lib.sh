@@ -218,12 +218,12 @@ wait_until() {
   done
 }
 
-# Quits through the last item of the right-click menu of window $1 and waits
+# Quits through "退出.." (second from the bottom) of the right-click menu of window $1 and waits
 # for the reader to end with status 0.
 quit_from_menu() {
   click_ink "$1" 200 200 3
   sleep 0.5
-  xdotool key Up Return
+  xdotool key Up Up Return
   wait_exit "$READER_PID"
   [ "$EXIT_CODE" = 0 ] || fail "quit exited $EXIT_CODE"
 }

@@ -113,16 +113,16 @@ TEST_F(Finding, F3AndShiftF3GoOnFromTheCurrentPageAndWrapAround) {
         int hit;        // marked
         int turnTo = 0; // the user turns to this page first
     } steps[] = {
-        {0, 1, 0},          // the first hit on page 1
-        {0, 2, 1},          // next
-        {0, 2, 2},          // the second hit on the same page
-        {0, 3, 3},          //
-        {0, 1, 0},          // past the last: round to the first
-        {kShift, 3, 3},     // back past the first
-        {kShift, 2, 2},     //
-        {0, 3, 3, 3},       // turned to page 3, the hit marked on 2: the first hit on 3
-        {kShift, 2, 2, 2},  // turned back to 2, the mark on 3: the last hit up to 2
-        {0, 1, 0, 1},       // turned to 1: the first hit on it
+        {0, 1, 0},         // the first hit on page 1
+        {0, 2, 1},         // next
+        {0, 2, 2},         // the second hit on the same page
+        {0, 3, 3},         //
+        {0, 1, 0},         // past the last: round to the first
+        {kShift, 3, 3},    // back past the first
+        {kShift, 2, 2},    //
+        {0, 3, 3, 3},      // turned to page 3, the hit marked on 2: the first hit on 3
+        {kShift, 2, 2, 2}, // turned back to 2, the mark on 3: the last hit up to 2
+        {0, 1, 0, 1},      // turned to 1: the first hit on it
     };
     for (const Step& st : steps) {
         SCOPED_TRACE(st.hit);
