@@ -291,8 +291,9 @@ void AppendSearchRows(App& app) {
     ListPanel& panel = ListPanelOf(app);
     const SearchState& search = app.state.Search;
     std::size_t shown = panel.entries().size();
-    if (shown == 1 && !search.hits.empty() && panel.entries().front().record == 0) {
-        panel.Clear(); // the "未找到" row
+    // The "未找到" row, or rows of another search, go first.
+    if (shown > search.hits.size() || (shown > 0 && panel.entries().front().record == 0)) {
+        panel.Clear();
         shown = 0;
     }
     for (std::size_t i = shown; i < search.hits.size(); ++i)

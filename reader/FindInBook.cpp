@@ -51,6 +51,11 @@ void openResults(App& app) {
 
 void search(App& app, const std::string& text) {
     AppState& s = app.state;
+    // The list opens empty: the last search's rows are not this one's.
+    StopSearch(s);
+    s.Search.hits.clear();
+    s.Search.current = -1;
+    s.Search.complete = false;
     openResults(app);
     RowSelection selection;
     const SearchOutcome outcome = SearchBook(app, text, [&] {

@@ -138,7 +138,8 @@ TEST_F(Finding, F3AndShiftF3GoOnFromTheCurrentPageAndWrapAround) {
 
 TEST_F(Finding, NothingFoundSaysSo) {
     open(lanternBook());
-    find("月亮");
+    find("灯笼");
+    find("月亮"); // the last search's rows go
     EXPECT_EQ(rows(), std::vector<std::string>{"未找到"});
     reader.onListObjectDoubleClick(ListPanelOf(app).HighlightObject());
     EXPECT_EQ(app.state.CurrentPage, 1);
