@@ -255,4 +255,12 @@ void Reader::onHotkeyBoxDoubleClick(int action) {
     OnHotkeyBoxDoubleClick(m_app, action);
 }
 
+void Reader::onSettingsChapterChoice(int index) {
+    OnChapterRuleChoice(m_app, index);
+}
+
+void Reader::onSettingsChapterRuleEdited() {
+    OnChapterRuleEdited(m_app);
+}
+
 } // namespace tav

@@ -44,6 +44,8 @@ public:
     void onSettingsCheckBox(SettingsCheck box, bool ticked) override;
     void onHotkeyBoxKey(int action, int key, int modifiers) override;
     void onHotkeyBoxDoubleClick(int action) override;
+    void onSettingsChapterChoice(int index) override;
+    void onSettingsChapterRuleEdited() override;
 
     // False when start-up ended the program (another reader runs).
     bool running() const { return m_running; }

@@ -106,6 +106,9 @@ struct AppState {
     // An update check waits for the server or the user's answer; the window's
     // events are served meanwhile, and a second check is not started.
     bool UpdateCheckRunning = false;
+    // Counts the settings window's counts of chapter headings begun (and the
+    // window's closing): a count that sees it change stops.
+    unsigned ChapterRuleCountRun = 0;
 
     // Hotkeys, the mouse observer and the boss toggle (window/).
     InputState Input;

@@ -118,6 +118,11 @@ public:
     bool colourEnabled() const override { return false; }
     void setButtonText(const std::string&) override {}
     std::string buttonText() const override { return {}; }
+    void setChapterChoices(const std::vector<std::string>&) override {}
+    void setChapterChoice(int) override {}
+    void setChapterRule(const std::string&) override {}
+    std::string chapterRule() const override { return {}; }
+    void setChapterRuleNote(const std::string&) override {}
     void close() override {}
 };
 

@@ -76,6 +76,9 @@ public:
     virtual void onSettingsCheckBox(SettingsCheck /*box*/, bool /*ticked*/) {}
     virtual void onHotkeyBoxKey(int /*action*/, int /*key*/, int /*modifiers*/) {}
     virtual void onHotkeyBoxDoubleClick(int /*action*/) {}
+    // The user picked a named chapter rule (its index) or edited the expression.
+    virtual void onSettingsChapterChoice(int /*index*/) {}
+    virtual void onSettingsChapterRuleEdited() {}
 };
 
 } // namespace tav
