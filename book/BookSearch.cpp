@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace tav {
 
@@ -64,6 +66,78 @@ std::u16string tailOf(std::u16string_view text, std::size_t units) {
     return std::u16string(text.substr(from));
 }
 
+bool isContinuation(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// The matches of an exact needle in UTF-8 text, in bytes: the whole needle,
+// and the needle cut by one run of line breaks. The boxes hold the same
+// characters in UTF-16, so a UTF-8 book is searched without decoding it.
+class Utf8Finder {
+public:
+    explicit Utf8Finder(const std::u16string& needle) : m_needle(Utf16ToUtf8(needle)) {
+        for (std::size_t k = 1; k < needle.size(); ++k) {
+            if (isLowSurrogate(needle[k]))
+                continue; // no cut inside a pair
+            const std::string head = Utf16ToUtf8(std::u16string_view(needle).substr(0, k));
+            m_cuts.push_back(head.size());
+        }
+    }
+
+    void findAll(std::string_view text, std::vector<TextMatch>& out) const {
+        out.clear();
+        const std::size_t n = m_needle.size();
+        for (std::size_t from = 0; from + n <= text.size();) {
+            const void* hit = ::memmem(text.data() + from, text.size() - from, m_needle.data(), n);
+            if (!hit)
+                break;
+            const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+            out.push_back({at, at + n});
+            from = at + n;
+        }
+        if (m_cuts.empty())
+            return;
+        const std::size_t whole = out.size();
+        for (std::size_t from = 0; from < text.size();) {
+            const void* hit = std::memchr(text.data() + from, '\n', text.size() - from);
+            if (!hit)
+                break;
+            std::size_t runStart = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+            std::size_t runEnd = runStart + 1;
+            while (runStart > 0 && (text[runStart - 1] == '\r' || text[runStart - 1] == '\n'))
+                --runStart;
+            while (runEnd < text.size() && (text[runEnd] == '\r' || text[runEnd] == '\n'))
+                ++runEnd;
+            from = runEnd;
+            for (const std::size_t cut : m_cuts) {
+                const std::size_t rest = n - cut;
+                if (runStart >= cut && runEnd + rest <= text.size() &&
+                    std::memcmp(text.data() + runStart - cut, m_needle.data(), cut) == 0 &&
+                    std::memcmp(text.data() + runEnd, m_needle.data() + cut, rest) == 0)
+                    out.push_back({runStart - cut, runEnd + rest});
+            }
+        }
+        if (out.size() == whole)
+            return;
+        std::vector<TextMatch> found;
+        found.swap(out);
+        AppendWithoutOverlap(found, out);
+    }
+
+private:
+    std::string m_needle;
+    std::vector<std::size_t> m_cuts; // the needle's byte lengths before each place a break may cut it
+};
+
+// The bytes [from, to) of UTF-8 text widened or narrowed to whole characters.
+std::string_view wholeCharacters(std::string_view text, std::size_t from, std::size_t to) {
+    while (from > 0 && from < text.size() && isContinuation(text[from]))
+        --from;
+    while (to < text.size() && to > from && isContinuation(text[to]))
+        --to;
+    return text.substr(from, to - from);
+}
+
 class Search {
 public:
     Search(App& app, const TextMatcher& matcher, unsigned run)
@@ -72,13 +146,34 @@ public:
     SearchOutcome run(const std::function<void()>& onFound) {
         Host& host = m_app.host;
         BookText book(m_app.state);
-        std::u16string text, tail;
+        std::u16string text;
+        std::string bytes, previousBytes;
+        TextEncoding encoding = TextEncoding::Utf8;
+        const Utf8Finder utf8(m_matcher.needle());
         std::int64_t lastShown = host.uptimeMs();
-        for (int chunk = 0; book.next(text); ++chunk) {
-            findAcrossChunks(chunk, tail, text);
-            findIn(chunk, text);
-            tail = tailOf(text, m_matcher.size() + kContextBefore);
-            m_lastChunkSize = text.size();
+        for (int chunk = 0; book.nextBytes(bytes, encoding); ++chunk) {
+            if (encoding == TextEncoding::Utf8 && m_matcher.exact()) {
+                // The previous chunk's length in units is counted only when a
+                // hit runs over its end.
+                const std::string_view previous = previousBytes;
+                findAcrossChunks(chunk, Utf8ToUtf16(bytes.substr(0, std::min(bytes.size(), headUnits() * 4))),
+                                 [&] { return Utf8ToUtf16Length(previous); });
+                findInUtf8(chunk, bytes, utf8);
+                const std::size_t tailBytes = tailUnits() * 4;
+                const std::string_view whole = bytes;
+                m_tail = Utf8ToUtf16(wholeCharacters(
+                    whole, bytes.size() > tailBytes ? bytes.size() - tailBytes : 0, bytes.size()));
+                previousBytes.swap(bytes);
+            } else {
+                text.resize(DecodedUtf16Length(bytes, encoding));
+                text.resize(DecodeToUtf16Into(bytes, encoding, text.data()));
+                const std::size_t size = text.size();
+                findAcrossChunks(chunk, text.substr(0, std::min(text.size(), headUnits())),
+                                 [size = m_lastChunkSize] { return size; });
+                findIn(chunk, text);
+                m_tail = tailOf(text, tailUnits());
+                m_lastChunkSize = size;
+            }
             // The first rows show at once, later ones in batches.
             if (hits().size() > m_reported &&
                 (m_reported == 0 || host.uptimeMs() - lastShown >= kShowIntervalMs)) {
@@ -98,6 +193,8 @@ public:
 
 private:
     std::vector<SearchHit>& hits() { return m_app.state.Search.hits; }
+    std::size_t tailUnits() const { return m_matcher.size() + kContextBefore; }
+    std::size_t headUnits() const { return m_matcher.size() * 2 + kContextAfter; }
 
     bool stopped() const {
         const AppState& s = m_app.state;
@@ -116,27 +213,51 @@ private:
         m_startAfterBoundary = 0;
     }
 
+    // The hits of a UTF-8 chunk: their offsets in units are counted on from
+    // one hit to the next, and only the text around each is decoded.
+    void findInUtf8(int chunk, std::string_view bytes, const Utf8Finder& finder) {
+        finder.findAll(bytes, m_matches);
+        std::size_t countedTo = 0, units = 0;
+        for (const TextMatch& m : m_matches) {
+            units += Utf8ToUtf16Length(bytes.substr(countedTo, m.start - countedTo));
+            countedTo = m.start;
+            if (units < m_startAfterBoundary)
+                continue;
+            const std::size_t length = Utf8ToUtf16Length(bytes.substr(m.start, m.end - m.start));
+            const std::size_t before = kContextBefore * 4 + 8;
+            const std::string_view around = wholeCharacters(bytes, m.start > before ? m.start - before : 0,
+                                                            m.end + kContextAfter * 4 + 8);
+            const std::size_t aroundStart = static_cast<std::size_t>(around.data() - bytes.data());
+            const std::size_t at = Utf8ToUtf16Length(bytes.substr(aroundStart, m.start - aroundStart));
+            hits().push_back({chunk, static_cast<int>(units), static_cast<int>(length), 0,
+                              contextOf(Utf8ToUtf16(around), at, at + length)});
+        }
+        m_startAfterBoundary = 0;
+    }
+
     // A chunk boundary stands for a line break: the hits that begin in the
-    // previous chunk's last characters and end in this one.
-    void findAcrossChunks(int chunk, std::u16string_view tail, std::u16string_view text) {
-        if (tail.empty() || m_matcher.size() < 2)
+    // previous chunk's last characters (m_tail) and end in this one's first
+    // (head). previousUnits gives the previous chunk's length in units.
+    template <typename PreviousUnits>
+    void findAcrossChunks(int chunk, std::u16string_view head, PreviousUnits previousUnits) {
+        if (m_tail.empty() || m_matcher.size() < 2)
             return;
-        std::u16string joined(tail);
+        std::u16string joined(m_tail);
         joined += u'\n';
         const std::size_t headStart = joined.size();
-        joined += text.substr(0, std::min(text.size(), m_matcher.size() * 2 + 8));
+        joined += head;
         m_matches.clear();
         m_matcher.findAll(joined, m_matches);
-        const std::size_t chunkStart = m_lastChunkSize - tail.size();
         for (const TextMatch& m : m_matches) {
-            if (m.start >= tail.size() || m.end <= headStart)
+            if (m.start >= m_tail.size() || m.end <= headStart)
                 continue;
+            const std::size_t previousSize = previousUnits();
+            const std::size_t offset = previousSize - m_tail.size() + m.start;
             const SearchHit* last = hits().empty() ? nullptr : &hits().back();
-            const std::size_t offset = chunkStart + m.start;
             if (last && last->chunk == chunk - 1 &&
                 static_cast<std::size_t>(last->offset + last->length) > offset)
                 continue;
-            hits().push_back({chunk - 1, static_cast<int>(offset), static_cast<int>(m_lastChunkSize - offset),
+            hits().push_back({chunk - 1, static_cast<int>(offset), static_cast<int>(previousSize - offset),
                               static_cast<int>(m.end - headStart), contextOf(joined, m.start, m.end)});
             m_startAfterBoundary = m.end - headStart;
             return;
@@ -148,6 +269,7 @@ private:
     unsigned m_run;
     std::string m_book;
     std::vector<TextMatch> m_matches;
+    std::u16string m_tail; // the previous chunk's last units
     std::size_t m_lastChunkSize = 0;
     std::size_t m_startAfterBoundary = 0;
     std::size_t m_reported = 0;
@@ -161,6 +283,7 @@ SearchOutcome SearchBook(App& app, const std::string& text, const std::function<
     const unsigned run = ++search.run;
     search.text = text;
     search.bookPath = s.LoadedBookPath;
+    search.bookStamp = BookFileStamp(s.LoadedBookPath);
     search.hits.clear();
     search.current = -1;
     search.complete = false;
@@ -183,6 +306,14 @@ void StopSearch(AppState& s) {
         return;
     ++s.Search.run;
     s.Search.running = false;
+}
+
+std::string BookFileStamp(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return {};
+    return std::to_string(info.st_size) + "@" + std::to_string(info.st_mtim.tv_sec) + "." +
+           std::to_string(info.st_mtim.tv_nsec);
 }
 
 void ForgetSearch(AppState& s) {

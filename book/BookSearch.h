@@ -29,6 +29,10 @@ void StopSearch(AppState& s);
 // Stops a running search and forgets its results; the list no longer shows them.
 void ForgetSearch(AppState& s);
 
+// The size and modification time of a book file, to tell a file replaced
+// under the same name; "" when it cannot be read.
+std::string BookFileStamp(const std::string& path);
+
 // The page a hit begins on in the present layout; 0 when its chunk has no box.
 int PageOfHit(App& app, const SearchHit& hit);
 

@@ -13,6 +13,24 @@ BookText::BookText(const AppState& s) : m_state(s) {
 
 BookText::~BookText() = default;
 
+bool BookText::nextBytes(std::string& bytes, TextEncoding& encoding) {
+    if (m_failed)
+        return false;
+    if (m_reader) {
+        if (!m_reader->next(bytes)) {
+            m_failed = m_reader->failed();
+            return false;
+        }
+        encoding = m_reader->encoding();
+        return true;
+    }
+    if (m_next >= m_state.TextChunks.size())
+        return false;
+    bytes = m_state.TextChunks[m_next++];
+    encoding = TextEncoding::Utf8;
+    return true;
+}
+
 bool BookText::next(std::u16string& text) {
     if (m_failed)
         return false;

@@ -23,6 +23,9 @@ public:
     // Puts the next chunk into text; false at the end of the book, or when
     // the file cannot be read (failed() tells).
     bool next(std::u16string& text);
+    // The next chunk's bytes as the book holds them, and their encoding, for
+    // a reader that decodes only what it needs; false as next() is.
+    bool nextBytes(std::string& bytes, TextEncoding& encoding);
     bool failed() const { return m_failed; }
 
 private:

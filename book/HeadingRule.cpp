@@ -26,7 +26,8 @@ bool HeadingRule::forEachHeading(std::string_view text,
         const std::size_t end = std::min(text.find('\n', start), text.size());
         std::string_view line = text.substr(start, end - start);
         // The line is matched without its CR; the heading keeps it.
-        const std::string_view matched = !line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
+        const std::string_view matched =
+            !line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line;
         if (const std::size_t at = m_pattern->findIn(matched); at != std::string_view::npos)
             onHeading(line.substr(at));
         start = end + 1;
@@ -60,7 +61,8 @@ const std::vector<NamedHeadingRule>& NamedHeadingRules() {
         {"默认", ""},
         {"行首", "^[ \\t　]*第" + numerals + "[章节卷集部篇回]" + after},
         {"行首及序章番外", "^[ \\t　]*(?:第" + wideNumerals + "[章节卷集部篇回]" + after +
-                               "|(?:序章|楔子|引子|前言|番外|尾声|后记|终章)|卷" + wideNumerals + after + ")"},
+                               "|(?:序章|楔子|引子|前言|番外|尾声|后记|终章)|卷" + wideNumerals + after +
+                               ")"},
     };
     return rules;
 }

@@ -97,9 +97,10 @@ bool loadBook(App& app, const std::string& path, std::size_t pieceBytes) {
     Host& host = app.host;
     // Said once, when the book it is about opens; a failed load says its own.
     const std::string notice = std::exchange(s.BookNotice, {});
-    // Another book's search results mean nothing here; the same book's (laid
-    // out anew) keep pointing at their text.
-    if (s.Search.bookPath != path)
+    // Another book's search results mean nothing here, nor those of a file
+    // replaced under the same name; the same book's (laid out anew) keep
+    // pointing at their text.
+    if (s.Search.bookPath != path || s.Search.bookStamp != BookFileStamp(path))
         ForgetSearch(s);
     ClearBook(app);
     ShowLoadingScreen(app, path);

@@ -11,8 +11,9 @@ bool isBreak(char16_t unit) {
     return unit == u'\n' || unit == u'\r';
 }
 
-// Keeps the matches that start at or after the end of the one kept before.
-void appendWithoutOverlap(std::vector<TextMatch>& found, std::vector<TextMatch>& out) {
+} // namespace
+
+void AppendWithoutOverlap(std::vector<TextMatch>& found, std::vector<TextMatch>& out) {
     std::sort(found.begin(), found.end(),
               [](const TextMatch& a, const TextMatch& b) { return a.start < b.start; });
     std::size_t end = 0;
@@ -23,8 +24,6 @@ void appendWithoutOverlap(std::vector<TextMatch>& found, std::vector<TextMatch>&
         end = m.end;
     }
 }
-
-} // namespace
 
 char16_t FoldForSearch(char16_t unit) {
     if (unit >= 0xFF01 && unit <= 0xFF5E)
@@ -150,7 +149,7 @@ void TextMatcher::findAll(std::u16string_view text, std::vector<TextMatch>& out)
         out.insert(out.end(), found.begin(), found.end());
         return;
     }
-    appendWithoutOverlap(found, out);
+    AppendWithoutOverlap(found, out);
 }
 
 } // namespace tav

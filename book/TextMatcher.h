@@ -19,6 +19,10 @@ struct TextMatch {
     bool operator==(const TextMatch&) const = default;
 };
 
+// Appends to out the matches of found (sorted here) that start at or after
+// the end of the one appended before.
+void AppendWithoutOverlap(std::vector<TextMatch>& found, std::vector<TextMatch>& out);
+
 // Finds a text the way a reader looks for it: characters compared folded
 // (FoldForSearch), and line breaks (CR, LF) in the text passed over between
 // two of the needle's characters, so a word that a line end cuts is found.
@@ -28,6 +32,10 @@ public:
     explicit TextMatcher(std::u16string_view needle);
 
     bool empty() const { return m_needle.empty(); }
+    // The needle as compared (folded, without breaks); exact: it has no
+    // character of another form, so the text must hold these very units.
+    const std::u16string& needle() const { return m_needle; }
+    bool exact() const { return m_exact; }
     std::size_t size() const { return m_needle.size(); }
 
     // Appends the matches in text to out, in order, none overlapping another

@@ -25,6 +25,7 @@ struct SearchHit {
 struct SearchState {
     std::string text;
     std::string bookPath;
+    std::string bookStamp; // the book file's size and time when it was searched
     std::vector<SearchHit> hits;
     int current = -1;
     unsigned run = 0;

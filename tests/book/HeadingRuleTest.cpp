@@ -44,8 +44,8 @@ TEST(HeadingRule, TheNamedRulesFindTheirHeadings) {
         {"默认", {"第一章 风起\r", "第三章：开头的地方\r", "第六回合的比赛\r", "第2章 缩进的标题\r"}},
         {"行首", {"第一章 风起\r", "　　第2章 缩进的标题\r", "第十章"}},
         {"行首及序章番外",
-         {"序章 初见\r", "第一章 风起\r", "　　第2章 缩进的标题\r", "楔子\r", "卷二 江湖\r", "番外 一\r", "后记",
-          "第十章"}},
+         {"序章 初见\r", "第一章 风起\r", "　　第2章 缩进的标题\r", "楔子\r", "卷二 江湖\r", "番外 一\r",
+          "后记", "第十章"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
@@ -62,7 +62,8 @@ TEST(HeadingRule, AUsersExpressionFindsFromItsMatchToTheLineEnd) {
 }
 
 TEST(HeadingRule, AnExpressionThatCannotServeIsRefusedWithTheReason) {
-    for (const std::string& bad : {std::string("第("), std::string("[章"), std::string("a*"), std::string("^")}) {
+    for (const std::string& bad :
+         {std::string("第("), std::string("[章"), std::string("a*"), std::string("^")}) {
         SCOPED_TRACE(bad);
         const HeadingRule rule(bad);
         EXPECT_FALSE(rule.valid());

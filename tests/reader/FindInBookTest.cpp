@@ -175,6 +175,32 @@ TEST_F(Finding, FindsTheSameHitsInEveryEncodingAndAnEpubBook) {
     EXPECT_EQ(hitPages(), (std::vector<int>{1, 1, 1, 2, 2, 3}));
 }
 
+TEST_F(Finding, EveryEncodingMarksTheSameCharactersOfEveryHit) {
+    // Hits cut by line ends and by the chunks' ends, which fall elsewhere in
+    // each encoding. (A row's context ends with its chunk, so rows may differ.)
+    std::string text;
+    for (int i = 0; i < 30; ++i)
+        text += "甲乙灯笼" + std::to_string(i) + (i % 3 == 0 ? "灯\r\n笼" : "，灯笼。") + "\r\n";
+    auto marks = [&](const std::string& bytes) {
+        open(bytes, 64);
+        find("灯笼");
+        HideList(app);
+        std::vector<std::string> seen;
+        for (std::size_t i = 0; i < app.state.Search.hits.size(); ++i) {
+            reader.onReaderKey(kKeyF3, 0);
+            for (const auto& [line, from, count] : underlines())
+                seen.push_back(std::to_string(app.state.CurrentPage) + " " + line + " " +
+                               std::to_string(from) + "+" + std::to_string(count));
+        }
+        return seen;
+    };
+    const std::vector<std::string> utf8 = marks(text);
+    EXPECT_EQ(app.state.Search.hits.size(), 60u);
+    EXPECT_EQ(marks(test::Utf16Book(text)), utf8);
+    EXPECT_EQ(marks(test::Utf16Book(text, true)), utf8);
+    EXPECT_EQ(marks(test::EncodeText(text, "GB18030")), utf8);
+}
+
 TEST_F(Finding, AHitAcrossAChunkBoundaryIsFoundOnceAndUnderlinedOnBothLines) {
     // Chunks of at most 24 bytes end before a line break: "灯" ends one, "笼" starts the next.
     std::string text = "一二三四五六灯\r\n笼八九十\r\n";
