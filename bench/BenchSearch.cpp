@@ -106,8 +106,8 @@ int main(int argc, char** argv) {
     }
     app.host.controlHeight(tav::Control::ListSurface);
     tav::ListPanelOf(app).Bind(app);
-    std::printf("book %s: %zu chunks, %d pages; grep over %s; %d runs\n", book.c_str(), app.state.ChunkBoxes.size(),
-                app.state.PageCount, utf8.c_str(), runs);
+    std::printf("book %s: %zu chunks, %d pages; grep over %s; %d runs\n", book.c_str(),
+                app.state.ChunkBoxes.size(), app.state.PageCount, utf8.c_str(), runs);
 
     // What reading the book's chunks again costs alone, and decoding them too.
     {
@@ -126,8 +126,8 @@ int main(int argc, char** argv) {
             }
             decodes.push_back(now() - start);
         }
-        std::printf("reading the chunks %.1f ms, and decoding them %.1f ms\n", tav::bench::Median(reads) * 1e3,
-                    tav::bench::Median(decodes) * 1e3);
+        std::printf("reading the chunks %.1f ms, and decoding them %.1f ms\n",
+                    tav::bench::Median(reads) * 1e3, tav::bench::Median(decodes) * 1e3);
     }
 
     for (const std::string& word : words) {

@@ -2,11 +2,13 @@
 
 #include "book/BookText.h"
 #include "book/TextMatcher.h"
+#include "host/text/GbkCodec.h"
 #include "host/text/Unicode.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <sys/stat.h>
 
 namespace tav {
@@ -70,19 +72,33 @@ bool isContinuation(char byte) {
     return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
 }
 
-// The matches of an exact needle in UTF-8 text, in bytes: the whole needle,
-// and the needle cut by one run of line breaks. The boxes hold the same
-// characters in UTF-16, so a UTF-8 book is searched without decoding it.
-class Utf8Finder {
+// The matches of an exact needle in a UTF-8 or GBK book's own bytes: the
+// whole needle, and the needle cut by one run of line breaks. The boxes hold
+// the same characters in UTF-16, so such a book is searched without decoding
+// it. In GBK a find must also start on a character (a trail byte can look like
+// a lead byte or ASCII): the line is walked from its start, as a line feed is
+// never part of a character.
+class ByteFinder {
 public:
-    explicit Utf8Finder(const std::u16string& needle) : m_needle(Utf16ToUtf8(needle)) {
-        for (std::size_t k = 1; k < needle.size(); ++k) {
-            if (isLowSurrogate(needle[k]))
-                continue; // no cut inside a pair
-            const std::string head = Utf16ToUtf8(std::u16string_view(needle).substr(0, k));
-            m_cuts.push_back(head.size());
+    ByteFinder(const std::u16string& needle, TextEncoding encoding) : m_gbk(encoding == TextEncoding::Gbk) {
+        if (encoding != TextEncoding::Utf8 && encoding != TextEncoding::Gbk)
+            return;
+        const auto encode = [&](std::u16string_view units) {
+            const std::string utf8 = Utf16ToUtf8(units);
+            return m_gbk ? Utf8ToGb18030(utf8) : utf8;
+        };
+        m_needle = encode(needle);
+        // A character the encoding cannot hold as the boxes show it: decode.
+        if (DecodeToUtf8(m_needle, encoding) != Utf16ToUtf8(needle)) {
+            m_needle.clear();
+            return;
         }
+        for (std::size_t k = 1; k < needle.size(); ++k)
+            if (!isLowSurrogate(needle[k]))
+                m_cuts.push_back(encode(std::u16string_view(needle).substr(0, k)).size());
     }
+
+    bool usable() const { return !m_needle.empty(); }
 
     void findAll(std::string_view text, std::vector<TextMatch>& out) const {
         out.clear();
@@ -92,6 +108,10 @@ public:
             if (!hit)
                 break;
             const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+            if (!startsCharacter(text, at)) {
+                from = at + 1;
+                continue;
+            }
             out.push_back({at, at + n});
             from = at + n;
         }
@@ -113,7 +133,8 @@ public:
                 const std::size_t rest = n - cut;
                 if (runStart >= cut && runEnd + rest <= text.size() &&
                     std::memcmp(text.data() + runStart - cut, m_needle.data(), cut) == 0 &&
-                    std::memcmp(text.data() + runEnd, m_needle.data() + cut, rest) == 0)
+                    std::memcmp(text.data() + runEnd, m_needle.data() + cut, rest) == 0 &&
+                    startsCharacter(text, runStart - cut))
                     out.push_back({runStart - cut, runEnd + rest});
             }
         }
@@ -124,19 +145,57 @@ public:
         AppendWithoutOverlap(found, out);
     }
 
+    // Where a character starts at or before at, about limit bytes back at
+    // most (GBK walks from the line's start).
+    std::size_t characterStartBefore(std::string_view text, std::size_t at, std::size_t limit) const {
+        const std::size_t floor = at > limit ? at - limit : 0;
+        if (!m_gbk) {
+            std::size_t from = floor;
+            while (from > 0 && from < text.size() && isContinuation(text[from]))
+                --from;
+            return from;
+        }
+        const std::size_t lineStart = lineStartOf(text, at);
+        std::size_t best = lineStart;
+        for (std::size_t pos = lineStart; pos < at && pos < text.size(); pos += GbkCharLength(text, pos))
+            if (pos <= floor)
+                best = pos;
+        return best;
+    }
+
+    // Where the characters that start at from end, about limit bytes on.
+    std::size_t characterEndAfter(std::string_view text, std::size_t from, std::size_t limit) const {
+        std::size_t to = std::min(text.size(), from + limit);
+        if (!m_gbk) {
+            while (to < text.size() && to > from && isContinuation(text[to]))
+                --to;
+            return to;
+        }
+        std::size_t pos = from;
+        while (pos < to)
+            pos += GbkCharLength(text, pos);
+        return std::min(pos, text.size());
+    }
+
 private:
+    static std::size_t lineStartOf(std::string_view text, std::size_t at) {
+        const void* lf = at > 0 ? ::memrchr(text.data(), '\n', at) : nullptr;
+        return lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) + 1 : 0;
+    }
+
+    bool startsCharacter(std::string_view text, std::size_t at) const {
+        if (!m_gbk)
+            return true; // UTF-8 synchronises itself: the needle starts a character
+        std::size_t pos = lineStartOf(text, at);
+        while (pos < at)
+            pos += GbkCharLength(text, pos);
+        return pos == at;
+    }
+
+    bool m_gbk;
     std::string m_needle;
     std::vector<std::size_t> m_cuts; // the needle's byte lengths before each place a break may cut it
 };
-
-// The bytes [from, to) of UTF-8 text widened or narrowed to whole characters.
-std::string_view wholeCharacters(std::string_view text, std::size_t from, std::size_t to) {
-    while (from > 0 && from < text.size() && isContinuation(text[from]))
-        --from;
-    while (to < text.size() && to > from && isContinuation(text[to]))
-        --to;
-    return text.substr(from, to - from);
-}
 
 class Search {
 public:
@@ -149,20 +208,22 @@ public:
         std::u16string text;
         std::string bytes, previousBytes;
         TextEncoding encoding = TextEncoding::Utf8;
-        const Utf8Finder utf8(m_matcher.needle());
+        std::optional<ByteFinder> finder;
         std::int64_t lastShown = host.uptimeMs();
         for (int chunk = 0; book.nextBytes(bytes, encoding); ++chunk) {
-            if (encoding == TextEncoding::Utf8 && m_matcher.exact()) {
+            if (!finder && m_matcher.exact())
+                finder.emplace(m_matcher.needle(), encoding);
+            if (finder && finder->usable()) {
                 // The previous chunk's length in units is counted only when a
                 // hit runs over its end.
-                const std::string_view previous = previousBytes;
-                findAcrossChunks(chunk, Utf8ToUtf16(bytes.substr(0, std::min(bytes.size(), headUnits() * 4))),
-                                 [&] { return Utf8ToUtf16Length(previous); });
-                findInUtf8(chunk, bytes, utf8);
-                const std::size_t tailBytes = tailUnits() * 4;
-                const std::string_view whole = bytes;
-                m_tail = Utf8ToUtf16(wholeCharacters(
-                    whole, bytes.size() > tailBytes ? bytes.size() - tailBytes : 0, bytes.size()));
+                const std::string_view previous = previousBytes, whole = bytes;
+                const std::size_t headEnd = finder->characterEndAfter(whole, 0, headUnits() * 4);
+                findAcrossChunks(chunk, decode(whole.substr(0, headEnd), encoding),
+                                 [&] { return DecodedUtf16Length(previous, encoding); });
+                findInBytes(chunk, whole, *finder, encoding);
+                const std::size_t tailStart =
+                    finder->characterStartBefore(whole, whole.size(), tailUnits() * 4);
+                m_tail = decode(whole.substr(tailStart), encoding);
                 previousBytes.swap(bytes);
             } else {
                 text.resize(DecodedUtf16Length(bytes, encoding));
@@ -213,24 +274,29 @@ private:
         m_startAfterBoundary = 0;
     }
 
-    // The hits of a UTF-8 chunk: their offsets in units are counted on from
-    // one hit to the next, and only the text around each is decoded.
-    void findInUtf8(int chunk, std::string_view bytes, const Utf8Finder& finder) {
+    static std::u16string decode(std::string_view bytes, TextEncoding encoding) {
+        std::u16string units(DecodedUtf16Length(bytes, encoding), u'\0');
+        units.resize(DecodeToUtf16Into(bytes, encoding, units.data()));
+        return units;
+    }
+
+    // The hits of a chunk found in its own bytes: their offsets in units are
+    // counted on from one hit to the next, and only the text around each is
+    // decoded.
+    void findInBytes(int chunk, std::string_view bytes, const ByteFinder& finder, TextEncoding encoding) {
         finder.findAll(bytes, m_matches);
         std::size_t countedTo = 0, units = 0;
         for (const TextMatch& m : m_matches) {
-            units += Utf8ToUtf16Length(bytes.substr(countedTo, m.start - countedTo));
+            units += DecodedUtf16Length(bytes.substr(countedTo, m.start - countedTo), encoding);
             countedTo = m.start;
             if (units < m_startAfterBoundary)
                 continue;
-            const std::size_t length = Utf8ToUtf16Length(bytes.substr(m.start, m.end - m.start));
-            const std::size_t before = kContextBefore * 4 + 8;
-            const std::string_view around = wholeCharacters(bytes, m.start > before ? m.start - before : 0,
-                                                            m.end + kContextAfter * 4 + 8);
-            const std::size_t aroundStart = static_cast<std::size_t>(around.data() - bytes.data());
-            const std::size_t at = Utf8ToUtf16Length(bytes.substr(aroundStart, m.start - aroundStart));
+            const std::size_t length = DecodedUtf16Length(bytes.substr(m.start, m.end - m.start), encoding);
+            const std::size_t from = finder.characterStartBefore(bytes, m.start, kContextBefore * 4 + 8);
+            const std::size_t to = finder.characterEndAfter(bytes, m.end, kContextAfter * 4 + 8);
+            const std::size_t at = DecodedUtf16Length(bytes.substr(from, m.start - from), encoding);
             hits().push_back({chunk, static_cast<int>(units), static_cast<int>(length), 0,
-                              contextOf(Utf8ToUtf16(around), at, at + length)});
+                              contextOf(decode(bytes.substr(from, to - from), encoding), at, at + length)});
         }
         m_startAfterBoundary = 0;
     }

@@ -201,6 +201,14 @@ TEST_F(Finding, EveryEncodingMarksTheSameCharactersOfEveryHit) {
     EXPECT_EQ(marks(test::EncodeText(text, "GB18030")), utf8);
 }
 
+TEST_F(Finding, AGbkBooksBytesMatchOnlyOnWholeCharacters) {
+    // "业屏鼲" is D2B5 C6C1 FD40 in GBK: "灯笼" (B5C6 C1FD) lies inside it,
+    // starting on a trail byte; and again after a line break.
+    open(test::EncodeText("业屏鼲\r\n业\r\n屏鼲\r\n挂着灯笼\r\n", "GB18030"));
+    find("灯笼");
+    EXPECT_EQ(rows(), std::vector<std::string>{"1页 挂着【灯笼】"});
+}
+
 TEST_F(Finding, AHitAcrossAChunkBoundaryIsFoundOnceAndUnderlinedOnBothLines) {
     // Chunks of at most 24 bytes end before a line break: "灯" ends one, "笼" starts the next.
     std::string text = "一二三四五六灯\r\n笼八九十\r\n";
