@@ -8,6 +8,8 @@
 #   - at 50 % of a book of chapters the chapter list opens scrolled to the
 #     chapter being read, marked: a double click on the marked row shows that
 #     chapter's first page.
+#   - a chapter rule typed in the settings window's "其他" tab and saved
+#     changes the chapter list of a UTF-16 book.
 source "$(dirname "$0")/lib.sh"
 start_x
 write_settings '[其他]' '自动更新=假' '自动打开=假' '贴边隐藏=假'
@@ -158,4 +160,39 @@ xdotool click --repeat 2 --delay 80 1
 sleep 0.5
 snap landed
 same chapter30-status.png landed-status.png || fail "the marked chapter was not the one read at 50 %"
+kill -TERM "$READER_PID"
+wait_exit "$READER_PID"
+
+# A chapter rule of the user's, typed in the settings window's "其他" tab,
+# changes the list: a UTF-16 book with a heading mentioned mid-line, a
+# preface and an extra.
+short="$WORK/短篇.txt"
+{
+  printf '\xFF\xFE'
+  printf '序章 开始\r\n正文\r\n第1章 起\r\n他翻到第3章：看\r\n第2章 承\r\n番外 一\r\n正文\r\n' | iconv -f UTF-8 -t UTF-16LE
+} >"$short"
+start_reader "$short"
+main=$(wait_title '短篇')
+sleep 0.5
+click_ink "$main" 12 12 1 16 16
+wait_until test "$(list_rows)" = 3 # 第1章, 第3章：看 (mid-line), 第2章
+click_ink "$main" 100 10 1 60 8 # the status line: the list closes
+sleep 0.3
+menu Up Up Up Return
+dialog=$(wait_window_named '通用设置')
+xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+sleep 0.3
+xdotool mousemove --window "$dialog" 188 14 click 1 # the "其他" tab
+sleep 0.3
+xdotool mousemove --window "$dialog" 24 146 click 1 # the rule's box
+xdotool type '^\S+ \S'
+sleep 0.5
+xdotool mousemove --window "$dialog" 100 275 click 1 # "保存设置"
+wait_until sh -c "! xdotool search --onlyvisible --name '通用设置' >/dev/null 2>&1"
+iconv -f GBK -t UTF-8 "$TAVRELO_HOME/Ebook.ini" | tr -d '\r' | grep -qxF '章节规则=^\S+ \S' ||
+  fail "the rule is not in Ebook.ini"
+main=$(wait_title '短篇')
+sleep 0.5
+click_ink "$main" 12 12 1 16 16
+wait_until test "$(list_rows)" = 4 # 序章, 第1章, 第2章, 番外
 echo "search and chapter list: ok"
