@@ -93,6 +93,33 @@ TEST_F(ChapterListAtPlace, OpensOnTheChapterOfThePageInEveryEncoding) {
     }
 }
 
+TEST_F(ChapterListAtPlace, AnEpubBooksTableOfContentsIsFoundInItsChunks) {
+    // The conversion's chunks, and the titles its table of contents gave
+    // (one of them not in the text at all).
+    AppState& s = app.state;
+    s.BookIsEpub = true;
+    s.TextChunks.clear();
+    std::vector<std::string> titles;
+    for (int i = 1; i <= 12; ++i) {
+        std::string chunk = "卷" + std::to_string(i) + " 启程"; // and 39 lines: 40 lines a chunk
+        for (int line = 0; line < 39; ++line)
+            chunk += "\r\n正文";
+        s.TextChunks.push_back(chunk);
+        titles.push_back("卷" + std::to_string(i) + " 启程");
+        if (i == 6)
+            titles.push_back("插图");
+    }
+    s.BookPath = dir.file("book.epub");
+    ASSERT_TRUE(LoadBook(app, s.BookPath));
+    s.ChapterTitles = titles; // as the navigation file gave them
+    ShowPage(app, 15);        // lines 281..300: 卷8 begins on line 281
+    openList();
+    EXPECT_EQ(ListPanelOf(app).Selection(), (ItemPos{9, 0, 0})); // 卷8, after 插图
+    ShowPage(app, 12);                                           // lines 221..240: 卷6 (201)
+    openList();
+    EXPECT_EQ(ListPanelOf(app).Selection(), (ItemPos{6, 0, 0}));
+}
+
 TEST_F(ChapterListAtPlace, TheHistoryListStillOpensAtItsTop) {
     open(twoVolumes(), 4096);
     ShowPage(app, 30);

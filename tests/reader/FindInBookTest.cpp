@@ -230,11 +230,15 @@ TEST_F(Finding, ANewSearchOrClosingTheListStopsTheOneRunning) {
     open(text, 64);
     // A user closes the list while the search serves events.
     int runs = 0;
+    std::size_t rowsWhileRunning = 0;
     host.onPendingEvents([&] {
-        if (++runs == 3)
+        if (++runs == 3) {
+            rowsWhileRunning = ListPanelOf(app).entries().size();
             HideList(app);
+        }
     });
     find("灯笼");
+    EXPECT_GT(rowsWhileRunning, 0u); // the first rows showed before the search ended
     const std::size_t stoppedAt = app.state.Search.hits.size();
     EXPECT_GT(stoppedAt, 0u);
     EXPECT_LT(stoppedAt, 200u);
