@@ -199,8 +199,8 @@ private:
 
 class Search {
 public:
-    Search(App& app, const TextMatcher& matcher, unsigned run)
-        : m_app(app), m_matcher(matcher), m_run(run), m_book(app.state.LoadedBookPath) {}
+    Search(App& app, const TextMatcher& matcher, unsigned run, std::size_t maxHits)
+        : m_app(app), m_matcher(matcher), m_run(run), m_maxHits(maxHits), m_book(app.state.LoadedBookPath) {}
 
     SearchOutcome run(const std::function<void()>& onFound) {
         Host& host = m_app.host;
@@ -234,6 +234,11 @@ public:
                 findIn(chunk, text);
                 m_tail = tailOf(text, tailUnits());
                 m_lastChunkSize = size;
+            }
+            if (hits().size() >= m_maxHits) {
+                hits().resize(m_maxHits);
+                m_app.state.Search.truncated = true;
+                break;
             }
             // The first rows show at once, later ones in batches.
             if (hits().size() > m_reported &&
@@ -333,6 +338,7 @@ private:
     App& m_app;
     const TextMatcher& m_matcher;
     unsigned m_run;
+    std::size_t m_maxHits;
     std::string m_book;
     std::vector<TextMatch> m_matches;
     std::u16string m_tail; // the previous chunk's last units
@@ -343,7 +349,8 @@ private:
 
 } // namespace
 
-SearchOutcome SearchBook(App& app, const std::string& text, const std::function<void()>& onFound) {
+SearchOutcome SearchBook(App& app, const std::string& text, const std::function<void()>& onFound,
+                         std::size_t maxHits) {
     AppState& s = app.state;
     SearchState& search = s.Search;
     const unsigned run = ++search.run;
@@ -359,7 +366,8 @@ SearchOutcome SearchBook(App& app, const std::string& text, const std::function<
         return SearchOutcome::Complete;
     }
     search.running = true;
-    const SearchOutcome outcome = Search(app, matcher, run).run(onFound);
+    search.truncated = false;
+    const SearchOutcome outcome = Search(app, matcher, run, maxHits).run(onFound);
     if (outcome == SearchOutcome::Stopped)
         return outcome; // Search now belongs to whatever stopped this one
     search.running = false;

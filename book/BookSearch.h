@@ -2,6 +2,7 @@
 
 #include "state/App.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -21,7 +22,12 @@ enum class SearchOutcome {
 // come. Anything that changes Search.run while events are served (a new
 // search, StopSearch) or another book stops it at once, touching Search no
 // more. An empty text or no book finds nothing.
-SearchOutcome SearchBook(App& app, const std::string& text, const std::function<void()>& onFound);
+// A search keeps at most maxHits hits (a character on every line of a long
+// book would otherwise fill the memory): it then ends as complete with
+// Search.truncated set.
+inline constexpr std::size_t kMaxSearchHits = 50000;
+SearchOutcome SearchBook(App& app, const std::string& text, const std::function<void()>& onFound,
+                         std::size_t maxHits = kMaxSearchHits);
 
 // Ends a running search: it stops at its next event pass.
 void StopSearch(AppState& s);

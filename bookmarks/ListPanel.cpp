@@ -291,8 +291,9 @@ void AppendSearchRows(App& app) {
     ListPanel& panel = ListPanelOf(app);
     const SearchState& search = app.state.Search;
     std::size_t shown = panel.entries().size();
-    // The "未找到" row, or rows of another search, go first.
-    if (shown > search.hits.size() || (shown > 0 && panel.entries().front().record == 0)) {
+    // The "未找到" row, the last row of a truncated list, or rows of another
+    // search go first.
+    if (shown > search.hits.size() || (shown > 0 && panel.entries().back().record == 0)) {
         panel.Clear();
         shown = 0;
     }
@@ -300,6 +301,8 @@ void AppendSearchRows(App& app) {
         panel.AddItem({}, 1, SearchRowText(app, search.hits[i]), static_cast<int>(i) + 1);
     if (search.hits.empty() && search.complete && panel.entries().empty())
         panel.AddItem({}, 1, "未找到");
+    if (search.truncated && search.complete && !search.hits.empty())
+        panel.AddItem({}, 1, "只列出前" + std::to_string(search.hits.size()) + "处");
     panel.LayoutFlat(app);
     panel.UpdateScrollRange(app);
 }

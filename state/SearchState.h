@@ -31,6 +31,9 @@ struct SearchState {
     unsigned run = 0;
     bool running = false;
     bool complete = false;
+    // The search stopped at its most hits (a word on every line): the rows
+    // say that only these are listed.
+    bool truncated = false;
 };
 
 } // namespace tav

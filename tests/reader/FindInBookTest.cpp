@@ -145,6 +145,24 @@ TEST_F(Finding, NothingFoundSaysSo) {
     EXPECT_EQ(app.state.CurrentPage, 1);
 }
 
+TEST_F(Finding, AWordOnEveryLineStopsAtTheMostHitsAndSaysSo) {
+    open(lanternBook(), 100);
+    app.state.ListShowsSearch = true;
+    FillFromSearch(app);
+    EXPECT_EQ(SearchBook(
+                  app, "行", [&] { AppendSearchRows(app); }, 5),
+              SearchOutcome::Complete);
+    AppendSearchRows(app); // as the flow ends
+    EXPECT_TRUE(app.state.Search.truncated);
+    ASSERT_EQ(app.state.Search.hits.size(), 5u);
+    EXPECT_EQ(rows().size(), 6u);
+    EXPECT_EQ(rows().back(), "只列出前5处");
+    // The next search is whole again.
+    find("灯笼");
+    EXPECT_FALSE(app.state.Search.truncated);
+    EXPECT_EQ(rows().size(), 4u);
+}
+
 TEST_F(Finding, FindsTheSameHitsInEveryEncodingAndAnEpubBook) {
     const std::string text = lanternBook() + "ＡＢ　ｃ";
     struct Case {
