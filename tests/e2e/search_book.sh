@@ -10,6 +10,7 @@
 #     chapter's first page.
 #   - a chapter rule typed in the settings window's "其他" tab and saved
 #     changes the chapter list of a UTF-16 book.
+#   - an EPUB book's text is searched, and F3 shows a hit marked.
 source "$(dirname "$0")/lib.sh"
 start_x
 write_settings '[其他]' '自动更新=假' '自动打开=假' '贴边隐藏=假'
@@ -195,4 +196,24 @@ main=$(wait_title '短篇')
 sleep 0.5
 click_ink "$main" 12 12 1 16 16
 wait_until test "$(list_rows)" = 4 # 序章, 第1章, 第2章, 番外
+kill -TERM "$READER_PID"
+wait_exit "$READER_PID"
+
+# An EPUB book made by a real tool: its converted text is searched too.
+manual=/usr/share/doc/live-manual/epub/live-manual.en.epub
+[ -f "$manual" ] || fail "$manual is missing (scripts/install-deps.sh installs live-manual-epub)"
+cp "$manual" "$WORK/手册.epub"
+start_reader "$WORK/手册.epub"
+main=$(wait_title '手册')
+sleep 0.5
+snap epub1
+keys ctrl+f
+answer_box '查找' 'LIVE SYSTEM'
+wait_until test "$(list_rows)" = 10 # more hits than the first ten rows
+click_ink "$main" 100 10 1 60 8 # the status line: the list closes
+keys F3
+sleep 0.5
+snap epubhit
+# The first hit may be on page 1 itself: either way the page now shows a hit marked.
+same epub1-page.png epubhit-page.png && fail "F3 showed no hit of the EPUB book"
 echo "search and chapter list: ok"

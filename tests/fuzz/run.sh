@@ -11,7 +11,7 @@ build=build/fuzz
 
 cmake -S tests/fuzz -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$build" -j2 --target fuzz_zip_reader fuzz_epub tavrelo_fuzz_seeds
+cmake --build "$build" -j2 --target fuzz_zip_reader fuzz_epub fuzz_search tavrelo_fuzz_seeds
 
 work=$(mktemp -d)
 # The targets write every input's files below TMPDIR; memory is faster than a
@@ -25,7 +25,7 @@ export TMPDIR=$scratch
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
-for target in zip_reader epub; do
+for target in zip_reader epub search; do
   fuzzer="$build/fuzz_$target"
   regressions=tests/fuzz/regressions/$target
   if compgen -G "$regressions/*" >/dev/null; then
