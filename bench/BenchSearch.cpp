@@ -104,7 +104,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tavrelo-bench-search: the book did not load\n");
         return 1;
     }
-    app.host.controlHeight(tav::Control::ListSurface);
     tav::ListPanelOf(app).Bind(app);
     std::printf("book %s: %zu chunks, %d pages; grep over %s; %d runs\n", book.c_str(),
                 app.state.ChunkBoxes.size(), app.state.PageCount, utf8.c_str(), runs);
