@@ -3,6 +3,7 @@
 #include "app/Lifecycle.h"
 #include "bookmarks/History.h"
 #include "bookmarks/ListPanel.h"
+#include "reader/FindInBook.h"
 #include "reader/ListActions.h"
 #include "reader/Navigation.h"
 #include "reader/OpenBook.h"
@@ -147,8 +148,16 @@ void Reader::onMenuItem(MenuItem item) {
     case MenuItem::ReadAloud:
         ToggleReadingAloud(m_app);
         break;
+    case MenuItem::Find:
+        AskAndSearch(m_app);
+        break;
     }
     FollowReaderForSpeech(m_app);
+}
+
+void Reader::onReaderKey(int key, int modifiers) {
+    if (!m_shutDown && !m_starting)
+        OnReaderKey(m_app, key, modifiers);
 }
 
 void Reader::onListMouseMove(int x, int y) {
@@ -164,6 +173,8 @@ void Reader::onListWheel(int distance) {
 void Reader::onListObjectDoubleClick(int) {
     if (m_app.state.ListShowsHistory)
         OpenHistoryEntry(m_app);
+    else if (m_app.state.ListShowsSearch)
+        JumpToSearchHit(m_app);
     else
         JumpToChapter(m_app);
     FollowReaderForSpeech(m_app);
@@ -266,6 +277,14 @@ void Reader::onHotkeyBoxKey(int action, int key, int modifiers) {
 
 void Reader::onHotkeyBoxDoubleClick(int action) {
     OnHotkeyBoxDoubleClick(m_app, action);
+}
+
+void Reader::onSettingsChapterChoice(int index) {
+    OnChapterRuleChoice(m_app, index);
+}
+
+void Reader::onSettingsChapterRuleEdited() {
+    OnChapterRuleEdited(m_app);
 }
 
 } // namespace tav

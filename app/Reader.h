@@ -23,6 +23,7 @@ public:
     void onRemoteCommand(RemoteCommand command) override;
     void onBookHandedOver(const std::string& path) override;
     void onMenuItem(MenuItem item) override;
+    void onReaderKey(int key, int modifiers) override;
     void onListMouseMove(int x, int y) override;
     void onListWheel(int distance) override;
     void onListObjectDoubleClick(int object) override;
@@ -45,6 +46,8 @@ public:
     void onSettingsCheckBox(SettingsCheck box, bool ticked) override;
     void onHotkeyBoxKey(int action, int key, int modifiers) override;
     void onHotkeyBoxDoubleClick(int action) override;
+    void onSettingsChapterChoice(int index) override;
+    void onSettingsChapterRuleEdited() override;
 
     // False when start-up ended the program (another reader runs).
     bool running() const { return m_running; }

@@ -1,6 +1,7 @@
 #include "book/Chapters.h"
 
 #include "book/Encoding.h"
+#include "book/HeadingRule.h"
 #include "book/LoadGuard.h"
 #include "book/RegexMatches.h"
 #include "host/files/FileOps.h"
@@ -8,6 +9,7 @@
 #include "host/text/GbkCodec.h"
 #include "host/text/TextEncoding.h"
 #include "host/text/Unicode.h"
+#include "state/Settings.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -92,10 +94,10 @@ bool ForEachHeading(std::string_view text, const std::function<void(std::string_
 namespace {
 
 // The headings of one piece of the book (UTF-8).
-bool searchPiece(App& app, std::string_view piece, std::vector<std::string>& headings,
-                 std::int64_t& lastEvents) {
+bool searchPiece(App& app, const HeadingRule& rule, std::string_view piece,
+                 std::vector<std::string>& headings, std::int64_t& lastEvents) {
     Host& host = app.host;
-    return ForEachHeading(piece, [&](std::string_view heading) {
+    return rule.forEachHeading(piece, [&](std::string_view heading) {
         headings.emplace_back(heading);
         if (host.uptimeMs() - lastEvents >= kEventIntervalMs) {
             host.processPendingEvents();
@@ -109,7 +111,8 @@ bool searchPiece(App& app, std::string_view piece, std::vector<std::string>& hea
 // no more. Lines end at U+000A (a CR before it stays, as in the loader's
 // text); the byte-order mark keeps the units at even offsets.
 template <typename OnPiece>
-bool readUtf16Lines(const std::string& path, bool bigEndian, std::size_t pieceBytes, OnPiece onPiece) {
+bool readUtf16Lines(const std::string& path, bool bigEndian, std::size_t pieceBytes, bool markedOnly,
+                    OnPiece onPiece) {
     const int fd = OpenRegularFile(path);
     if (fd < 0)
         return false;
@@ -141,7 +144,7 @@ bool readUtf16Lines(const std::string& path, bool bigEndian, std::size_t pieceBy
         bool holdsMark = false;
         for (std::size_t i = 0; i < end; i += 2) {
             const char16_t unit = unitAt(pending, i);
-            holdsMark = holdsMark || unit == u'第';
+            holdsMark = holdsMark || unit == u'第' || !markedOnly;
             if (unit != u'\n' && i + 2 < end)
                 continue;
             if (holdsMark) {
@@ -170,17 +173,25 @@ bool readUtf16Lines(const std::string& path, bool bigEndian, std::size_t pieceBy
 // through TextPieceReader, whose pieces keep the file's bytes (a
 // line feed is never part of a GBK, Big5 or UTF-8 character); of a GBK or
 // Big5 book only the lines that may hold a heading are decoded.
+// markedOnly: only the lines that hold "第" matter (the built-in rule); a
+// user's rule gets every line.
 template <typename OnPiece>
-bool readBookText(const std::string& path, TextEncoding encoding, std::size_t pieceBytes, OnPiece onPiece) {
+bool readBookText(const std::string& path, TextEncoding encoding, std::size_t pieceBytes, bool markedOnly,
+                  OnPiece onPiece) {
     std::string piece;
     if (encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be)
-        return readUtf16Lines(path, encoding == TextEncoding::Utf16Be, pieceBytes, onPiece);
+        return readUtf16Lines(path, encoding == TextEncoding::Utf16Be, pieceBytes, markedOnly, onPiece);
     TextPieceReader reader(path, pieceBytes);
     const std::string_view mark = encoding == TextEncoding::Gbk ? "\xB5\xDA" : "\xB2\xC4";
     std::string decoded;
     while (reader.next(piece)) {
         if (encoding == TextEncoding::Utf8) {
             if (!onPiece(std::string_view(piece)))
+                break;
+            continue;
+        }
+        if (!markedOnly) {
+            if (!onPiece(std::string_view(DecodeToUtf8(piece, encoding))))
                 break;
             continue;
         }
@@ -214,11 +225,17 @@ void findHeadings(App& app, std::size_t pieceBytes) {
     // boxes, read as the loader read it.
     const TextEncoding encoding =
         s.LoadedBookPath == s.BookPath && s.PageCount > 0 ? s.BookEncoding : DetectBookEncoding(s.BookPath);
+    // The user's rule, if any; one that cannot be used (a hand-edited file)
+    // leaves the built-in rule in force.
+    HeadingRule rule(ReadSetting(app, "其他", "章节规则"));
+    if (!rule.valid())
+        rule = HeadingRule("");
     std::vector<std::string> headings;
     std::int64_t lastEvents = host.uptimeMs();
-    const bool read = readBookText(s.BookPath, encoding, pieceBytes, [&](std::string_view piece) {
-        return searchPiece(app, piece, headings, lastEvents);
-    });
+    const bool read =
+        readBookText(s.BookPath, encoding, pieceBytes, rule.builtIn(), [&](std::string_view piece) {
+            return searchPiece(app, rule, piece, headings, lastEvents);
+        });
     // A file that cannot be read has no headings.
     if (read)
         s.ChapterTitles = std::move(headings);

@@ -1,5 +1,6 @@
 #include "book/LoadBook.h"
 
+#include "book/BookSearch.h"
 #include "book/CleanText.h"
 #include "book/Encoding.h"
 #include "book/LoadGuard.h"
@@ -56,6 +57,7 @@ bool readIntoBoxes(App& app, const std::string& path, std::size_t pieceBytes, co
     if (!reader.isOpen())
         return false;
     s.TextChunks.clear();
+    s.BookPieceBytes = pieceBytes;
     std::string chunk;
     while (true) {
         app.host.processPendingEvents();
@@ -110,6 +112,11 @@ bool loadBook(App& app, const std::string& path, std::size_t pieceBytes) {
     Host& host = app.host;
     // Said once, when the book it is about opens; a failed load says its own.
     const std::string notice = std::exchange(s.BookNotice, {});
+    // Another book's search results mean nothing here, nor those of a file
+    // replaced under the same name; the same book's (laid out anew) keep
+    // pointing at their text.
+    if (s.Search.bookPath != path || s.Search.bookStamp != BookFileStamp(path))
+        ForgetSearch(s);
     ClearBook(app);
     ShowLoadingScreen(app, path);
     const std::int64_t start = host.uptimeMs();

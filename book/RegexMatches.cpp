@@ -45,8 +45,9 @@ CharacterPattern::CharacterPattern(const std::u32string& expression) {
         compiled->re.imbue(std::locale::classic());
         compiled->re.assign(std::wstring(expression.begin(), expression.end()), boost::regex::perl);
         m_compiled = std::move(compiled);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         m_compiled.reset();
+        m_error = e.what();
     }
 }
 
@@ -84,6 +85,25 @@ bool CharacterPattern::foundIn(std::string_view utf8) const {
         return boost::regex_search(text, m_compiled->re);
     } catch (const std::exception&) {
         return false;
+    }
+}
+
+std::size_t CharacterPattern::findIn(std::string_view utf8) const {
+    if (!m_compiled)
+        return std::string_view::npos;
+    try {
+        const std::u32string codePoints = Utf8ToUtf32(utf8);
+        const std::wstring text(codePoints.begin(), codePoints.end());
+        boost::wsmatch match;
+        if (!boost::regex_search(text, match, m_compiled->re))
+            return std::string_view::npos;
+        std::size_t bytes = 0;
+        for (long n = static_cast<long>(match.position(boost::wsmatch::size_type{0}));
+             n > 0 && bytes < utf8.size(); --n)
+            bytes += Utf8CharLength(utf8, bytes);
+        return bytes;
+    } catch (const std::exception&) {
+        return std::string_view::npos;
     }
 }
 

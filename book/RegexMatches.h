@@ -27,8 +27,9 @@ public:
     CharacterPattern(const CharacterPattern&) = delete;
     CharacterPattern& operator=(const CharacterPattern&) = delete;
 
-    // False when the expression does not compile.
+    // False when the expression does not compile; error() then says why.
     bool valid() const;
+    const std::string& error() const { return m_error; }
     // The length in bytes of the match that starts where the UTF-8 text
     // starts, or std::string_view::npos when there is none (or the engine
     // gave up).
@@ -36,10 +37,14 @@ public:
     // Whether the pattern matches anywhere in the UTF-8 text (false when the
     // engine gave up).
     bool foundIn(std::string_view utf8) const;
+    // The byte offset in the UTF-8 text where the first match starts, or
+    // std::string_view::npos when there is none (or the engine gave up).
+    std::size_t findIn(std::string_view utf8) const;
 
 private:
     struct Compiled;
     std::unique_ptr<Compiled> m_compiled;
+    std::string m_error;
 };
 
 } // namespace tav

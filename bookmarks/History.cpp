@@ -163,6 +163,7 @@ void InsertBookmark(App& app) {
 
 void ShowHistoryList(App& app) {
     app.state.ListShowsHistory = true;
+    app.state.ListShowsSearch = false;
     ShowList(app);
 }
 

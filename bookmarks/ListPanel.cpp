@@ -1,8 +1,12 @@
 #include "bookmarks/ListPanel.h"
 
+#include "book/BookSearch.h"
+#include "book/ChapterPlaces.h"
 #include "bookmarks/History.h"
 #include "host/text/TextOps.h"
 #include "state/App.h"
+
+#include <algorithm>
 
 namespace tav {
 
@@ -225,6 +229,24 @@ void ListPanel::OnScrollChanged(App& app) {
     UpdateScrollRange(app);
 }
 
+void ListPanel::SelectRow(App& app, int row) {
+    if (row < 1 || row > static_cast<int>(m_entries.size()))
+        return;
+    ListSurface& surface = app.host.listSurface();
+    UpdateScrollRange(app);
+    const int fit = std::max(1, surfaceHeight(app) / kRow);
+    const int position = surface.barPosition();
+    if (row - 1 < position || row - 1 >= position + fit)
+        surface.setBarPosition(std::max(0, row - 1 - fit / 3));
+    LayoutFlat(app);
+    m_selection = {row, 0, 0};
+    const int shownAt = row - 1 - surface.barPosition();
+    if (shownAt >= 0 && shownAt < fit) {
+        surface.moveObject(m_highlightObject, 0, kRow * shownAt);
+        surface.showObject(m_highlightObject, true);
+    }
+}
+
 ListPanel& ListPanelOf(App& app) {
     if (!app.state.ListPanel)
         app.state.ListPanel = std::make_shared<ListPanel>();
@@ -261,6 +283,35 @@ void FillFromTexts(App& app, const std::vector<std::string>& texts) {
     panel.UpdateScrollRange(app);
 }
 
+std::string SearchRowText(App& app, const SearchHit& hit) {
+    return std::to_string(PageOfHit(app, hit)) + "页 " + hit.context;
+}
+
+void AppendSearchRows(App& app) {
+    ListPanel& panel = ListPanelOf(app);
+    const SearchState& search = app.state.Search;
+    std::size_t shown = panel.entries().size();
+    // The "未找到" row, the last row of a truncated list, or rows of another
+    // search go first.
+    if (shown > search.hits.size() || (shown > 0 && panel.entries().back().record == 0)) {
+        panel.Clear();
+        shown = 0;
+    }
+    for (std::size_t i = shown; i < search.hits.size(); ++i)
+        panel.AddItem({}, 1, SearchRowText(app, search.hits[i]), static_cast<int>(i) + 1);
+    if (search.hits.empty() && search.complete && panel.entries().empty())
+        panel.AddItem({}, 1, "未找到");
+    if (search.truncated && search.complete && !search.hits.empty())
+        panel.AddItem({}, 1, "只列出前" + std::to_string(search.hits.size()) + "处");
+    panel.LayoutFlat(app);
+    panel.UpdateScrollRange(app);
+}
+
+void FillFromSearch(App& app) {
+    ListPanelOf(app).Clear();
+    AppendSearchRows(app);
+}
+
 void ShowList(App& app) {
     Host& host = app.host;
     host.setControlVisible(Control::ListSurface, true);
@@ -269,8 +320,15 @@ void ShowList(App& app) {
         host.setControlHeight(Control::MainWindow, 250);
         host.setControlHeight(Control::Canvas, 250);
     }
+    if (!app.state.ListShowsHistory && app.state.ListShowsSearch) {
+        FillFromSearch(app);
+        return;
+    }
     if (!app.state.ListShowsHistory) {
         FillFromTexts(app, app.state.ChapterTitles);
+        // The chapter being read is marked and in view.
+        if (const int chapter = ChapterOfCurrentPage(app); chapter >= 0)
+            ListPanelOf(app).SelectRow(app, chapter + 1);
         return;
     }
     host.listSurface().setBarPosition(0);
@@ -278,6 +336,8 @@ void ShowList(App& app) {
 }
 
 void HideList(App& app) {
+    if (app.state.ListShowsSearch)
+        StopSearch(app.state);
     app.host.setControlVisible(Control::ListSurface, false);
     app.host.setControlVisible(Control::ListBar, false);
 }

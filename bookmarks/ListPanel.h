@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/api/ListSurface.h"
+#include "state/SearchState.h"
 
 #include <optional>
 #include <string>
@@ -58,6 +59,9 @@ public:
     // The text of the top-level row marked last, if any (a chapter's heading).
     std::optional<std::string> SelectedTopText() const;
     void DeleteBookmark(App& app);
+    // Marks row i (from 1) as a hover would and scrolls it into view when it
+    // lies outside, a third of the way down; redraws the flat list.
+    void SelectRow(App& app, int row);
     // Removes every row; draws nothing.
     void Clear() { m_entries.clear(); }
     void UpdateScrollRange(App& app);
@@ -89,9 +93,19 @@ ListPanel& ListPanelOf(App& app);
 // Fill the panel from HistoryRecords (as a tree) or from texts (flat), and draw it.
 void FillFromHistory(App& app);
 void FillFromTexts(App& app, const std::vector<std::string>& texts);
-// Shows the panel: the history while ListShowsHistory is set, else the chapters.
+// The search's results as rows: one per hit, "12页 " and the hit in its
+// context; "未找到" for a finished search without hits. FillFromSearch
+// starts the rows afresh; AppendSearchRows adds the hits found since, and
+// both redraw the list.
+void FillFromSearch(App& app);
+void AppendSearchRows(App& app);
+// The row of a search hit.
+std::string SearchRowText(App& app, const SearchHit& hit);
+// Shows the panel: the history while ListShowsHistory is set, the search's
+// results while ListShowsSearch is, else the chapters.
 void ShowList(App& app);
-// Hides the surface and its scroll bar.
+// Hides the surface and its scroll bar; a search whose results it showed
+// stops.
 void HideList(App& app);
 // The list panel raises a low window to 250 pixels; this puts it back.
 void RestoreWindowHeight(App& app);

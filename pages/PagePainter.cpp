@@ -1,8 +1,11 @@
 #include "pages/PagePainter.h"
 
 #include "host/text/TextOps.h"
+#include "host/text/Unicode.h"
 #include "pages/BookTitle.h"
 #include "pages/PageLayout.h"
+
+#include <algorithm>
 
 namespace tav {
 
@@ -19,6 +22,51 @@ void drawStatusLine(App& app) {
         status += "   [自动翻页..]";
     // At 24, 6 on the page's own margins; it moves with the user's.
     app.host.canvas().writeText(PageTextLeft(s) + 6, PageTextTop(s, false), status);
+}
+
+// Underlines the characters [from, from + length) of a chunk where they lie
+// on page n, whose first line is drawn at top.
+void underlineInChunk(App& app, int n, int left, int top, std::size_t chunk, int from, int length) {
+    AppState& s = app.state;
+    if (chunk >= s.ChunkBoxes.size() || chunk >= s.ChunkLineStarts.size() || length <= 0)
+        return;
+    TextBoxes& boxes = app.host.textBoxes();
+    const BoxId box = s.ChunkBoxes[chunk];
+    const int firstLine = boxes.lineOfOffset(box, from);
+    const int lastLine = boxes.lineOfOffset(box, from + length - 1);
+    const long long pageFirst = static_cast<long long>(n - 1) * s.LinesPerPage + 1;
+    for (int k = std::max(0, firstLine); k <= lastLine; ++k) {
+        const long long index = s.ChunkLineStarts[chunk] + static_cast<long long>(k) - pageFirst;
+        if (index < 0 || index >= s.LinesPerPage)
+            continue;
+        const int start = boxes.lineStartOffset(box, k);
+        if (start < 0)
+            continue;
+        const int next = boxes.lineStartOffset(box, k + 1);
+        const int begin = std::max(from, start) - start;
+        const std::string line = boxes.lineText(box, k);
+        // The line's break is no character of it.
+        const int lineEnd = static_cast<int>(Utf8ToUtf16Length(line));
+        const int end = std::min(lineEnd, (next < 0 ? from + length : std::min(from + length, next)) - start);
+        if (end > begin)
+            app.host.canvas().underlineText(
+                left, PageLineY(static_cast<int>(index), s.FontSize, top, s.Reading.LineSpacing), line, begin,
+                end - begin);
+    }
+}
+
+// The search hit gone to last is underlined where it shows on page n.
+void markSearchHit(App& app, int n, int left, int top) {
+    const AppState& s = app.state;
+    const SearchState& search = s.Search;
+    if (search.current < 0 || search.current >= static_cast<int>(search.hits.size()) ||
+        search.bookPath != s.LoadedBookPath)
+        return;
+    const SearchHit& hit = search.hits[static_cast<std::size_t>(search.current)];
+    const auto chunk = static_cast<std::size_t>(hit.chunk);
+    underlineInChunk(app, n, left, top, chunk, hit.offset, hit.length);
+    if (hit.tailUnits > 0)
+        underlineInChunk(app, n, left, top, chunk + 1, 0, hit.tailUnits);
 }
 
 } // namespace
@@ -68,6 +116,7 @@ bool ShowPage(App& app, int n) {
     for (std::size_t i = 0; i < lines.size(); ++i)
         canvas.writeText(left, PageLineY(static_cast<int>(i), s.FontSize, top, s.Reading.LineSpacing),
                          lines[i]);
+    markSearchHit(app, n, left, top);
     return true;
 }
 

@@ -5,8 +5,10 @@
 namespace tav {
 
 void DetectChapters(App& app, std::size_t pieceBytes) {
-    if (FindChapterTitles(app, pieceBytes))
+    if (FindChapterTitles(app, pieceBytes)) {
+        app.state.ChapterPlaces.clear(); // found again when the list opens
         FillFromTexts(app, app.state.ChapterTitles);
+    }
 }
 
 } // namespace tav

@@ -22,8 +22,10 @@ void OnCanvasLeftPress(App& app, int x, int y) {
     if (y >= kTopBand) {
         RestoreWindowHeight(app);
         const bool forward = x - app.host.canvas().width() / 2.0 >= -1e-7;
-        if (ShowPage(app, forward ? s.CurrentPage + 1 : s.CurrentPage - 1))
+        if (ShowPage(app, forward ? s.CurrentPage + 1 : s.CurrentPage - 1)) {
             s.ListShowsHistory = false;
+            s.ListShowsSearch = false;
+        }
     } else if (x < kTopBand) {
         ShowList(app);
     }

@@ -4,7 +4,9 @@
 #include "host/text/TextEncoding.h"
 #include "state/InputState.h"
 #include "state/ReadingLook.h"
+#include "state/SearchState.h"
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,6 +40,13 @@ struct AppState {
     // first line begins that chapter, or -1 when the book does not hold it.
     // Plain-text books leave it empty.
     std::vector<int> ChapterChunks;
+    // Where each of ChapterTitles stands in the book's chunks (chunk -1: not
+    // found), found when the chapter list first opens on them; empty until then.
+    struct ChapterPlace {
+        int chunk = -1;
+        int offset = 0;
+    };
+    std::vector<ChapterPlace> ChapterPlaces;
     // EPUB books: the navigation file last found, overwritten only by a find;
     // and the program's one archive reader, made on first use and kept for the
     // run (held by pointer, so code that opens no book needs no archive library).
@@ -48,6 +57,12 @@ struct AppState {
     // written back unchanged is written as the bytes it was read from.
     std::map<std::string, std::vector<std::string>> HistoryLineBytes;
     bool ListShowsHistory = false;
+    // The list shows the search's results (while ListShowsHistory is false).
+    bool ListShowsSearch = false;
+    // The piece size the plain-text book was read in: reading it again in
+    // pieces of this size gives the boxes' chunks.
+    std::size_t BookPieceBytes = std::size_t{1} << 20;
+    SearchState Search;
     // The list over the left of the page (history or chapters), made on first
     // use by bookmarks/ListPanel and kept for the run.
     std::shared_ptr<tav::ListPanel> ListPanel;
@@ -103,6 +118,9 @@ struct AppState {
     // An update check waits for the server or the user's answer; the window's
     // events are served meanwhile, and a second check is not started.
     bool UpdateCheckRunning = false;
+    // Counts the settings window's counts of chapter headings begun (and the
+    // window's closing): a count that sees it change stops.
+    unsigned ChapterRuleCountRun = 0;
 
     // Hotkeys, the mouse observer and the boss toggle (window/).
     InputState Input;

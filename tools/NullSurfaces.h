@@ -29,6 +29,7 @@ public:
     void setFontBold(bool) override {}
     void writeText(int, int, const std::string&) override {}
     void drawLine(int, int, int, int) override {}
+    void underlineText(int, int, const std::string&, int, int) override {}
 
 private:
     int m_width = 400;
@@ -117,6 +118,11 @@ public:
     bool colourEnabled() const override { return false; }
     void setButtonText(const std::string&) override {}
     std::string buttonText() const override { return {}; }
+    void setChapterChoices(const std::vector<std::string>&) override {}
+    void setChapterChoice(int) override {}
+    void setChapterRule(const std::string&) override {}
+    std::string chapterRule() const override { return {}; }
+    void setChapterRuleNote(const std::string&) override {}
     void close() override {}
 };
 

@@ -60,6 +60,10 @@ public:
     bool inputNumber(const std::string&, const std::string&, const std::string&, int&) override {
         return false;
     }
+    std::optional<std::string> inputText(const std::string&, const std::string&,
+                                         const std::string&) override {
+        return std::nullopt;
+    }
     std::optional<std::string> openFileDialog(const std::string& title, const std::string& initialName,
                                               const std::string& filter,
                                               const std::string& initialDirectory) override;

@@ -1,5 +1,6 @@
 #include "window/SettingsDialog.h"
 
+#include "book/HeadingRule.h"
 #include "pages/PageLayout.h"
 #include "state/Settings.h"
 #include "update/UpdateCheck.h"
@@ -14,6 +15,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace tav {
 
@@ -71,7 +73,62 @@ void OpenSettings(App& app) {
     app.host.runSettingsWindow();
 }
 
+namespace {
+
+// The index of the named rule with this expression; the last ("自定义") for
+// any other.
+int chapterChoiceOf(const std::string& expression) {
+    const std::vector<NamedHeadingRule>& rules = NamedHeadingRules();
+    for (std::size_t i = 0; i < rules.size(); ++i)
+        if (rules[i].expression == expression)
+            return static_cast<int>(i);
+    return static_cast<int>(rules.size());
+}
+
+// What the expression in the box finds in the open book, counted afresh.
+void showChapterRuleNote(App& app) {
+    AppState& s = app.state;
+    SettingsWindow& w = app.host.settingsWindow();
+    const HeadingRule rule(w.chapterRule());
+    const unsigned run = ++s.ChapterRuleCountRun;
+    if (!rule.valid()) {
+        w.setChapterRuleNote("表达式无效：" + rule.error());
+        return;
+    }
+    if (s.PageCount <= 0) {
+        w.setChapterRuleNote("打开小说后，这里显示按此规则找到的章节数。");
+        return;
+    }
+    if (s.BookIsEpub) {
+        w.setChapterRuleNote("EPUB书籍使用书中自带的目录。");
+        return;
+    }
+    w.setChapterRuleNote("正在统计章节...");
+    const int count = CountHeadings(app, rule, [&] { return s.ChapterRuleCountRun == run; });
+    if (count < 0 || s.ChapterRuleCountRun != run)
+        return; // a newer count, or the window closed
+    w.setChapterRuleNote(count == 0 ? std::string("当前小说中未找到章节。")
+                                    : "当前小说中找到 " + std::to_string(count) + " 个章节。");
+}
+
+} // namespace
+
+void OnChapterRuleChoice(App& app, int index) {
+    SettingsWindow& w = app.host.settingsWindow();
+    const std::vector<NamedHeadingRule>& rules = NamedHeadingRules();
+    if (index >= 0 && index < static_cast<int>(rules.size()))
+        w.setChapterRule(rules[static_cast<std::size_t>(index)].expression);
+    showChapterRuleNote(app);
+}
+
+void OnChapterRuleEdited(App& app) {
+    SettingsWindow& w = app.host.settingsWindow();
+    w.setChapterChoice(chapterChoiceOf(w.chapterRule()));
+    showChapterRuleNote(app);
+}
+
 void OnSettingsDestroyed(App& app) {
+    ++app.state.ChapterRuleCountRun;
     app.host.setAlwaysOnTop(true);
 }
 
@@ -98,10 +155,20 @@ void OnSettingsCreated(App& app) {
     w.setColourEnabled(s.SeeThrough);
     w.setChecked(SettingsCheck::AutoOpen, s.AutoOpenLast);
     w.setChecked(SettingsCheck::ResetDefaults, false);
+    std::vector<std::string> choices;
+    for (const NamedHeadingRule& rule : NamedHeadingRules())
+        choices.push_back(rule.name);
+    choices.push_back("自定义");
+    w.setChapterChoices(choices);
+    const std::string rule = ReadSetting(app, "其他", "章节规则");
+    w.setChapterRule(rule);
+    w.setChapterChoice(chapterChoiceOf(rule));
 }
 
 void OnTabChanged(App& app, int tab) {
     std::string caption = "保存设置";
+    if (tab == settingsTab::kOther)
+        showChapterRuleNote(app);
     if (tab == settingsTab::kAbout)
         caption = checkUpdateCaption();
     else if (tab == settingsTab::kHotkeys)
@@ -121,6 +188,12 @@ bool SaveSettingsAndClose(App& app) {
     // Taking the update ends the program: nothing is saved or drawn after it.
     if (caption == checkUpdateCaption() && CheckForUpdate(app) == UpdateOffer::Accepted)
         return false;
+    // A chapter rule that cannot be used is refused before anything is saved.
+    const std::string chapterRule = w.chapterRule();
+    if (const HeadingRule rule(chapterRule); !rule.valid()) {
+        host.messageBox("章节规则无效，设置未保存：\r\n" + rule.error(), msgbox::kErrorIcon, "章节规则");
+        return false;
+    }
     if (caption == "重置热键")
         ResetHotkeys(app);
 
@@ -145,6 +218,9 @@ bool SaveSettingsAndClose(App& app) {
         WriteSetting(app, "字体", "自定义底色", std::to_string(s.BackColour));
         ApplyBackground(app);
     }
+
+    if (chapterRule != ReadSetting(app, "其他", "章节规则"))
+        WriteSetting(app, "其他", "章节规则", chapterRule);
 
     w.close();
     return true;

@@ -29,6 +29,10 @@ void OnSettingsCheckBox(App& app, SettingsCheck box, bool ticked);
 // A key pressed, or a double click, in the hotkey box of an action.
 void OnHotkeyBoxKey(App& app, int action, int key, int modifiers);
 void OnHotkeyBoxDoubleClick(App& app, int action);
+// The chapter rule on the "其他" tab: a named rule picked puts its expression
+// in the box; every change shows what the expression finds in the open book.
+void OnChapterRuleChoice(App& app, int index);
+void OnChapterRuleEdited(App& app);
 
 // The index of "组合框1" showing a font size: size - 8, -1 when that names no
 // item (a size below 8 or above 48).

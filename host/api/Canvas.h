@@ -29,6 +29,9 @@ public:
 
     virtual void writeText(int x, int y, const std::string& text) = 0;
     virtual void drawLine(int x1, int y1, int x2, int y2) = 0;
+    // Underlines, in the text colour, the characters [from, from + count) (UTF-16
+    // units) of a one-line text as writeText(x, y, text) places them.
+    virtual void underlineText(int x, int y, const std::string& text, int from, int count) = 0;
 };
 
 } // namespace tav

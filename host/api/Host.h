@@ -91,6 +91,10 @@ public:
     // the leading whole number of the typed text; on Cancel target keeps its value.
     virtual bool inputNumber(const std::string& message, const std::string& title,
                              const std::string& initialText, int& target) = 0;
+    // The same input box for any text: the text typed when OK was pressed,
+    // nothing on Cancel.
+    virtual std::optional<std::string> inputText(const std::string& message, const std::string& title,
+                                                 const std::string& initialText) = 0;
     // The open-file dialog. filter is written "label|pattern|label|pattern";
     // nothing when the user cancels. An empty initialDirectory starts in the
     // user's home.

@@ -32,6 +32,9 @@ public:
     virtual void onBookHandedOver(const std::string& /*path*/) {}
     // An item of the popup menu was chosen; arrives after the menu has closed.
     virtual void onMenuItem(MenuItem /*item*/) {}
+    // A key pressed while the main window is active: a Windows virtual-key
+    // code and the modifier code (1 Ctrl, 2 Shift, 4 Alt).
+    virtual void onReaderKey(int /*key*/, int /*modifiers*/) {}
 
     // The list panel: the mouse moved over the surface (surface coordinates), the
     // wheel turned over it (1 or more: away from the user), a double click or a
@@ -77,6 +80,9 @@ public:
     virtual void onSettingsCheckBox(SettingsCheck /*box*/, bool /*ticked*/) {}
     virtual void onHotkeyBoxKey(int /*action*/, int /*key*/, int /*modifiers*/) {}
     virtual void onHotkeyBoxDoubleClick(int /*action*/) {}
+    // The user picked a named chapter rule (its index) or edited the expression.
+    virtual void onSettingsChapterChoice(int /*index*/) {}
+    virtual void onSettingsChapterRuleEdited() {}
 };
 
 } // namespace tav

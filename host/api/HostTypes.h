@@ -77,6 +77,7 @@ enum class MenuItem {
     ReadAloud,      // "朗读.." (its text says "停止朗读.." while reading)
     Settings,       // "通用设置.."
     Quit,           // "退出.."
+    Find,           // "查找.."
 };
 
 struct Point {

@@ -24,6 +24,7 @@ constexpr int kGeneral = 0; // "通用"
 constexpr int kHotkeys = 1; // "热键"
 constexpr int kAbout = 2;   // "关于"
 constexpr int kReading = 3; // "阅读"
+constexpr int kOther = 4;   // "其他"
 } // namespace settingsTab
 
 // The controls of the tab "阅读", as the user left them. Percentages and the
@@ -90,6 +91,16 @@ public:
     // "按钮1".
     virtual void setButtonText(const std::string& text) = 0;
     virtual std::string buttonText() const = 0;
+
+    // The "其他" tab's chapter rule: the named rules' list (-1 selects none), the
+    // expression's box and the note under it (what the rule finds, or why it
+    // cannot be used). Only the user's changes are reported, through
+    // HostEvents::onSettingsChapterChoice and onSettingsChapterRuleEdited.
+    virtual void setChapterChoices(const std::vector<std::string>& names) = 0;
+    virtual void setChapterChoice(int index) = 0;
+    virtual void setChapterRule(const std::string& expression) = 0;
+    virtual std::string chapterRule() const = 0;
+    virtual void setChapterRuleNote(const std::string& text) = 0;
 
     // Destroys the window: its destruction event runs, then the modal call that
     // showed it returns.

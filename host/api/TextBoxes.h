@@ -33,6 +33,8 @@ public:
     virtual int findText(BoxId box, const std::string& text) = 0;
     // The display line holding the character at that offset.
     virtual int lineOfOffset(BoxId box, int offset) = 0;
+    // The offset of the first character of display line k; -1 when out of range.
+    virtual int lineStartOffset(BoxId box, int k) = 0;
 };
 
 } // namespace tav

@@ -18,6 +18,16 @@ void FakeCanvas::drawLine(int x1, int y1, int x2, int y2) {
     m_calls.push_back({.kind = DrawCall::Kind::Line, .x = x1, .y = y1, .x2 = x2, .y2 = y2, .colour = m_pen});
 }
 
+void FakeCanvas::underlineText(int x, int y, const std::string& text, int from, int count) {
+    m_calls.push_back({.kind = DrawCall::Kind::Underline,
+                       .x = x,
+                       .y = y,
+                       .x2 = from,
+                       .y2 = count,
+                       .text = text,
+                       .colour = m_text});
+}
+
 std::vector<DrawCall> FakeCanvas::screen() const {
     auto lastClear = std::find_if(m_calls.rbegin(), m_calls.rend(),
                                   [](const DrawCall& c) { return c.kind == DrawCall::Kind::Clear; });

@@ -9,7 +9,7 @@ namespace tav {
 
 // One thing drawn on the fake canvas, with the drawing state it was drawn in.
 struct DrawCall {
-    enum class Kind { Clear, Text, Line };
+    enum class Kind { Clear, Text, Line, Underline };
     Kind kind;
     int x = 0, y = 0, x2 = 0, y2 = 0;
     std::string text{};
@@ -39,6 +39,8 @@ public:
     void setFontBold(bool bold) override { m_font.bold = bold; }
     void writeText(int x, int y, const std::string& text) override;
     void drawLine(int x1, int y1, int x2, int y2) override;
+    // Recorded as an Underline call: x, y, the text, x2 = from, y2 = count.
+    void underlineText(int x, int y, const std::string& text, int from, int count) override;
 
     const std::vector<DrawCall>& calls() const { return m_calls; }
     // The last Clear and the calls since (what is on screen now).

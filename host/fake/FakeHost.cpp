@@ -107,6 +107,12 @@ bool FakeHost::inputNumber(const std::string& message, const std::string& title,
     return true;
 }
 
+std::optional<std::string> FakeHost::inputText(const std::string& message, const std::string& title,
+                                               const std::string& initialText) {
+    m_inputs.push_back({message, title, initialText});
+    return std::exchange(m_inputAnswer, std::nullopt);
+}
+
 std::optional<std::string> FakeHost::openFileDialog(const std::string& title, const std::string& initialName,
                                                     const std::string& filter,
                                                     const std::string& initialDirectory) {

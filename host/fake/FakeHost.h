@@ -66,6 +66,9 @@ public:
     void setMenuItemText(MenuItem item, const std::string& text) override { m_menuTexts[item] = text; }
     bool inputNumber(const std::string& message, const std::string& title, const std::string& initialText,
                      int& target) override;
+    // Answers from the same queue as inputNumber (answerNextInput).
+    std::optional<std::string> inputText(const std::string& message, const std::string& title,
+                                         const std::string& initialText) override;
     MessageResult messageBox(const std::string& text, int style, const std::string& title) override;
     std::optional<std::string> openFileDialog(const std::string& title, const std::string& initialName,
                                               const std::string& filter,

@@ -81,4 +81,16 @@ void FakeSettingsWindow::doubleClick(int action) {
         sink()->onHotkeyBoxDoubleClick(action);
 }
 
+void FakeSettingsWindow::chooseChapterRule(int index) {
+    m_choice = index;
+    if (sink())
+        sink()->onSettingsChapterChoice(index);
+}
+
+void FakeSettingsWindow::typeChapterRule(const std::string& expression) {
+    m_rule = expression;
+    if (sink())
+        sink()->onSettingsChapterRuleEdited();
+}
+
 } // namespace tav

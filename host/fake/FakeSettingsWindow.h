@@ -42,6 +42,11 @@ public:
     bool colourEnabled() const override { return m_colourEnabled; }
     void setButtonText(const std::string& text) override { m_button = text; }
     std::string buttonText() const override { return m_button; }
+    void setChapterChoices(const std::vector<std::string>& names) override { m_choices = names; }
+    void setChapterChoice(int index) override { m_choice = index; }
+    void setChapterRule(const std::string& expression) override { m_rule = expression; }
+    std::string chapterRule() const override { return m_rule; }
+    void setChapterRuleNote(const std::string& text) override { m_ruleNote = text; }
     void close() override;
 
     // Runs the modal window: creation, then the user's actions, then (unless
@@ -62,6 +67,12 @@ public:
     void click(SettingsCheck box);
     void pressKey(int action, int key, int modifiers);
     void doubleClick(int action);
+    // Picks a named chapter rule; types an expression into the rule's box.
+    void chooseChapterRule(int index);
+    void typeChapterRule(const std::string& expression);
+    const std::vector<std::string>& chapterChoices() const { return m_choices; }
+    int chapterChoice() const { return m_choice; }
+    const std::string& chapterRuleNote() const { return m_ruleNote; }
 
     bool open() const { return m_open; }
     int opened() const { return m_opened; }
@@ -77,6 +88,10 @@ private:
     ReadingControls m_reading;
     std::string m_readingNote;
     std::vector<std::string> m_voiceItems;
+    std::vector<std::string> m_choices;
+    int m_choice = -1;
+    std::string m_rule;
+    std::string m_ruleNote;
 
     std::function<HostEvents*()> m_sink;
     std::function<void(FakeSettingsWindow&)> m_user;

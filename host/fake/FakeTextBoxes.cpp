@@ -143,4 +143,18 @@ int FakeTextBoxes::lineOfOffset(BoxId id, int offset) {
     return static_cast<int>(b->lines.size()) - 1;
 }
 
+int FakeTextBoxes::lineStartOffset(BoxId id, int k) {
+    Box* b = find(id);
+    if (!b)
+        return -1;
+    layOut(*b);
+    if (k < 0 || k >= static_cast<int>(b->lines.size()))
+        return -1;
+    // Characters, as the fake's offsets count them.
+    int chars = 0;
+    for (std::size_t i = 0; i < b->lines[static_cast<std::size_t>(k)].first; i += charLength(b->text, i))
+        ++chars;
+    return chars;
+}
+
 } // namespace tav

@@ -23,6 +23,7 @@ public:
     std::string lineText(BoxId box, int k) override;
     int findText(BoxId box, const std::string& text) override;
     int lineOfOffset(BoxId box, int offset) override;
+    int lineStartOffset(BoxId box, int k) override;
 
     struct Box {
         int width = 400;

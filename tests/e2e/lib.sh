@@ -184,6 +184,14 @@ click_at() {
   xdotool mousemove --window "$id" "$x" "$y" click "$button"
 }
 
+# The settings window's tabs ("通用", "热键", "关于", "阅读", "其他", ...): the
+# tab bar spreads them evenly over its 214 pixels, one pixel from the
+# window's left. click_settings_tab DIALOG INDEX clicks the middle of one.
+SETTINGS_TABS=5
+click_settings_tab() {
+  click_at "$1" $((1 + 214 * (2 * $2 + 1) / (2 * SETTINGS_TABS))) 12
+}
+
 # Prints "x y" of the pixel nearest to x,y (window-relative) within a box of
 # w x h around it that is not the desktop: text or a control of the window.
 # Clicks on the see-through page reach the reader only there.
@@ -219,12 +227,12 @@ wait_until() {
   done
 }
 
-# Quits through the last item of the right-click menu of window $1 and waits
+# Quits through "退出.." (second from the bottom) of the right-click menu of window $1 and waits
 # for the reader to end with status 0.
 quit_from_menu() {
   click_ink "$1" 200 200 3
   sleep 0.5
-  xdotool key Up Return
+  xdotool key Up Up Return
   wait_exit "$READER_PID"
   [ "$EXIT_CODE" = 0 ] || fail "quit exited $EXIT_CODE"
 }

@@ -83,7 +83,7 @@ settings)
   start_reader "$first"
   main=$(wait_title first)
   jump_to 30
-  menu Up Up Return
+  menu Up Up Up Return
   wait_window_named '通用设置' >/dev/null
   close_and_expect_end "settings window"
   saved_at "$first" 30 || fail "place not saved: $(newest)"

@@ -87,7 +87,7 @@ echo "the tinted page: background $(pixel 395 490) (expected about $expected), s
 # A face from the list, found by typing part of its name.
 click_ink "$main" 200 150 3
 sleep 0.5
-xdotool key Up Up Return
+xdotool key Up Up Up Return
 dialog=$(wait_window_named '通用设置')
 xdotool windowactivate --sync "$dialog" 2>/dev/null || true
 sleep 0.3

@@ -102,7 +102,7 @@ heavy=$(page_ink)
 [ "$heavy" -gt $((thin + 200)) ] || fail "page 3 does not show the heavy line ($thin / $heavy)"
 
 # "通用设置..": size "，16" and "Arial", saved.
-menu Up Up Return
+menu Up Up Up Return
 dialog=$(wait_window_named '通用设置')
 sleep 0.5
 xdotool mousemove --window "$dialog" 143 79 click 1

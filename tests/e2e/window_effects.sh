@@ -78,7 +78,7 @@ wait_until test "$(status)" = "$page1"
 # The settings window ("通用设置..") with the wheel turned over it, then closed.
 click_ink "$main" 200 150 3
 sleep 0.5
-xdotool key Up Up Return
+xdotool key Up Up Up Return
 dialog=$(wait_window_named '通用设置')
 xdotool windowactivate --sync "$dialog" 2>/dev/null || true
 wait_until test "$(xdotool getactivewindow)" = "$dialog"
@@ -95,11 +95,11 @@ check_page "after the settings window and the boss key"
 # The hotkey reset's message ("已重置所有热键!") inside the settings window.
 click_ink "$main" 200 150 3
 sleep 0.5
-xdotool key Up Up Return
+xdotool key Up Up Up Return
 dialog=$(wait_window_named '通用设置')
 xdotool windowactivate --sync "$dialog" 2>/dev/null || true
 sleep 0.3
-click_at "$dialog" 105 12 # the tab "热键", whose button resets the hotkeys
+click_settings_tab "$dialog" 1 # "热键", whose button resets the hotkeys
 sleep 0.3
 click_at "$dialog" 107 275
 message=$(wait_window_named '信息')

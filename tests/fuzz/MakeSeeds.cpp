@@ -89,6 +89,15 @@ int main(int argc, char** argv) {
     const fs::path epubSeeds = fs::path(argv[1]) / "epub";
     fs::create_directories(zipSeeds);
     fs::create_directories(epubSeeds);
+    // The search: a mode byte, the needle's length and the needle, the book.
+    const fs::path searchSeeds = fs::path(argv[1]) / "search";
+    fs::create_directories(searchSeeds);
+    const std::string lantern = "灯笼", lanternGbk = "\xB5\xC6\xC1\xFD";
+    write(searchSeeds / "utf8", std::string("\x01\x06") + lantern + "第一章\r\n挂着灯\r\n笼，灯笼。\r\n" +
+                                    repeat("正文，灯笼。\r\n", 20));
+    write(searchSeeds / "gbk", std::string("\x00\x06") + lantern + "\xD2\xB5\xC6\xC1\xFD\x40\r\n" +
+                                   repeat("\xD5\xFD\xCE\xC4" + lanternGbk + "\r\n", 20));
+    write(searchSeeds / "latin", std::string("\x03\x03") + "abc" + repeat("xAbC\r\nａｂｃ\r\nab\nc ", 20));
 
     const std::string text = repeat("正文。", 3000);
     const std::string wellFormed = BuildRawZip(book());

@@ -12,7 +12,7 @@ build=build/fuzz
 cmake -S tests/fuzz -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$build" -j2 --target fuzz_zip_reader fuzz_epub fuzz_profile_writer fuzz_book_decoders \
-  tavrelo_fuzz_seeds
+  fuzz_search tavrelo_fuzz_seeds
 
 work=$(mktemp -d)
 # The targets write every input's files below TMPDIR; memory is faster than a
@@ -26,7 +26,7 @@ export TMPDIR=$scratch
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
-for target in zip_reader epub profile_writer book_decoders; do
+for target in zip_reader epub profile_writer book_decoders search; do
   fuzzer="$build/fuzz_$target"
   regressions=tests/fuzz/regressions/$target
   if compgen -G "$regressions/*" >/dev/null; then

@@ -1,5 +1,6 @@
 #include "tests/window/InputFixture.h"
 
+#include "book/HeadingRule.h"
 #include "pages/PagePainter.h"
 #include "window/SettingsDialog.h"
 
@@ -287,6 +288,58 @@ TEST_F(Settings, HotkeyBoxesCaptureAndClear) {
         EXPECT_EQ(w.hotkeyText(0), "");
         EXPECT_FALSE(input.isRegistered(0, kGrave));
     });
+}
+
+TEST_F(Settings, AChapterRuleIsCountedAsItIsWrittenRefusedWhenBadAndThenFollowedByTheList) {
+    writeDefaultHotkeys();
+    start();
+    dir.write("novel.txt",
+              "序章 开始\r\n第一章 风起\r\n他翻到第三章：开头\r\n第二章 云涌\r\n番外 一\r\n正文\r\n");
+    reader.onFileDropped(dir.file("novel.txt"));
+    const std::vector<std::string> builtIn = {"第一章 风起\r", "第三章：开头\r", "第二章 云涌\r"};
+    ASSERT_EQ(app.state.ChapterTitles, builtIn);
+    const std::string wide = NamedHeadingRules()[2].expression;
+    open([&](FakeSettingsWindow& w) {
+        EXPECT_EQ(w.chapterChoices(), (std::vector<std::string>{"默认", "行首", "行首及序章番外", "自定义"}));
+        EXPECT_EQ(w.chapterChoice(), 0);
+        EXPECT_EQ(w.chapterRule(), "");
+        w.chooseTab(settingsTab::kOther);
+        EXPECT_EQ(w.buttonText(), "保存设置");
+        EXPECT_EQ(w.chapterRuleNote(), "当前小说中找到 3 个章节。");
+
+        w.typeChapterRule("第(");
+        EXPECT_EQ(w.chapterChoice(), 3); // "自定义"
+        EXPECT_EQ(w.chapterRuleNote().rfind("表达式无效：", 0), 0u) << w.chapterRuleNote();
+        // Saving is refused whole: nothing is written, the window stays.
+        w.setSizeIndex(3);
+        w.clickButton();
+        EXPECT_TRUE(w.open());
+        ASSERT_EQ(host.messages().size(), 1u);
+        EXPECT_EQ(host.messages()[0].text.rfind("章节规则无效，设置未保存：", 0), 0u);
+        EXPECT_NE(get("字体", "字体大小"), "16");
+
+        w.chooseChapterRule(2);
+        EXPECT_EQ(w.chapterRule(), wide);
+        EXPECT_EQ(w.chapterRuleNote(), "当前小说中找到 4 个章节。");
+        w.typeChapterRule("第一章");
+        EXPECT_EQ(w.chapterRuleNote(), "当前小说中找到 1 个章节。");
+        w.typeChapterRule(wide); // typed, it is the named rule again
+        EXPECT_EQ(w.chapterChoice(), 2);
+        w.clickButton();
+    });
+    EXPECT_FALSE(window.open());
+    EXPECT_EQ(get("其他", "章节规则"), wide);
+    EXPECT_EQ(app.state.ChapterTitles,
+              (std::vector<std::string>{"序章 开始\r", "第一章 风起\r", "第二章 云涌\r", "番外 一\r"}));
+
+    // Back to the built-in rule: the chapters are those of before.
+    open([&](FakeSettingsWindow& w) {
+        EXPECT_EQ(w.chapterChoice(), 2);
+        w.chooseChapterRule(0);
+        w.clickButton();
+    });
+    EXPECT_EQ(get("其他", "章节规则"), "");
+    EXPECT_EQ(app.state.ChapterTitles, builtIn);
 }
 
 } // namespace

@@ -7,8 +7,10 @@
 
 namespace tav {
 
-std::optional<QString> AskNumber(QWidget* parent, const QString& message, const QString& title,
-                                 const QString& initialText) {
+namespace {
+
+std::optional<QString> ask(QWidget* parent, const QString& message, const QString& title,
+                           const QString& initialText, bool number) {
     QInputDialog dialog(parent);
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(title);
@@ -17,7 +19,8 @@ std::optional<QString> AskNumber(QWidget* parent, const QString& message, const 
     // The question is shown as it stands, never as markup.
     if (auto* label = dialog.findChild<QLabel*>())
         label->setTextFormat(Qt::PlainText);
-    if (auto* edit = dialog.findChild<QLineEdit*>()) {
+    auto* edit = dialog.findChild<QLineEdit*>();
+    if (edit && number) {
         // Every prefix of a number is acceptable, so the box never refuses OK;
         // the reader takes the leading whole number of what was typed.
         static const QRegularExpression number(QStringLiteral("[-+]?[0-9]*\\.?[0-9]*"));
@@ -28,6 +31,18 @@ std::optional<QString> AskNumber(QWidget* parent, const QString& message, const 
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();
+}
+
+} // namespace
+
+std::optional<QString> AskNumber(QWidget* parent, const QString& message, const QString& title,
+                                 const QString& initialText) {
+    return ask(parent, message, title, initialText, true);
+}
+
+std::optional<QString> AskText(QWidget* parent, const QString& message, const QString& title,
+                               const QString& initialText) {
+    return ask(parent, message, title, initialText, false);
 }
 
 } // namespace tav

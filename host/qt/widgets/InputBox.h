@@ -12,5 +12,8 @@ namespace tav {
 // text typed when OK is pressed; nothing on Cancel.
 std::optional<QString> AskNumber(QWidget* parent, const QString& message, const QString& title,
                                  const QString& initialText);
+// The same box for any text.
+std::optional<QString> AskText(QWidget* parent, const QString& message, const QString& title,
+                               const QString& initialText);
 
 } // namespace tav

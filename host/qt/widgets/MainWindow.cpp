@@ -8,6 +8,7 @@
 
 #include <QCloseEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QWindow>
 
@@ -22,6 +23,17 @@ std::string firstLocalFile(const QMimeData* mime) {
         if (url.isLocalFile())
             return DroppedFileBytes(url);
     return {};
+}
+
+// The virtual-key code of a Qt key, for the keys the reader answers; 0 for others.
+int virtualKeyOf(int key) {
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return 0x41 + (key - Qt::Key_A);
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return 0x30 + (key - Qt::Key_0);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return 0x70 + (key - Qt::Key_F1);
+    return 0;
 }
 
 } // namespace
@@ -61,6 +73,18 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
     if (!firstLocalFile(event->mimeData()).empty())
         event->acceptProposedAction();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    const int key = virtualKeyOf(event->key());
+    if (key == 0) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const Qt::KeyboardModifiers held = event->modifiers();
+    const int modifiers = (held & Qt::ControlModifier ? 1 : 0) | (held & Qt::ShiftModifier ? 2 : 0) |
+                          (held & Qt::AltModifier ? 4 : 0);
+    emit keyPressed(key, modifiers);
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {

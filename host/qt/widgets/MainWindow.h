@@ -29,12 +29,16 @@ signals:
     void fileDropped(const std::string& path); // the file system's bytes
     // The window became the active window (true) or stopped being it.
     void activationChanged(bool active);
+    // A key pressed in the window: its Windows virtual-key code (letters,
+    // digits, F1 to F24) and the modifiers (1 Ctrl, 2 Shift, 4 Alt).
+    void keyPressed(int key, int modifiers);
 
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QtCanvas* m_canvas;

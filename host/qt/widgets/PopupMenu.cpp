@@ -25,6 +25,7 @@ constexpr Entry kEntries[] = {
     {false, "朗读..", MenuItem::ReadAloud},
     {false, "通用设置..", MenuItem::Settings},
     {false, "退出..", MenuItem::Quit},
+    {false, "查找..", MenuItem::Find},
 };
 
 } // namespace

@@ -6,10 +6,14 @@
 #include "host/qt/widgets/PageAlpha.h"
 #include "host/qt/wrap/QtFonts.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace tav {
 
@@ -126,6 +130,27 @@ void QtCanvas::writeText(int x, int y, const std::string& text) {
 void QtCanvas::drawLine(int x1, int y1, int x2, int y2) {
     syncRatio();
     draw({Stroke::Line, toRgb(m_pen), {}, QPoint(x1, y1), QPoint(x2, y2), {}, {}});
+    markChanged();
+}
+
+void QtCanvas::underlineText(int x, int y, const std::string& text, int from, int count) {
+    syncRatio();
+    const QString line = FromUtf8(text);
+    from = std::clamp(from, 0, static_cast<int>(line.size()));
+    count = std::clamp(count, 0, static_cast<int>(line.size()) - from);
+    if (count == 0)
+        return;
+    const QFontMetricsF metrics(fontFor(m_font));
+    const qreal left = x + metrics.horizontalAdvance(line.left(from));
+    const qreal right = x + metrics.horizontalAdvance(line.left(from + count));
+    // Below the baseline where the font puts its underline, at least a pixel
+    // thick and clear of the glyphs, in the text's own colour so that it shows
+    // on the see-through page too. A stroke of its own, so that a new ratio
+    // draws it again.
+    const int thickness = std::max(1, qRound(metrics.lineWidth()));
+    const int top = y + m_ascent + std::max(1, qRound(metrics.underlinePos()));
+    const QRect area(QPoint(qFloor(left), top), QPoint(qCeil(right) - 1, top + thickness - 1));
+    draw({Stroke::Fill, toRgb(m_text), area, {}, {}, {}, {}});
     markChanged();
 }
 

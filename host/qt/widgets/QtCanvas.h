@@ -33,6 +33,7 @@ public:
     void setFontBold(bool bold) override { m_font.bold = bold; }
     void writeText(int x, int y, const std::string& text) override;
     void drawLine(int x1, int y1, int x2, int y2) override;
+    void underlineText(int x, int y, const std::string& text, int from, int count) override;
 
     // On a window with an alpha channel (a compositing manager runs), pixels of
     // this colour are shown fully transparent; nothing turns that off again.

@@ -88,6 +88,10 @@ QtHost::QtHost(std::string runDirectory)
         if (m_sink)
             m_sink->onCloseRequested();
     });
+    QObject::connect(window, &MainWindow::keyPressed, window, [this](int key, int modifiers) {
+        if (m_sink)
+            m_sink->onReaderKey(key, modifiers);
+    });
     QObject::connect(window, &MainWindow::fileDropped, window, [this](const std::string& path) {
         if (m_sink)
             m_sink->onFileDropped(path);
@@ -500,6 +504,16 @@ bool QtHost::inputNumber(const std::string& message, const std::string& title, c
         return false;
     target = LeadingInt(ToUtf8(*typed));
     return true;
+}
+
+std::optional<std::string> QtHost::inputText(const std::string& message, const std::string& title,
+                                             const std::string& initialText) {
+    const std::optional<QString> typed =
+        AskText(m_window.get(), FromUtf8(message), FromUtf8(title), FromUtf8(initialText));
+    endIfEnded();
+    if (!typed)
+        return std::nullopt;
+    return ToUtf8(*typed);
 }
 
 std::optional<std::string> QtHost::openFileDialog(const std::string& title, const std::string& initialName,

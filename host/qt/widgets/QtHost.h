@@ -66,6 +66,8 @@ public:
     MessageResult messageBox(const std::string& text, int style, const std::string& title) override;
     bool inputNumber(const std::string& message, const std::string& title, const std::string& initialText,
                      int& target) override;
+    std::optional<std::string> inputText(const std::string& message, const std::string& title,
+                                         const std::string& initialText) override;
     std::optional<std::string> openFileDialog(const std::string& title, const std::string& initialName,
                                               const std::string& filter,
                                               const std::string& initialDirectory) override;

@@ -12,11 +12,26 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QTabBar>
 
 namespace tav {
 namespace {
+
+// The tab bar's tabs with a narrower margin around their text, so that every
+// tab fits the tab control's width side by side rather than behind scroll
+// arrows.
+class SnugTabStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_TabBarTabHSpace)
+            return 8;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
 
 // The client area that holds the design's controls with their margins; the
 // window manager adds its own frame and caption.
@@ -95,20 +110,25 @@ QtSettingsWindow::QtSettingsWindow(QWidget* parent, std::function<HostEvents*()>
     tabControl->setFrameShape(QFrame::StyledPanel);
     m_tabs = new QTabBar(tabControl);
     m_tabs->setObjectName(QStringLiteral("选择夹1_标签"));
-    for (const char* text : {"通用", "热键", "关于", "阅读"})
+    for (const char* text : {"通用", "热键", "关于", "阅读", "其他"})
         m_tabs->addTab(QString::fromUtf8(text));
+    auto* tabStyle = new SnugTabStyle;
+    tabStyle->setParent(m_tabs);
+    m_tabs->setStyle(tabStyle);
+    m_tabs->setUsesScrollButtons(false);
     m_tabs->setGeometry(0, 0, 214, 22);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < static_cast<int>(m_pages.size()); ++i) {
         m_pages[static_cast<std::size_t>(i)] = new QWidget(tabControl);
         m_pages[static_cast<std::size_t>(i)]->setGeometry(0, 0, 214, 298);
     }
     m_tabs->raise();
     buildGeneralTab(m_pages[0]);
     buildHotkeyTab(m_pages[1]);
+    buildOtherTab(m_pages[settingsTab::kOther]);
     m_about = label(m_pages[2], "标签10", "", 15, 30, 184, 216);
     m_about->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_about->setWordWrap(true);
-    m_reading = new ReadingTab(m_pages[3]);
+    m_reading = new ReadingTab(m_pages[settingsTab::kReading]);
 
     m_button = place(new QPushButton(QStringLiteral("保存设置"), this), "按钮1", 8, 255, 198, 40);
     m_button->setAutoDefault(false);
@@ -160,6 +180,51 @@ void QtSettingsWindow::buildGeneralTab(QWidget* page) {
     }
 }
 
+void QtSettingsWindow::buildOtherTab(QWidget* page) {
+    QGroupBox* rules = group(page, "分组框4", "章节规则", 5, 24, 204, 224);
+    QLabel* help = label(rules, "标签11",
+                         "每行用此正则表达式(Perl语法)查找章节标题,标题从匹配处到行尾。留空即默认规则。", 8,
+                         16, 188, 62);
+    help->setWordWrap(true);
+    help->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_ruleChoices = place(new QComboBox(rules), "组合框3", 8, 82, 188, 22);
+    m_rule = place(new QLineEdit(rules), "编辑框_章节规则", 8, 110, 188, 22);
+    m_ruleNote = label(rules, "标签12", "", 8, 138, 188, 78);
+    m_ruleNote->setWordWrap(true);
+    m_ruleNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Only the user's choices and typing are reported, not what the program sets.
+    connect(m_ruleChoices, &QComboBox::activated, this, [this](int index) {
+        if (sink())
+            sink()->onSettingsChapterChoice(index);
+    });
+    connect(m_rule, &QLineEdit::textEdited, this, [this] {
+        if (sink())
+            sink()->onSettingsChapterRuleEdited();
+    });
+}
+
+void QtSettingsWindow::setChapterChoices(const std::vector<std::string>& names) {
+    m_ruleChoices->clear();
+    for (const std::string& name : names)
+        m_ruleChoices->addItem(FromUtf8(name));
+}
+
+void QtSettingsWindow::setChapterChoice(int index) {
+    m_ruleChoices->setCurrentIndex(index);
+}
+
+void QtSettingsWindow::setChapterRule(const std::string& expression) {
+    m_rule->setText(FromUtf8(expression));
+}
+
+std::string QtSettingsWindow::chapterRule() const {
+    return ToUtf8(m_rule->text());
+}
+
+void QtSettingsWindow::setChapterRuleNote(const std::string& text) {
+    m_ruleNote->setText(FromUtf8(text));
+}
+
 void QtSettingsWindow::buildHotkeyTab(QWidget* page) {
     QGroupBox* keys = group(page, "分组框1", "自定义热键(鼠标双击)", 5, 24, 204, 224);
     for (int action = 0; action < 6; ++action) {
@@ -179,7 +244,7 @@ void QtSettingsWindow::buildHotkeyTab(QWidget* page) {
 }
 
 void QtSettingsWindow::showTab(int index) {
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < static_cast<int>(m_pages.size()); ++i)
         m_pages[static_cast<std::size_t>(i)]->setVisible(i == index);
     m_tabs->raise();
 }

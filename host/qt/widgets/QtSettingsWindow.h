@@ -12,6 +12,7 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTabBar;
 
@@ -56,6 +57,11 @@ public:
     bool colourEnabled() const override;
     void setButtonText(const std::string& text) override;
     std::string buttonText() const override;
+    void setChapterChoices(const std::vector<std::string>& names) override;
+    void setChapterChoice(int index) override;
+    void setChapterRule(const std::string& expression) override;
+    std::string chapterRule() const override;
+    void setChapterRuleNote(const std::string& text) override;
     void close() override;
 
     bool isOpen() const { return m_open; }
@@ -67,14 +73,18 @@ private:
     HostEvents* sink() const { return m_sink(); }
     void buildGeneralTab(QWidget* page);
     void buildHotkeyTab(QWidget* page);
+    void buildOtherTab(QWidget* page);
     void showTab(int index);
     void chooseColour();
 
     std::function<HostEvents*()> m_sink;
     QFrame* m_tabControl = nullptr;
     QTabBar* m_tabs = nullptr;
-    std::array<QWidget*, 4> m_pages{};
+    std::array<QWidget*, 5> m_pages{};
     ReadingTab* m_reading = nullptr;
+    QComboBox* m_ruleChoices = nullptr;
+    QLineEdit* m_rule = nullptr;
+    QLabel* m_ruleNote = nullptr;
     QPushButton* m_button = nullptr;
     QPushButton* m_colourButton = nullptr;
     QComboBox* m_sizes = nullptr;

@@ -194,6 +194,16 @@ int QtTextBoxes::lineOfOffset(BoxId id, int offset) {
     return after == box->lines.begin() ? 0 : static_cast<int>(after - box->lines.begin()) - 1;
 }
 
+int QtTextBoxes::lineStartOffset(BoxId id, int k) {
+    Box* box = find(id);
+    if (!box)
+        return -1;
+    settle(*box);
+    if (k < 0 || static_cast<std::size_t>(k) >= box->lines.size())
+        return -1;
+    return box->lines[static_cast<std::size_t>(k)];
+}
+
 std::vector<std::int32_t> QtTextBoxes::lineStarts(BoxId id) {
     Box* box = find(id);
     if (!box)

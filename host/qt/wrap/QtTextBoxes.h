@@ -63,6 +63,7 @@ public:
     std::string lineText(BoxId box, int k) override;
     int findText(BoxId box, const std::string& text) override;
     int lineOfOffset(BoxId box, int offset) override;
+    int lineStartOffset(BoxId box, int k) override;
 
     // The line starts of a box, for checks and benchmarks; empty for an unknown box.
     std::vector<std::int32_t> lineStarts(BoxId box);

@@ -96,6 +96,7 @@ TEST_F(MenuAndInputFixture, MenuHasItsItemsOnTwoLevelsAtThePointAsked) {
                          QStringLiteral("朗读.."),
                          QStringLiteral("通用设置.."),
                          QStringLiteral("退出.."),
+                         QStringLiteral("查找.."),
                      }));
     EXPECT_EQ(at, QPoint(120, 90));
     // Closed without a choice: nothing arrives.
@@ -196,6 +197,32 @@ TEST_F(MenuAndInputFixture, InputBoxKeepsAnInitialFraction) {
     int percent = 0;
     EXPECT_TRUE(host.inputNumber("x", "请输入欲跳至进度(%)：", "33.3333", percent));
     EXPECT_EQ(percent, 33);
+}
+
+TEST_F(MenuAndInputFixture, TheTextBoxTakesAnyTextAndGivesNothingOnCancel) {
+    for (const bool ok : {true, false}) {
+        QString title, initial;
+        whenModalShows([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QInputDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            title = dialog->windowTitle();
+            initial = dialog->textValue();
+            auto* edit = dialog->findChild<QLineEdit*>();
+            ASSERT_NE(edit, nullptr);
+            edit->selectAll();
+            edit->insert(QStringLiteral("Ａb 12.灯笼")); // as typed: no validator refuses it
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            ASSERT_NE(buttons, nullptr);
+            buttons->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+        });
+        const std::optional<std::string> typed = host.inputText("查找内容：", "查找", "上次");
+        EXPECT_EQ(title, QStringLiteral("查找"));
+        EXPECT_EQ(initial, QStringLiteral("上次"));
+        if (ok)
+            EXPECT_EQ(typed, std::optional<std::string>("Ａb 12.灯笼"));
+        else
+            EXPECT_EQ(typed, std::nullopt);
+    }
 }
 
 } // namespace tav

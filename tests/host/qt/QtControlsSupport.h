@@ -56,6 +56,9 @@ struct RecordingSink : HostEvents {
                          std::to_string(modifiers));
     }
     void onHotkeyBoxDoubleClick(int action) override { add("hotkey-double", action); }
+    void onSettingsChapterChoice(int index) override { add("chapter-choice", index); }
+    void onSettingsChapterRuleEdited() override { events.push_back("chapter-rule"); }
+    void onReaderKey(int key, int modifiers) override { add("key", key, modifiers); }
 
     void add(const char* what, int a) { events.push_back(std::string(what) + " " + std::to_string(a)); }
     void add(const char* what, int a, int b) {

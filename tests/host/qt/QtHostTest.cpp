@@ -75,6 +75,44 @@ TEST_F(QtHostFixture, CanvasDrawsWithItsColoursAndKeepsWhatWasDrawn) {
     EXPECT_EQ(greenIn(100, 160), 0);
 }
 
+TEST_F(QtHostFixture, AnUnderlineMarksJustTheCharactersAskedInTheTextColour) {
+    canvas().setBackColour(0x040000);
+    canvas().setTextColour(0x0000FF); // red
+    canvas().setFont({.size = 12, .face = "宋体"});
+    const std::string line = "灯笼ab灯笼";
+    struct Box {
+        int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
+    };
+    // The red pixels an underline alone leaves: their bounding box.
+    auto underline = [&](int from, int count) {
+        canvas().clear();
+        canvas().underlineText(20, 30, line, from, count);
+        Box box;
+        const QImage& image = canvas().image();
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 300; ++x)
+                if (image.pixel(x, y) == qRgb(255, 0, 0)) {
+                    box = {std::min(box.left, x), std::max(box.right, x), std::min(box.top, y),
+                           std::max(box.bottom, y)};
+                }
+        return box;
+    };
+    const Box first = underline(0, 2), ab = underline(2, 2), all = underline(0, 6), rest = underline(4, 99);
+    EXPECT_NEAR(first.left, 20, 1);
+    EXPECT_NEAR(ab.left, first.right + 1, 1); // "ab" begins where "灯笼" ends
+    EXPECT_GT(ab.right - ab.left, 4);
+    EXPECT_LT(ab.right - ab.left, first.right - first.left); // two Latin letters are narrower
+    EXPECT_NEAR(all.right, rest.right, 1);                   // a count past the end stops at the end
+    EXPECT_NEAR(rest.left, ab.right + 1, 1);
+    // A thin line under the glyphs' baseline, inside the line's height.
+    for (const Box& b : {first, ab, all}) {
+        EXPECT_GT(b.top, 30 + 8);
+        EXPECT_LT(b.top, 30 + 24);
+        EXPECT_LE(b.bottom - b.top, 2);
+    }
+    EXPECT_EQ(underline(3, 0).right, -1); // nothing to underline, nothing drawn
+}
+
 TEST_F(QtHostFixture, ControlsTakeTheirSizes) {
     EXPECT_EQ(host.controlWidth(Control::MainWindow), 400);
     EXPECT_EQ(host.controlHeight(Control::Canvas), 500);

@@ -80,9 +80,9 @@ struct ReadingTabHost : ::testing::Test {
 TEST_F(ReadingTabHost, TheTabShowsAndReturnsWhatTheUserLeftThere) {
     test::whenModalShows([this](QWidget* modal) {
         auto* bar = modal->findChild<QTabBar*>();
-        ASSERT_EQ(bar->count(), 4);
-        EXPECT_EQ(bar->tabText(3), QStringLiteral("阅读"));
-        bar->setCurrentIndex(3);
+        ASSERT_GT(bar->count(), settingsTab::kReading);
+        EXPECT_EQ(bar->tabText(settingsTab::kReading), QStringLiteral("阅读"));
+        bar->setCurrentIndex(settingsTab::kReading);
         SettingsWindow& w = host.settingsWindow();
         ReadingControls c{.opacityPercent = 35,
                           .tintedPage = true,

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <string_view>
@@ -158,6 +159,36 @@ TEST_F(SettingsHost, KeysAndDoubleClicksInAHotkeyBoxAreReportedAndNeverTyped) {
         EXPECT_EQ(box->text(), QString());
         EXPECT_EQ(sink.events, (std::vector<std::string>{"key 1 18 4", "key 1 49 4", "key 1 17 1",
                                                          "key 1 9 0", "hotkey-double 0"}));
+    });
+}
+
+TEST_F(SettingsHost, TheOtherTabHoldsTheChapterRuleAndReportsOnlyTheUsersChanges) {
+    run([this](QDialog& w) {
+        auto* tabs = w.findChild<QTabBar*>(QStringLiteral("选择夹1_标签"));
+        ASSERT_NE(tabs, nullptr);
+        ASSERT_GT(tabs->count(), settingsTab::kOther);
+        EXPECT_EQ(tabs->tabText(settingsTab::kOther), QStringLiteral("其他"));
+        auto* choices = w.findChild<QComboBox*>(QStringLiteral("组合框3"));
+        auto* rule = w.findChild<QLineEdit*>(QStringLiteral("编辑框_章节规则"));
+        auto* note = w.findChild<QLabel*>(QStringLiteral("标签12"));
+        ASSERT_TRUE(choices && rule && note);
+        SettingsWindow& settings = host.settingsWindow();
+        sink.events.clear();
+        settings.setChapterChoices({"默认", "行首", "自定义"});
+        settings.setChapterChoice(1);
+        settings.setChapterRule("^第");
+        settings.setChapterRuleNote("当前小说中找到 3 个章节。");
+        EXPECT_EQ(choices->currentText(), QStringLiteral("行首"));
+        EXPECT_EQ(note->text(), QStringLiteral("当前小说中找到 3 个章节。"));
+        EXPECT_TRUE(sink.events.empty()); // what the program sets is not reported
+        tabs->setCurrentIndex(settingsTab::kOther);
+        EXPECT_TRUE(rule->isVisible());
+        rule->setFocus();
+        rule->end(false);
+        QTest::keyClicks(rule, QStringLiteral("1"));
+        EXPECT_EQ(settings.chapterRule(), "^第1");
+        emit choices->activated(2); // as a pick from the list
+        EXPECT_EQ(sink.events, (std::vector<std::string>{"tab 4", "chapter-rule", "chapter-choice 2"}));
     });
 }
 
