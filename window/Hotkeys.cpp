@@ -2,6 +2,7 @@
 
 #include "bookmarks/History.h"
 #include "pages/PagePainter.h"
+#include "window/EdgeHiding.h"
 #include "window/HotkeySettings.h"
 #include "window/SeeThrough.h"
 
@@ -126,7 +127,10 @@ void OnHotkey(App& app, int id) {
 }
 
 void ToggleMainWindow(App& app) {
-    app.host.setControlVisible(Control::MainWindow, !app.host.controlVisible(Control::MainWindow));
+    if (app.host.controlVisible(Control::MainWindow))
+        app.host.setControlVisible(Control::MainWindow, false);
+    else
+        ShowReaderWhole(app);
 }
 
 void ToggleTextTranslucent(App& app) {
