@@ -15,6 +15,7 @@ class QSystemTrayIcon;
 namespace tav {
 
 class MainWindow;
+class StripBar;
 
 // Window effects on Qt: the colour key as the window's X shape and the alpha
 // as its opacity (which a compositing manager honours; the shape follows a
@@ -54,10 +55,16 @@ public:
     int pollPeriod() const { return m_poll.interval(); }
     QSystemTrayIcon* trayIcon() const { return m_tray.get(); }
 
+    const StripBar& stripBar() const { return *m_bar; }
+
 private:
+    // The bar over the strip of a tucked window, or none while it is whole.
+    void coverStrip();
+
     MainWindow* m_window;
     ColourKeyShape m_shape;
     EdgeStrip m_strip;
+    StripBar* m_bar; // a child of the page
     X11CompositorWatch m_compositor;
     std::function<void()> m_onPollTick;
     PointerCrossings m_crossings;

@@ -5,11 +5,13 @@
 #include "host/qt/QtHost.h"
 #include "host/qt/QtListSurface.h"
 #include "host/qt/QtWindowEffects.h"
+#include "host/qt/widgets/StripBar.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QSystemTrayIcon>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace tav {
 namespace {
@@ -138,6 +140,41 @@ TEST_F(QtEffectsFixture, MovesBeyondTheEdgeShowTheStripAndReportTheWholeWindow) 
     host.setControlHeight(Control::MainWindow, 250);
     EXPECT_EQ(window.geometry(), QRect(30, 0, 400, 250));
     EXPECT_EQ(window.canvas()->pos(), QPoint(0, 0));
+}
+
+// A tucked window's strip shows a bar in the text colour, kept whole by the
+// shape, so the strip can be seen over the see-through page's key colour; the
+// bar goes when the window comes back.
+TEST_F(QtEffectsFixture, TheStripOfATuckedWindowShowsABarInTheTextColour) {
+    QtCanvas& canvas = *window.canvas();
+    canvas.setBackColour(kKey);
+    canvas.clear();
+    effects.applyColourKey(kKey, 255);
+    canvas.setTextColour(0x3020F0); // red F0, green 20, blue 30
+    window.setGeometry(0, 100, 400, 500);
+    const StripBar& bar = effects.stripBar();
+    for (const auto& [left, top, shown] :
+         {std::tuple{-398, 100, QRect(398, 0, 2, 500)}, std::tuple{30, -498, QRect(0, 498, 400, 2)}}) {
+        SCOPED_TRACE(left);
+        effects.moveWindow(Control::MainWindow, left, top);
+        settle();
+        EXPECT_FALSE(bar.isHidden());
+        EXPECT_EQ(bar.geometry(), shown);
+        EXPECT_EQ(bar.drawnColour(), QColor(0xF0, 0x20, 0x30));
+        // The whole strip is drawn: the shape keeps every pixel of it.
+        ASSERT_EQ(shape.mask().size(), shown.size());
+        for (int y = 0; y < shown.height(); y += 7)
+            for (int x = 0; x < shown.width(); ++x)
+                ASSERT_TRUE(solidAt(shape.mask(), x, y)) << x << "," << y;
+        QImage drawn(shown.size(), QImage::Format_ARGB32);
+        drawn.fill(Qt::transparent);
+        const_cast<StripBar&>(bar).render(&drawn);
+        EXPECT_EQ(drawn.pixel(1, 1), qRgb(0xF0, 0x20, 0x30));
+
+        effects.moveWindow(Control::MainWindow, 0, 100);
+        settle();
+        EXPECT_TRUE(bar.isHidden());
+    }
 }
 
 TEST_F(QtEffectsFixture, PollClockAndTrayIconFollowTheRequests) {
