@@ -58,8 +58,11 @@ geometry_is() { [ "$(window_geometry "$main")" = "$*" ]; }
 # The pointer over the reader's text and away again: on a Wayland desktop only
 # the crossings of its edge tell where the pointer is.
 pointer_over_and_away() {
-  # shellcheck disable=SC2046
-  xdotool mousemove --window "$main" $(ink_near "$main" 200 300)
+  local at
+  at=$(ink_near "$main" 200 250 380 480)
+  [ -n "$at" ] || { cp "$WORK/ink.png" /tmp/i25ink.png; fail "no text on the reader to point at"; }
+  # shellcheck disable=SC2086
+  xdotool mousemove --window "$main" $at
   sleep 0.3
   xdotool mousemove 900 600
 }
@@ -105,9 +108,17 @@ xdotool key alt+2
 wait_until eval 'status_of "$WORK/now.png"; ! same_picture "$WORK/page1.png" "$WORK/now.png"'
 
 # The left edge: it tucks, and its strip is seen over the desktop.
+# On X11 the pointer away from it is seen at once; in a Wayland session the
+# pointer crossing its edge tells: over it and away.
+xdotool mousemove 900 600
 xdotool windowmove "$main" 0 100
-wait_until whole
-tuck
+if [ "$session" = x11 ]; then
+  wait_until tucked
+  wait_until strip_seen
+else
+  wait_until whole
+  tuck
+fi
 
 # Each way of showing it brings it back whole at the edge, where it stays
 # with the pointer away until the pointer has been over it.
