@@ -4,6 +4,7 @@
 #include "host/qt/QtCanvas.h"
 #include "host/qt/QtListSurface.h"
 #include "host/qt/X11Connection.h"
+#include "host/qt/common/FixedWindowSize.h"
 
 #include <QCloseEvent>
 #include <QDropEvent>
@@ -35,7 +36,7 @@ MainWindow::MainWindow() : m_canvas(new QtCanvas(this)), m_list(new QtListSurfac
     if (LiveX11Connection())
         setAttribute(Qt::WA_TranslucentBackground);
     setAcceptDrops(true);
-    setGeometry(50, 50, 400, 500);
+    SetFixedWindowGeometry(*this, QRect(50, 50, 400, 500));
     m_canvas->setGeometry(0, 0, 400, 500);
 }
 

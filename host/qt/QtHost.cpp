@@ -17,6 +17,7 @@
 #include "host/qt/WindowSizing.h"
 #include "host/qt/X11Activate.h"
 #include "host/qt/X11CloseWatcher.h"
+#include "host/qt/common/FixedWindowSize.h"
 #include "host/text/TextOps.h"
 
 #include <QApplication>
@@ -276,8 +277,11 @@ int QtHost::controlHeight(Control c) const {
 }
 
 void QtHost::setControlWidth(Control c, int pixels) {
-    if (c == Control::MainWindow)
+    if (c == Control::MainWindow) {
         m_effects->untuck();
+        SetFixedWindowSize(*m_window, QSize(pixels, m_window->height()));
+        return;
+    }
     if (QWidget* w = widgetOf(c))
         w->resize(pixels, w->height());
     else
@@ -285,8 +289,11 @@ void QtHost::setControlWidth(Control c, int pixels) {
 }
 
 void QtHost::setControlHeight(Control c, int pixels) {
-    if (c == Control::MainWindow)
+    if (c == Control::MainWindow) {
         m_effects->untuck();
+        SetFixedWindowSize(*m_window, QSize(m_window->width(), pixels));
+        return;
+    }
     if (QWidget* w = widgetOf(c))
         w->resize(w->width(), pixels);
     else

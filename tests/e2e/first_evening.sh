@@ -134,6 +134,9 @@ sleep 0.6
 xdotool key grave
 wait_until mapped
 wait_until whole
+# Mapped again (with a new native window), its size is still fixed: a tiling
+# window manager floats it again.
+fixed_size "$main" 400 500 || fail "size hints after showing: $(xprop -id "$main" WM_NORMAL_HINTS)"
 tuck
 
 "$TAVRELO_BIN" "$book"

@@ -287,3 +287,12 @@ end_bus_services() {
   done
   return 0
 }
+
+# True when the window's WM_NORMAL_HINTS make w x h its minimum and its
+# maximum size: tiling window managers float such a window.
+fixed_size() {
+  local hints
+  hints=$(xprop -id "$1" WM_NORMAL_HINTS 2>/dev/null) || return 1
+  grep -q "program specified minimum size: $2 by $3" <<<"$hints" &&
+    grep -q "program specified maximum size: $2 by $3" <<<"$hints"
+}
