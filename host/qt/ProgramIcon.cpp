@@ -52,10 +52,12 @@ QImage ProgramIconImage(int size) {
 }
 
 QIcon ProgramIcon() {
-    QIcon icon;
+    QIcon drawn;
     for (int size : {16, 32, 64, 256})
-        icon.addPixmap(QPixmap::fromImage(ProgramIconImage(size)));
-    return icon;
+        drawn.addPixmap(QPixmap::fromImage(ProgramIconImage(size)));
+    // An installed package's icon, which the desktop shows for the menu entry,
+    // is the window's and the tray's too (a theme may have one of its own).
+    return QIcon::fromTheme(QStringLiteral("tavrelo"), drawn);
 }
 
 QString ProgramIconSvg() {

@@ -8,8 +8,10 @@
 #include "host/qt/widgets/StripBar.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <tuple>
 
@@ -206,6 +208,33 @@ TEST(ProgramIcon, HasTheFourSizesAndTheSvgDrawsTheSameShapes) {
     EXPECT_TRUE(svg.startsWith(QStringLiteral("<svg ")));
     EXPECT_EQ(svg.count(QStringLiteral("<rect ")), 6);
     EXPECT_EQ(svg.count(QStringLiteral("<polygon ")), 1);
+}
+
+// An icon theme's "tavrelo" (an installed package's, or a theme's own) is the
+// program's icon; without one, the drawn icon.
+TEST(ProgramIcon, TheIconThemesIconComesFirst) {
+    const QStringList savedPaths = QIcon::themeSearchPaths();
+    const QString savedTheme = QIcon::themeName();
+    QTemporaryDir themes;
+    ASSERT_TRUE(themes.isValid());
+    QIcon::setThemeSearchPaths({themes.path()});
+    QIcon::setThemeName(QStringLiteral("hicolor"));
+    const QRgb middle = ProgramIconImage(32).pixel(16, 16);
+    EXPECT_EQ(ProgramIcon().pixmap(32, 32).toImage().pixel(16, 16), middle);
+
+    QDir(themes.path()).mkpath(QStringLiteral("hicolor/32x32/apps"));
+    QFile index(themes.path() + QStringLiteral("/hicolor/index.theme"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=Hicolor\nDirectories=32x32/apps\n\n[32x32/apps]\nSize=32\nType=Fixed\n");
+    index.close();
+    QImage red(32, 32, QImage::Format_ARGB32);
+    red.fill(qRgb(255, 0, 0));
+    ASSERT_TRUE(red.save(themes.path() + QStringLiteral("/hicolor/32x32/apps/tavrelo.png")));
+    QIcon::setThemeSearchPaths({themes.path()}); // looked up anew
+    EXPECT_EQ(ProgramIcon().pixmap(32, 32).toImage().pixel(16, 16), qRgb(255, 0, 0));
+
+    QIcon::setThemeSearchPaths(savedPaths);
+    QIcon::setThemeName(savedTheme);
 }
 
 // The desktop entry's icons in dist/icons are what the program draws
