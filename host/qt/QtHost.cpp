@@ -388,7 +388,10 @@ ListSurface& QtHost::listSurface() {
 }
 
 void QtHost::dragWindow() {
+    // Edge hiding waits until the pointer leaves the window dropped at the edge.
+    m_effects->setDragging(true);
     DragWindow(*m_window);
+    m_effects->setDragging(false);
 }
 
 Point QtHost::mousePosition() const {

@@ -44,6 +44,9 @@ public:
     QSize fullWindowSize() const { return m_strip.fullSize(); }
     // The whole window again before the program resizes it.
     void untuck();
+    // The user drags the window (true) or dropped it (false): see
+    // PointerCrossings::setDragging.
+    void setDragging(bool dragging) { m_crossings.setDragging(dragging); }
     // Stops the clock and removes the icon when the window goes.
     void shutDown();
 

@@ -1,5 +1,6 @@
 #include "host/qt/ColourKeyMask.h"
 #include "host/qt/MainWindow.h"
+#include "host/qt/PointerCrossings.h"
 #include "host/qt/ProgramIcon.h"
 #include "host/qt/QtCanvas.h"
 #include "host/qt/QtHost.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <tuple>
 
@@ -177,6 +179,41 @@ TEST_F(QtEffectsFixture, TheStripOfATuckedWindowShowsABarInTheTextColour) {
         settle();
         EXPECT_TRUE(bar.isHidden());
     }
+}
+
+// On a Wayland desktop the pointer's crossings tell whether it is over the
+// window. A window manager moving the dragged window grabs the pointer, and
+// the window hears it leave: that is no leave while the drag lasts, nor once
+// the window is dropped (at the edge, it would tuck under the pointer).
+TEST(PointerCrossings, ADragIsNoLeave) {
+    const char* saved = std::getenv("WAYLAND_DISPLAY");
+    const std::string previous = saved ? saved : "";
+    ::setenv("WAYLAND_DISPLAY", "wayland-test", 1);
+    QWidget window;
+    int crossed = 0;
+    PointerCrossings crossings(&window, [&] { ++crossed; });
+    const auto send = [&](QEvent::Type type) {
+        QEvent event(type);
+        QCoreApplication::sendEvent(&window, &event);
+        QCoreApplication::processEvents();
+    };
+    EXPECT_EQ(crossings.pointerOver(), std::nullopt);
+    send(QEvent::Enter);
+    EXPECT_EQ(crossings.pointerOver(), true);
+
+    crossings.setDragging(true);
+    send(QEvent::Leave); // the window manager's grab
+    EXPECT_EQ(crossings.pointerOver(), true);
+    crossings.setDragging(false);
+    EXPECT_EQ(crossings.pointerOver(), true);
+
+    send(QEvent::Leave); // the pointer goes
+    EXPECT_EQ(crossings.pointerOver(), false);
+    EXPECT_EQ(crossed, 2);
+    if (saved)
+        ::setenv("WAYLAND_DISPLAY", previous.c_str(), 1);
+    else
+        ::unsetenv("WAYLAND_DISPLAY");
 }
 
 TEST_F(QtEffectsFixture, PollClockAndTrayIconFollowTheRequests) {
