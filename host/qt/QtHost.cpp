@@ -18,6 +18,8 @@
 #include "host/qt/X11Activate.h"
 #include "host/qt/X11CloseWatcher.h"
 #include "host/qt/common/FixedWindowSize.h"
+#include "host/qt/widgets/HeldKeyGuard.h"
+#include "host/qt/x11/X11KeysDown.h"
 #include "host/text/TextOps.h"
 
 #include <QApplication>
@@ -436,6 +438,7 @@ MessageResult QtHost::messageBox(const std::string& text, int style, const std::
     }
     // A message must be seen even when the reader sits above everything else.
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    const HeldKeyGuard guard(&box, X11KeysDown);
     const int answer = box.exec();
     endIfEnded();
     switch (answer) {
