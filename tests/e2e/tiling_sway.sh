@@ -62,11 +62,13 @@ pids+=($READER_PID)
 wait_until state_is Tavrelo 'floating 400 500'
 state_is probe tiled || fail "the other window: $(sway_state probe)"
 
-# Hidden and shown again: floating still.
-"${in_sway[@]}" "$reader" --boss
+# Hidden and shown again: floating still. (A toggle in the reader's first half
+# second is not taken, as a bouncing button's would not be.)
+sleep 0.6
+"${in_sway[@]}" "$reader" --boss || fail "--boss: status $?"
 wait_until eval '[ -z "$(sway_state Tavrelo)" ]'
 sleep 0.6
-"${in_sway[@]}" "$reader" --boss
+"${in_sway[@]}" "$reader" --boss || fail "--boss: status $?"
 wait_until state_is Tavrelo 'floating 400 500'
 
 # A book from a second start while the other window has the focus.
