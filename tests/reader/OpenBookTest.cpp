@@ -113,6 +113,7 @@ TEST_F(Opening, TellsTheUserWhenTheBookCannotBeLoaded) {
         {"TXT in capitals takes the EPUB road", "BOOK.TXT", true, true},
         {"an EPUB book", "book.epub", true, true},
         {"a directory", "folder.txt", false, false},
+        {"a device that never ends", "/dev/zero", true, true},
     };
     const auto screenHas = [&](const std::string& text) {
         for (const DrawCall& call : host.fakeCanvas().screen())
@@ -127,10 +128,11 @@ TEST_F(Opening, TellsTheUserWhenTheBookCannotBeLoaded) {
         host.setAlwaysOnTop(true);
         const std::size_t messages = host.messages().size();
 
-        std::string path = dir.file(c.name.empty() ? "missing.txt" : c.name);
+        std::string path =
+            c.name.starts_with('/') ? c.name : dir.file(c.name.empty() ? "missing.txt" : c.name);
         if (c.name == "folder.txt")
             std::filesystem::create_directories(path);
-        else if (!c.name.empty())
+        else if (!c.name.empty() && !c.name.starts_with('/'))
             path = book(c.name, c.name == "empty.txt" ? "" : "第二章 继续\r\n");
         OpenDroppedBook(app, path);
 
