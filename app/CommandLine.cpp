@@ -6,6 +6,7 @@
 #include "host/instance/InstanceGuard.h"
 #include "update/UpdateFiles.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <string_view>
@@ -28,6 +29,38 @@ bool isOption(const std::string& argument) {
     return argument.size() > 1 && argument.front() == '-';
 }
 
+// The toolkit's own options: they are Qt's to take (QApplication takes them
+// out of the command line), with the argument that follows those that have
+// one. Qt also knows each with two dashes.
+constexpr std::string_view kToolkitOptionsWithArgument[] = {
+    "platform",    "platformpluginpath", "platformtheme", "plugin",  "qwindowgeometry",
+    "qwindowicon", "qwindowtitle",       "session",       "display", "geometry",
+    "style",       "stylesheet",         "name",          "title",   "visual",
+};
+constexpr std::string_view kToolkitFlags[] = {"reverse", "widgetcount", "nograb",
+                                              "dograb",  "sync",        "testability"};
+// Options Qt takes with their argument after "=".
+constexpr std::string_view kToolkitOptionsWithValue[] = {"style=", "stylesheet=", "qmljsdebugger="};
+
+// The option's name without its one or two leading dashes.
+std::string_view toolkitName(std::string_view argument) {
+    argument.remove_prefix(argument.rfind("--", 0) == 0 ? 2 : 1);
+    return argument;
+}
+
+bool takesToolkitArgument(const std::string& argument) {
+    return std::ranges::find(kToolkitOptionsWithArgument, toolkitName(argument)) !=
+           std::end(kToolkitOptionsWithArgument);
+}
+
+bool isToolkitOption(const std::string& argument) {
+    const std::string_view name = toolkitName(argument);
+    return takesToolkitArgument(argument) ||
+           std::ranges::find(kToolkitFlags, name) != std::end(kToolkitFlags) ||
+           std::ranges::any_of(kToolkitOptionsWithValue,
+                               [name](std::string_view prefix) { return name.rfind(prefix, 0) == 0; });
+}
+
 CommandLine error(std::string text) {
     CommandLine line;
     line.action = CommandLine::Action::Error;
@@ -37,7 +70,7 @@ CommandLine error(std::string text) {
 
 } // namespace
 
-CommandLine ParseCommandLine(const std::vector<std::string>& arguments, bool beforeToolkit) {
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     bool help = false;
     bool version = false;
     std::optional<RemoteCommand> command;
@@ -45,7 +78,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, bool bef
     std::optional<std::string> book;
     std::string unknown;
     bool booksOnly = false;
-    for (const std::string& argument : arguments) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
         if (booksOnly || !isOption(argument)) {
             if (!book)
                 book = argument;
@@ -64,7 +98,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments, bool bef
                 return error(commandOption + " and " + argument + " cannot be given together");
             command = c;
             commandOption = argument;
-        } else if (!beforeToolkit && unknown.empty()) {
+        } else if (isToolkitOption(argument)) {
+            // "-platform xcb": the argument is Qt's too, not a book.
+            if (takesToolkitArgument(argument))
+                ++i;
+        } else if (unknown.empty()) {
             unknown = argument;
         }
     }
@@ -118,7 +156,7 @@ std::string VersionText() {
 
 std::optional<int> RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
                                   std::ostream& err) {
-    const CommandLine line = ParseCommandLine(arguments, true);
+    const CommandLine line = ParseCommandLine(arguments);
     switch (line.action) {
     case CommandLine::Action::Start:
         return std::nullopt;
@@ -153,7 +191,7 @@ std::optional<int> RunCommandLine(int argc, char** argv) {
 }
 
 std::optional<std::string> StartBook(const std::vector<std::string>& arguments, std::ostream& err) {
-    const CommandLine line = ParseCommandLine(arguments, false);
+    const CommandLine line = ParseCommandLine(arguments);
     if (line.action == CommandLine::Action::Error) {
         err << "tavrelo: " << line.error << "\nTry 'tavrelo --help'.\n";
         return std::nullopt;

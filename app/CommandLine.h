@@ -20,10 +20,11 @@ struct CommandLine {
 
 // Parses the arguments (without the program name). Arguments after "--" are
 // books. The first book counts; the ones after it are ignored, as when several
-// files are dropped at once. Before the toolkit has taken its own options
-// (-platform xcb, ...) options the reader does not know are let through;
-// afterwards they are an error.
-CommandLine ParseCommandLine(const std::vector<std::string>& arguments, bool beforeToolkit);
+// files are dropped at once. The toolkit's own options (-platform xcb,
+// --display :1, -reverse, ...) are passed over with their arguments, for Qt
+// to take; any other option the reader does not know is an error, found
+// before anything needs a display.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The text of --help and of --version.
 std::string HelpText();

@@ -16,6 +16,7 @@
 #include "update/UpdateCheck.h"
 #include "window/DesktopInput.h"
 #include "window/HideBySelf.h"
+#include "window/HotkeyEditing.h"
 #include "window/MouseHook.h"
 #include "window/PageAdjust.h"
 #include "window/ReadingSettings.h"
@@ -123,8 +124,13 @@ bool RunStartUp(App& app, const std::string& book) {
     StartHidingBySelf(app);
 
     InstallMouseHook(app);
-    if (!FileExists(SettingsPath(app)))
+    if (!FileExists(SettingsPath(app))) {
         WriteDefaultSettings(app);
+        // A new user gets the boss key and the page keys, and the edge hiding
+        // the file now says is on, from this first run.
+        WriteDefaultHotkeys(app);
+        StartEdgeHidingIfOn(app);
+    }
     StartHotkeys(app);
 
     ListPanelOf(app).Bind(app);

@@ -109,7 +109,7 @@ void Reader::runHandedOver(const HandedOver& item) {
         return;
     }
     // As if dropped on the window, which comes to the front for it.
-    m_app.host.setControlVisible(Control::MainWindow, true);
+    ShowReaderWhole(m_app);
     onFileDropped(item.book);
 }
 

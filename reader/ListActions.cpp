@@ -7,6 +7,7 @@
 #include "bookmarks/ListPanel.h"
 #include "pages/PagePainter.h"
 #include "reader/ChapterList.h"
+#include "reader/OpenBook.h"
 #include "window/MouseHook.h"
 
 namespace tav {
@@ -25,7 +26,7 @@ void OpenHistoryEntry(App& app) {
             SaveLeftBookPosition(app);
             PrepareBookText(app);
             if (!LoadBook(app, s.BookPath))
-                app.host.messageBox("载入TXT失败！", msgbox::kErrorIcon, "Error");
+                SayBookDidNotLoad(app);
         }
         app.host.wait(1000);
         ShowPage(app, PercentToPage(pick->percent, s.PageCount));

@@ -4,6 +4,7 @@
 #include "book/PrepareBookText.h"
 #include "bookmarks/History.h"
 #include "host/files/FileOps.h"
+#include "pages/WelcomePage.h"
 #include "reader/ChapterList.h"
 #include "reader/PageRefresh.h"
 #include "window/MouseHook.h"
@@ -16,7 +17,7 @@ void openBookAtBookPath(App& app) {
     SaveLeftBookPosition(app);
     PrepareBookText(app);
     if (!LoadBook(app, app.state.BookPath))
-        app.host.messageBox("载入TXT失败！", msgbox::kErrorIcon, "Error");
+        SayBookDidNotLoad(app);
     RefreshPage(app);
     DetectChapters(app);
     ReinstallMouseHook(app);
@@ -32,6 +33,12 @@ std::string FolderOf(const std::string& path) {
 }
 
 } // namespace
+
+void SayBookDidNotLoad(App& app) {
+    app.host.messageBox("载入TXT失败！", msgbox::kErrorIcon, "Error");
+    ShowWelcomePage(app);
+    app.host.setWindowTitle("Tavrelo");
+}
 
 std::string OpenDialogFolder(const App& app) {
     const AppState& s = app.state;

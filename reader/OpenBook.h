@@ -21,4 +21,9 @@ void OpenDroppedBook(App& app, const std::string& path);
 // Opening: BookPath becomes the path, the book is loaded ("载入TXT失败！" when
 // that fails), the current page is repainted and the chapters are found.
 
+// A load that failed: says "载入TXT失败！" and, as there is no book now, shows
+// the welcome page under the program's own caption instead of leaving the
+// loading texts up under the failed book's name.
+void SayBookDidNotLoad(App& app);
+
 } // namespace tav

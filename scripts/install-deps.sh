@@ -31,6 +31,8 @@ packages=(
   xvfb xauth xdotool openbox x11-utils imagemagick
   # the desktop colour behind the see-through page, a compositor, a tray host
   x11-xserver-utils xcompmgr trayer
+  # a tiling Wayland desktop, run headless, with its X server
+  sway xwayland
   # the update tests' HTTP server; the Debian package (CPack needs file for
   # dpkg-shlibdeps), the validators of its menu entry and AppStream file, and
   # Debian's package checker

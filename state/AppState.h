@@ -99,6 +99,8 @@ struct AppState {
     // EdgeHideKept: the desktop kept a tucked window from the screen edge (a
     // window manager that tiles or centres windows), so nothing tucks again
     // this run.
+    // EdgeHideHeld: a command to show the reader brought it back whole from
+    // its strip; it stays whole until the pointer has been over it.
     bool SeeThrough = false;
     std::vector<Control> EdgeHideWindows;
     struct EdgeTuck {
@@ -107,6 +109,7 @@ struct AppState {
     };
     std::vector<EdgeTuck> EdgeTucks;
     bool EdgeHideKept = false;
+    bool EdgeHideHeld = false;
 
     bool AutoTurnOn = false;
     // The interval of automatic turning last entered, in seconds; kept between uses.

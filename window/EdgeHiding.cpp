@@ -86,6 +86,26 @@ void StopEdgeHiding(App& app) {
     app.state.EdgeHideWindows.clear();
 }
 
+void BringBackFromEdge(App& app) {
+    AppState& s = app.state;
+    WindowEffects& effects = app.host.windowEffects();
+    const ScreenRect rect = effects.windowRect(Control::MainWindow);
+    if (!tucked(rect))
+        return;
+    // Where the pointer touching the strip would bring it: whole, at the edge.
+    const Point back = EdgeHideMove(rect, {}, true).value_or(Point{rect.left, rect.top});
+    effects.moveWindow(Control::MainWindow, back.x, back.y);
+    forgetTuck(s, Control::MainWindow);
+    // The pointer is elsewhere (the user pressed a key or used the tray): the
+    // next poll would tuck the window again at once.
+    s.EdgeHideHeld = true;
+}
+
+void ShowReaderWhole(App& app) {
+    app.host.setControlVisible(Control::MainWindow, true);
+    BringBackFromEdge(app);
+}
+
 void EdgeHidePoll(App& app) {
     WindowEffects& effects = app.host.windowEffects();
     const Point cursor = app.host.mousePosition();
@@ -95,11 +115,15 @@ void EdgeHidePoll(App& app) {
         if (keptFromEdge(app, window))
             continue;
         const ScreenRect rect = effects.windowRect(window);
-        const std::optional<Point> to = EdgeHideMove(rect, cursor, effects.pointerOver(window));
+        const std::optional<bool> over = effects.pointerOver(window);
+        if (over.value_or(rect.left < cursor.x && cursor.x < rect.right && rect.top < cursor.y &&
+                          cursor.y < rect.bottom))
+            app.state.EdgeHideHeld = false;
+        const std::optional<Point> to = EdgeHideMove(rect, cursor, over);
         if (!to)
             continue;
         const ScreenRect target{to->x, to->y, to->x + rect.width(), to->y + rect.height()};
-        if (tucked(target) && app.state.EdgeHideKept)
+        if (tucked(target) && (app.state.EdgeHideKept || app.state.EdgeHideHeld))
             continue;
         effects.moveWindow(window, to->x, to->y);
         forgetTuck(app.state, window);

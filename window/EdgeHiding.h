@@ -31,6 +31,15 @@ void StopEdgeHiding(App& app);
 // and from then on nothing tucks.
 void EdgeHidePoll(App& app);
 
+// A command to show the reader (the boss key, the tray icon, a later start):
+// a window tucked away comes back whole at its edge, and stays whole until the
+// pointer has been over it; edge hiding then goes on as before. Nothing
+// happens to a window that is not tucked.
+void BringBackFromEdge(App& app);
+// Shows the main window (bringing it to the front) and brings it back from
+// its strip.
+void ShowReaderWhole(App& app);
+
 // The check box "贴边隐藏": starts or stops edge hiding for the main window and
 // stores the choice.
 void SetEdgeHiding(App& app, bool on);

@@ -1,5 +1,6 @@
 #include "window/HotkeyEditing.h"
 
+#include "state/Settings.h"
 #include "window/HotkeyNames.h"
 #include "window/HotkeySettings.h"
 #include "window/Hotkeys.h"
@@ -43,6 +44,18 @@ std::string CaptureHotkey(App& app, HotkeyAction action, int key, int modifiers)
 
 void ClearHotkey(App& app, HotkeyAction action) {
     app.host.globalInput().unregisterHotkey(app.state.Input.binding(action).id);
+}
+
+void WriteDefaultHotkeys(App& app) {
+    // Written in the order the reset writes them; what the file holds stays.
+    const auto writeIfMissing = [&app](const std::string& entry, int value) {
+        if (ReadSetting(app, "热键", entry).empty())
+            WriteHotkeySetting(app, entry, value);
+    };
+    for (const DefaultHotkey& d : kDefaults)
+        writeIfMissing(HotkeyKeyEntry(d.action), d.key);
+    for (const DefaultHotkey& d : kDefaults)
+        writeIfMissing(HotkeyModifierEntry(d.action), d.modifiers);
 }
 
 void ResetHotkeys(App& app) {

@@ -20,6 +20,11 @@ std::string CaptureHotkey(App& app, HotkeyAction action, int key, int modifiers)
 // start). The binding and the settings file are kept; the box shows nothing.
 void ClearHotkey(App& app, HotkeyAction action);
 
+// The default bindings written, silently, for every entry the settings file
+// does not hold yet: the first start's settings file gets them, so the boss
+// key and the page keys work from the start. Binds nothing (LoadHotkeys does).
+void WriteDefaultHotkeys(App& app);
+
 // "重置热键": the default bindings (boss key "`", Alt+1 .. Alt+5) are written,
 // made live and announced with "已重置所有热键!".
 void ResetHotkeys(App& app);

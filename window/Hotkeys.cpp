@@ -2,6 +2,7 @@
 
 #include "bookmarks/History.h"
 #include "pages/PagePainter.h"
+#include "window/EdgeHiding.h"
 #include "window/HideBySelf.h"
 #include "window/HotkeySettings.h"
 #include "window/SeeThrough.h"
@@ -126,11 +127,13 @@ void OnHotkey(App& app, int id) {
 }
 
 void ToggleMainWindow(App& app) {
-    const bool show = !app.host.controlVisible(Control::MainWindow);
-    // Shown again, the page is there whatever leave-hiding had done.
-    if (show)
+    if (app.host.controlVisible(Control::MainWindow)) {
+        app.host.setControlVisible(Control::MainWindow, false);
+    } else {
+        // Shown again, the page is there whatever leave-hiding had done.
         FadeBackIn(app);
-    app.host.setControlVisible(Control::MainWindow, show);
+        ShowReaderWhole(app);
+    }
 }
 
 void ToggleTextTranslucent(App& app) {

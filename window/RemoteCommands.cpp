@@ -1,6 +1,7 @@
 #include "window/RemoteCommands.h"
 
 #include "bookmarks/ListPanel.h"
+#include "window/EdgeHiding.h"
 #include "window/Hotkeys.h"
 #include "window/MouseHook.h"
 #include "window/ReadAloud.h"
@@ -14,7 +15,7 @@ void RunRemoteCommand(App& app, RemoteCommand command) {
         break;
     case RemoteCommand::Show:
         // Also brings a visible reader to the front and makes it active.
-        app.host.setControlVisible(Control::MainWindow, true);
+        ShowReaderWhole(app);
         break;
     case RemoteCommand::Hide:
         HideList(app);

@@ -1,5 +1,6 @@
 #include "window/TrayIcon.h"
 
+#include "window/EdgeHiding.h"
 #include "window/WindowSettings.h"
 
 namespace tav {
@@ -15,7 +16,7 @@ void RemoveTrayIcon(App& app) {
 void OnTrayEvent(App& app, int kind) {
     Host& host = app.host;
     if (kind == tray::kLeftClick)
-        host.setControlVisible(Control::MainWindow, true);
+        ShowReaderWhole(app);
     else if (kind == tray::kContextMenu)
         host.popupMenu(host.mousePosition());
 }

@@ -9,7 +9,11 @@ namespace tav {
 void StartTrayAndEdgeHiding(App& app) {
     if (!SwitchOn(ReadOtherSetting(app, "隐藏图标")))
         ShowTrayIcon(app);
-    if (SwitchOn(ReadOtherSetting(app, "贴边隐藏")))
+    StartEdgeHidingIfOn(app);
+}
+
+void StartEdgeHidingIfOn(App& app) {
+    if (SwitchOn(ReadOtherSetting(app, "贴边隐藏")) && app.state.EdgeHideWindows.empty())
         StartEdgeHiding(app, Control::MainWindow);
 }
 

@@ -13,7 +13,6 @@ using Action = CommandLine::Action;
 
 struct Case {
     std::vector<std::string> arguments;
-    bool beforeToolkit;
     Action action;
     std::string book;
     RemoteCommand command = RemoteCommand::Boss;
@@ -21,33 +20,45 @@ struct Case {
 
 } // namespace
 
+// The same rules hold before Qt has taken its options and after (when they
+// are gone): Qt's options never become a book, unknown ones are an error.
 TEST(CommandLine, ParsesBooksCommandsAndOptions) {
     const Case cases[] = {
-        {{}, true, Action::Start, ""},
-        {{"/b/x.txt"}, false, Action::Start, "/b/x.txt"},
-        {{"a.txt", "b.txt"}, false, Action::Start, "a.txt"}, // the first book counts
-        {{"--", "--boss"}, false, Action::Start, "--boss"},  // a book of that name
-        {{"-"}, false, Action::Start, "-"},
-        {{"--help"}, true, Action::Help, ""},
-        {{"-h", "--boss"}, true, Action::Help, ""},
-        {{"--version", "a.txt"}, true, Action::Version, ""},
-        {{"--boss"}, true, Action::Remote, "", RemoteCommand::Boss},
-        {{"--next"}, true, Action::Remote, "", RemoteCommand::NextPage},
-        {{"--prev"}, true, Action::Remote, "", RemoteCommand::PreviousPage},
-        {{"--show"}, true, Action::Remote, "", RemoteCommand::Show},
-        {{"--history"}, true, Action::Remote, "", RemoteCommand::HistoryList},
-        {{"-boss"}, false, Action::Error, ""},              // commands have two dashes
-        {{"--boss", "--next"}, true, Action::Error, ""},    // one at a time
-        {{"--boss", "a.txt"}, true, Action::Error, ""},     // a command takes no book
-        {{"--bos"}, false, Action::Error, ""},              // a typo is no book
-        {{"-platform", "xcb"}, true, Action::Start, "xcb"}, // Qt's, before Qt has taken it
+        {{}, Action::Start, ""},
+        {{"/b/x.txt"}, Action::Start, "/b/x.txt"},
+        {{"a.txt", "b.txt"}, Action::Start, "a.txt"}, // the first book counts
+        {{"--", "--boss"}, Action::Start, "--boss"},  // a book of that name
+        {{"-"}, Action::Start, "-"},
+        {{"--help"}, Action::Help, ""},
+        {{"-h", "--boss"}, Action::Help, ""},
+        {{"--version", "a.txt"}, Action::Version, ""},
+        {{"--boss"}, Action::Remote, "", RemoteCommand::Boss},
+        {{"--next"}, Action::Remote, "", RemoteCommand::NextPage},
+        {{"--prev"}, Action::Remote, "", RemoteCommand::PreviousPage},
+        {{"--show"}, Action::Remote, "", RemoteCommand::Show},
+        {{"--history"}, Action::Remote, "", RemoteCommand::HistoryList},
+        {{"-boss"}, Action::Error, ""},            // commands have two dashes
+        {{"--boss", "--next"}, Action::Error, ""}, // one at a time
+        {{"--boss", "a.txt"}, Action::Error, ""},  // a command takes no book
+        {{"--bos"}, Action::Error, ""},            // a typo is no book
+        {{"--bogus"}, Action::Error, ""},
+        {{"a.txt", "-x"}, Action::Error, ""},
+        // Qt's own options, with their arguments, are Qt's.
+        {{"-platform", "xcb"}, Action::Start, ""},
+        {{"-platform", "xcb", "--boss"}, Action::Remote, "", RemoteCommand::Boss},
+        {{"--platform", "xcb", "--boss"}, Action::Remote, "", RemoteCommand::Boss},
+        {{"-display", ":1", "a.txt"}, Action::Start, "a.txt"},
+        {{"-style", "fusion", "-qwindowgeometry", "400x500+0+0", "b.txt"}, Action::Start, "b.txt"},
+        {{"-style=fusion", "-reverse", "c.txt"}, Action::Start, "c.txt"},
+        {{"a.txt", "-platform"}, Action::Start, "a.txt"}, // an option Qt will find without its argument
+        {{"--", "-platform", "xcb"}, Action::Start, "-platform"},
     };
     for (const Case& c : cases) {
         std::string shown;
         for (const std::string& a : c.arguments)
             shown += a + " ";
-        SCOPED_TRACE(shown + (c.beforeToolkit ? "(before Qt)" : "(after Qt)"));
-        const CommandLine line = ParseCommandLine(c.arguments, c.beforeToolkit);
+        SCOPED_TRACE(shown);
+        const CommandLine line = ParseCommandLine(c.arguments);
         EXPECT_EQ(line.action, c.action);
         EXPECT_EQ(line.book, c.book);
         if (c.action == Action::Remote) {
@@ -73,6 +84,11 @@ TEST(CommandLine, HelpVersionAndErrorsEndBeforeTheReaderStarts) {
     EXPECT_EQ(RunCommandLine({"--next", "--prev"}, out, err), kUsageExitCode);
     EXPECT_NE(err.str().find("tavrelo --help"), std::string::npos);
     EXPECT_EQ(RunCommandLine({"book.txt"}, out, err), std::nullopt);
+    // An unknown option ends here, before the toolkit would want a display.
+    err.str("");
+    EXPECT_EQ(RunCommandLine({"--bogus"}, out, err), kUsageExitCode);
+    EXPECT_EQ(err.str(), "tavrelo: unknown option --bogus\nTry 'tavrelo --help'.\n");
+    EXPECT_EQ(RunCommandLine({"-platform", "xcb", "book.txt"}, out, err), std::nullopt);
 }
 
 TEST(CommandLine, ACommandWithNoReaderSaysSoAndFails) {

@@ -5,6 +5,7 @@
 #include "host/files/ProfileFile.h"
 #include "tests/support/TempDir.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -120,6 +121,62 @@ TEST_F(HandOverFixture, NothingRunsAfterTheShutdown) {
     reader->onBookHandedOver(dir.file("a.txt"));
     EXPECT_EQ(app.state.CurrentPage, 1);
     EXPECT_FALSE(host.windowAlive());
+}
+
+// A reader tucked away at the screen edge is its 2-pixel strip: every way of
+// asking to see it brings the whole window back at the edge, where it stays
+// until the pointer has been over it; then edge hiding goes on.
+TEST_F(HandOverFixture, EveryWayOfShowingBringsATuckedReaderBackWhole) {
+    const struct Case {
+        const char* name;
+        std::function<void(HandOverFixture&)> show;
+    } cases[] = {
+        {"tavrelo --show", [](HandOverFixture& f) { f.reader->onRemoteCommand(RemoteCommand::Show); }},
+        {"the tray icon's left click", [](HandOverFixture& f) { f.reader->onTrayEvent(1); }},
+        {"a book from a second start",
+         [](HandOverFixture& f) { f.reader->onBookHandedOver(f.dir.file("a.txt")); }},
+        {"the boss key, hiding and showing",
+         [](HandOverFixture& f) {
+             f.host.fakeInput().press(0, 192);
+             EXPECT_FALSE(f.shown());
+             f.host.fakeInput().press(0, 192);
+         }},
+        {"tavrelo --boss, hiding and showing",
+         [](HandOverFixture& f) {
+             f.reader->onRemoteCommand(RemoteCommand::Boss);
+             f.host.advance(1000);
+             f.reader->onRemoteCommand(RemoteCommand::Boss);
+         }},
+    };
+    WriteProfileString(dir.file("Ebook.ini"), "其他", "贴边隐藏", "真");
+    WriteProfileString(dir.file("Ebook.ini"), "热键", "字符键_Boss", "192");
+    start();
+    FakeWindowEffects& effects = host.fakeEffects();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        effects.placeWindow({0, 80, 400, 580});
+        host.setMousePosition({900, 300});
+        host.advance(1000);
+        reader->onEdgePollTick();
+        ASSERT_EQ(effects.windowRect(Control::MainWindow), (ScreenRect{-398, 80, 2, 580}));
+
+        c.show(*this);
+        EXPECT_TRUE(shown());
+        EXPECT_EQ(effects.windowRect(Control::MainWindow), (ScreenRect{0, 80, 400, 580}));
+        reader->onEdgePollTick(); // the pointer is still away
+        reader->onEdgePollTick();
+        EXPECT_EQ(effects.windowRect(Control::MainWindow), (ScreenRect{0, 80, 400, 580}));
+
+        host.setMousePosition({200, 300});
+        reader->onEdgePollTick();
+        host.setMousePosition({900, 300});
+        reader->onEdgePollTick();
+        EXPECT_EQ(effects.windowRect(Control::MainWindow), (ScreenRect{-398, 80, 2, 580}));
+    }
+    // A reader that is not tucked stays where it is.
+    effects.placeWindow({300, 80, 700, 580});
+    reader->onRemoteCommand(RemoteCommand::Show);
+    EXPECT_EQ(effects.windowRect(Control::MainWindow), (ScreenRect{300, 80, 700, 580}));
 }
 
 } // namespace tav

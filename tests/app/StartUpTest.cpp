@@ -76,6 +76,25 @@ TEST_F(StartUpFixture, FirstRunUsesTheDesignAndWritesTheResetValues) {
         SCOPED_TRACE(e.key);
         EXPECT_EQ(get(e.section, e.key), e.value);
     }
+    // The hotkeys a reset gives, written and bound at once (the boss key for
+    // the whole run, the page keys while the window is active), and edge
+    // hiding on, as the file now says.
+    const struct {
+        const char* name;
+        int key, modifiers;
+    } hotkeys[] = {{"Boss", 192, 0}, {"上一页", 49, 4},   {"下一页", 50, 4},
+                   {"透明", 51, 4},  {"增加书签", 52, 4}, {"历史书签", 53, 4}};
+    EXPECT_TRUE(host.fakeInput().isRegistered(0, 192));
+    host.activateMainWindow();
+    for (const auto& h : hotkeys) {
+        SCOPED_TRACE(h.name);
+        EXPECT_EQ(get("热键", ("字符键_" + std::string(h.name)).c_str()), std::to_string(h.key));
+        EXPECT_EQ(get("热键", ("功能键_" + std::string(h.name)).c_str()), std::to_string(h.modifiers));
+        EXPECT_TRUE(host.fakeInput().isRegistered(h.modifiers, h.key));
+    }
+    EXPECT_EQ(host.fakeEffects().pollPeriod(), 100);
+    EXPECT_EQ(app.state.EdgeHideWindows, std::vector<Control>{Control::MainWindow});
+
     const std::string bytes = dir.read("Ebook.ini");
     EXPECT_NE(bytes.find(Utf8ToGbkText("标题栏=真")), std::string::npos);
     EXPECT_EQ(bytes.find(Utf8ToGbkText("自定义底色")), std::string::npos); // the reset leaves it alone

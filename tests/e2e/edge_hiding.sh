@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Edge hiding ("贴边隐藏=真"), under openbox or, with "bare", without a window
 # manager: a reader moved to the left edge tucks away when the pointer leaves,
-# leaving the page's last two columns at screen columns 0 and 1, and comes back
+# leaving a strip at screen columns 0 and 1 (a bar in the text colour), and comes back
 # when the pointer touches them; the same upwards at the top edge; a reader at
-# 5,5 stays. The dark page makes the strip visible in screenshots.
+# 5,5 stays.
 source "$(dirname "$0")/lib.sh"
 mode=${1:-openbox}
 start_x "$mode"
@@ -41,8 +41,9 @@ geometry_is 0 100 400 500 || fail "tucked with the pointer on column 0: $(window
 # The pointer away: it tucks to the strip of its last two columns.
 xdotool mousemove 900 600
 wait_until geometry_is 0 100 2 500
-[ "$(root_pixel 0 300)" = "srgb(48,53,54)" ] || fail "column 0 does not show the page: $(root_pixel 0 300)"
-[ "$(root_pixel 1 300)" = "srgb(48,53,54)" ] || fail "column 1 does not show the page: $(root_pixel 1 300)"
+# The strip is a bar in the text colour, seen over any desktop.
+[ "$(root_pixel 0 300)" = "srgb(234,236,236)" ] || fail "column 0 does not show the bar: $(root_pixel 0 300)"
+[ "$(root_pixel 1 300)" = "srgb(234,236,236)" ] || fail "column 1 does not show the bar: $(root_pixel 1 300)"
 [ "$(root_pixel 2 300)" = "srgb(216,228,236)" ] || fail "column 2 is not the desktop: $(root_pixel 2 300)"
 # The pointer on its columns: the whole window comes back at x = 0.
 xdotool mousemove 1 300

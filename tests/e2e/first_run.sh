@@ -27,6 +27,8 @@ xprop -id "$main" _MOTIF_WM_HINTS | grep -qE '= 0x2, 0x[0-9a-f]+, 0x0' || fail "
 xprop -id "$main" _NET_FRAME_EXTENTS | grep -qE '= 0, 0, 0, 0' || fail "frame: $(xprop -id "$main" _NET_FRAME_EXTENTS)"
 xprop -id "$main" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "not on top: $(xprop -id "$main" _NET_WM_STATE)"
 [ "$(xdotool getwindowname "$main")" = "Tavrelo" ] || fail "title: $(xdotool getwindowname "$main")"
+# Its size is fixed, which tiling window managers take as a wish to float.
+fixed_size "$main" 400 500 || fail "size hints: $(xprop -id "$main" WM_NORMAL_HINTS)"
 
 # The welcome page: its near-black background 0x40000 is keyed out, so the
 # desktop shows through it, and only the text is drawn.

@@ -260,3 +260,48 @@ start_magenta_target() {
   wait_window_named click-target >/dev/null
   MAGENTA='rgb(255,0,255)'
 }
+
+# Makes the reader's environment that of a Wayland session of this desktop
+# (KDE, GNOME, or "none": no portal backend at all), on a private session bus;
+# the reader itself still runs through the X display. The bus and what it
+# starts get this environment: the X display, the desktop's name, and a
+# configuration of their own in the work directory.
+start_wayland_session() {
+  export XDG_CONFIG_HOME="$WORK/config" XDG_DATA_HOME="$WORK/data"
+  export WAYLAND_DISPLAY=wayland-tavrelo-test
+  if [ "$1" = none ]; then
+    export XDG_CURRENT_DESKTOP=none
+    mkdir -p "$WORK/no-portals"
+    export XDG_DESKTOP_PORTAL_DIR="$WORK/no-portals"
+  else
+    export XDG_CURRENT_DESKTOP=$1
+  fi
+  dbus-daemon --session --nofork --print-address=5 5>"$WORK/bus" 2>"$WORK/bus.log" &
+  pids+=($!)
+  wait_until test -s "$WORK/bus"
+  DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$WORK/bus")
+  export DBUS_SESSION_BUS_ADDRESS
+  trap 'end_bus_services; cleanup' EXIT
+}
+
+# The services the bus started outlive it: each is ended by its process id.
+end_bus_services() {
+  local name pid
+  for name in $(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.ListNames 2>/dev/null | awk -F'"' '/string "[^:]/ { print $2 }'); do
+    [ "$name" = org.freedesktop.DBus ] && continue
+    pid=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.GetConnectionUnixProcessID "string:$name" 2>/dev/null | awk '/uint32/ { print $2 }')
+    [ -n "$pid" ] && [ "$pid" != "$READER_PID" ] && pids+=("$pid")
+  done
+  return 0
+}
+
+# True when the window's WM_NORMAL_HINTS make w x h its minimum and its
+# maximum size: tiling window managers float such a window.
+fixed_size() {
+  local hints
+  hints=$(xprop -id "$1" WM_NORMAL_HINTS 2>/dev/null) || return 1
+  grep -q "program specified minimum size: $2 by $3" <<<"$hints" &&
+    grep -q "program specified maximum size: $2 by $3" <<<"$hints"
+}

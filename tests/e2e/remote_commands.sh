@@ -19,6 +19,20 @@ code=0
 [ "$code" != 0 ] || fail "--boss with no reader ended with status 0"
 grep -q 'no reader is running' "$WORK/err.txt" || fail "--boss with no reader said: $(cat "$WORK/err.txt")"
 
+# The command line is read before anything needs a display: an unknown option
+# is a usage error (status 2), and Qt's own options with their arguments are
+# no book.
+code=0
+env -u DISPLAY -u WAYLAND_DISPLAY "$TAVRELO_BIN" --bogus 2>"$WORK/err.txt" || code=$?
+[ "$code" = 2 ] || fail "--bogus without a display ended with status $code: $(cat "$WORK/err.txt")"
+grep -q "unknown option --bogus" "$WORK/err.txt" || fail "--bogus said: $(cat "$WORK/err.txt")"
+for qt in -platform --platform; do
+  code=0
+  "$TAVRELO_BIN" $qt xcb --boss 2>"$WORK/err.txt" || code=$?
+  [ "$code" = 1 ] && grep -q 'no reader is running' "$WORK/err.txt" ||
+    fail "$qt xcb --boss ended with $code: $(cat "$WORK/err.txt")"
+done
+
 start_reader "$first"
 reader=$READER_PID
 main=$(wait_title '导览')

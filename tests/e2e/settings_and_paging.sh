@@ -49,6 +49,8 @@ xdotool mousemove $((x + 219)) $((y + 359))
 sleep 0.3
 xdotool click 1
 wait_until test "$(window_geometry "$main" | cut -d' ' -f3-)" = "220 360"
+# The size hints follow the new size.
+wait_until fixed_size "$main" 220 360
 wait_until test "$(setting 窗口宽度)" = 220
 [ "$(setting 窗口高度)" = 360 ] || fail "height stored: $(setting 窗口高度)"
 sleep 1

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# A second start says so and exits 0 while the first keeps running; a reader
+# A second start says so and exits 0 while the first keeps running (its
+# message stays while the key that started it is held down); a reader
 # killed with SIGKILL does not block the next start.
 source "$(dirname "$0")/lib.sh"
 start_x
@@ -23,6 +24,20 @@ press_return_in "$box"
 wait_exit "$second"; code=$EXIT_CODE
 [ "$code" = 0 ] || fail "second start exited $code"
 kill -0 "$first" 2>/dev/null || fail "the first reader ended"
+
+# Started by Return in a launcher or a file manager, the second start's
+# message comes up while that key may still be down and repeating: the
+# message stays until a fresh press.
+xdotool keydown Return
+start_reader
+second=$READER_PID
+box=$(wait_window_named '信息：')
+sleep 1
+xdotool keyup Return
+kill -0 "$second" 2>/dev/null || fail "the held Return closed the second start's message"
+press_return_in "$box"
+wait_exit "$second"
+[ "$EXIT_CODE" = 0 ] || fail "second start exited $EXIT_CODE"
 
 kill -KILL "$first"
 wait_exit "$first"

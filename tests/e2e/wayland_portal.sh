@@ -21,38 +21,11 @@ start_x
 write_settings '[其他]' '自动更新=假' '[热键]' '字符键_Boss=192' '功能键_Boss=0' \
   '字符键_下一页=50' '功能键_下一页=4'
 
-# The bus and what it starts get this environment: the X display, the
-# desktop's name, and a configuration of their own in the work directory.
-export XDG_CONFIG_HOME="$WORK/config" XDG_DATA_HOME="$WORK/data"
-export WAYLAND_DISPLAY=wayland-tavrelo-test
-if [ "$mode" = kde ]; then
-  export XDG_CURRENT_DESKTOP=KDE
-elif [ "$mode" != none ]; then
-  export XDG_CURRENT_DESKTOP=GNOME
-else
-  export XDG_CURRENT_DESKTOP=none
-  mkdir -p "$WORK/no-portals"
-  export XDG_DESKTOP_PORTAL_DIR="$WORK/no-portals"
-fi
-dbus-daemon --session --nofork --print-address=5 5>"$WORK/bus" 2>"$WORK/bus.log" &
-pids+=($!)
-wait_until test -s "$WORK/bus"
-DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$WORK/bus")
-export DBUS_SESSION_BUS_ADDRESS
-
-# The services the bus started outlive it: each is ended by its process id.
-end_bus_services() {
-  local name pid
-  for name in $(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.ListNames 2>/dev/null | awk -F'"' '/string "[^:]/ { print $2 }'); do
-    [ "$name" = org.freedesktop.DBus ] && continue
-    pid=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-      org.freedesktop.DBus.GetConnectionUnixProcessID "string:$name" 2>/dev/null | awk '/uint32/ { print $2 }')
-    [ -n "$pid" ] && [ "$pid" != "$READER_PID" ] && pids+=("$pid")
-  done
-  return 0
-}
-trap 'end_bus_services; cleanup' EXIT
+case $mode in
+kde) start_wayland_session KDE ;;
+none) start_wayland_session none ;;
+*) start_wayland_session GNOME ;;
+esac
 # Starts our portal, misbehaving as told (fake_portal.py); its pid in portal.
 start_portal() {
   : >"$WORK/portal.out"

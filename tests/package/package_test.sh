@@ -19,6 +19,10 @@ deb=$(ls "$WORK"/deb/*.deb)
 dpkg-deb -c "$deb" | awk '{print $6}' >"$WORK/files.txt"
 lintian --fail-on none "$deb" >"$WORK/lintian.log" 2>&1 || fail "lintian did not run: $(cat "$WORK/lintian.log")"
 ! grep -E '^[EW]: ' "$WORK/lintian.log" || fail "lintian found errors or warnings (above)"
+# Built with Debian's hardening flags: not even an informational tag about them.
+lintian --pedantic -I --fail-on none "$deb" >"$WORK/lintian-info.log" 2>&1 ||
+  fail "lintian did not run: $(cat "$WORK/lintian-info.log")"
+! grep -E 'hardening-no-' "$WORK/lintian-info.log" || fail "the reader lacks hardening (above)"
 
 for f in ./usr/bin/tavrelo ./usr/share/applications/$app_id.desktop ./usr/share/metainfo/$app_id.metainfo.xml \
   ./usr/share/man/man1/tavrelo.1.gz ./usr/share/doc/tavrelo/copyright ./usr/share/doc/tavrelo/changelog.gz \
@@ -38,6 +42,9 @@ desktop="$root/usr/share/applications/$app_id.desktop"
 desktop-file-validate "$desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" >"$WORK/appstream.log" 2>&1 ||
   fail "appstreamcli: $(cat "$WORK/appstream.log")"
+# It names the project's license and its developer.
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$root/usr/share/metainfo/$app_id.metainfo.xml" &&
+  grep -q '<developer id=' "$root/usr/share/metainfo/$app_id.metainfo.xml" || fail "no license or developer in the AppStream file"
 grep -qx 'Exec=tavrelo %f' "$desktop" || fail "Exec line: $(grep Exec "$desktop")"
 zcat "$root/usr/share/man/man1/tavrelo.1.gz" | grep -q 'B \\-\\-boss' || fail "the manual page lacks the commands"
 grep -qx 'MimeType=text/plain;application/epub+zip;' "$desktop" || fail "MimeType line"

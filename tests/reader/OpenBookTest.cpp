@@ -112,6 +112,14 @@ TEST_F(Opening, TellsTheUserWhenTheBookCannotBeLoaded) {
         // converted yet, so the load fails without showing the previous book.
         {"TXT in capitals takes the EPUB road", "BOOK.TXT", true, true},
         {"an EPUB book", "book.epub", true, true},
+        {"a directory", "folder.txt", false, false},
+        {"a device that never ends", "/dev/zero", true, true},
+    };
+    const auto screenHas = [&](const std::string& text) {
+        for (const DrawCall& call : host.fakeCanvas().screen())
+            if (call.kind == DrawCall::Kind::Text && call.text.find(text) != std::string::npos)
+                return true;
+        return false;
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -120,9 +128,12 @@ TEST_F(Opening, TellsTheUserWhenTheBookCannotBeLoaded) {
         host.setAlwaysOnTop(true);
         const std::size_t messages = host.messages().size();
 
-        const std::string path = c.name.empty()
-                                     ? dir.file("missing.txt")
-                                     : book(c.name, c.name == "empty.txt" ? "" : "第二章 继续\r\n");
+        std::string path =
+            c.name.starts_with('/') ? c.name : dir.file(c.name.empty() ? "missing.txt" : c.name);
+        if (c.name == "folder.txt")
+            std::filesystem::create_directories(path);
+        else if (!c.name.empty() && !c.name.starts_with('/'))
+            path = book(c.name, c.name == "empty.txt" ? "" : "第二章 继续\r\n");
         OpenDroppedBook(app, path);
 
         EXPECT_EQ(app.state.BookPath, path);
@@ -136,6 +147,14 @@ TEST_F(Opening, TellsTheUserWhenTheBookCannotBeLoaded) {
         EXPECT_EQ(m.title, "Error");
         EXPECT_EQ(m.onTopWhileShown, !c.offTop);
         EXPECT_TRUE(pageOnScreen().empty()) << "no page of the previous book";
+        // No book: the welcome page, under the program's own caption, and
+        // nothing says loading goes on.
+        EXPECT_TRUE(screenHas("Novel reader"));
+        EXPECT_FALSE(screenHas("小说加载中"));
+        EXPECT_EQ(host.title(), "Tavrelo");
+        // The book left behind keeps its place in the history.
+        ASSERT_FALSE(app.state.HistoryRecords.empty());
+        EXPECT_EQ(app.state.HistoryRecords[0], "good|:|" + dir.file("good.txt"));
         EXPECT_EQ(app.state.ChapterTitles,
                   c.epub ? std::vector<std::string>{} : std::vector<std::string>{"未搜索到小说章节..."});
     }

@@ -164,17 +164,19 @@ TEST_F(Hotkeys, ARefusedCombinationLeavesIdZeroAndTheOthersWork) {
     EXPECT_TRUE(host.messages().empty());
 }
 
-TEST_F(Hotkeys, AFirstRunBindsNothing) {
+// A new user has the boss key and the page keys from the first start on.
+TEST_F(Hotkeys, AFirstRunBindsTheDefaultKeys) {
     std::filesystem::remove(ini());
     start();
     // The defaults written at the first start switch the boss click on.
     EXPECT_EQ(app.state.Input.BossMouseMessage, 519);
-    for (const Combination& c : input.registrationsAsked())
-        EXPECT_EQ(c, (Combination{0, 0}));
+    EXPECT_TRUE(input.isRegistered(0, 192));
     host.activateMainWindow();
-    EXPECT_TRUE(input.registered().empty());
-    for (const HotkeyBinding& b : app.state.Input.Hotkeys)
-        EXPECT_EQ(b.id, 0);
+    EXPECT_EQ(input.registered().size(), 6u);
+    for (int key = 49; key <= 53; ++key)
+        EXPECT_TRUE(input.isRegistered(4, key)) << key;
+    input.press(0, 192);
+    EXPECT_FALSE(host.controlVisible(Control::MainWindow));
 }
 
 TEST_F(Hotkeys, ShutdownReleasesEveryHotkeyAndTheObserverForGood) {

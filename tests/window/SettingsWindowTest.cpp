@@ -45,8 +45,10 @@ TEST_F(Settings, TheFirstRunShowsTheResetValues) {
         for (SettingsCheck unticked :
              {SettingsCheck::HideIcon, SettingsCheck::AutoOpen, SettingsCheck::ResetDefaults})
             EXPECT_FALSE(w.checked(unticked)) << static_cast<int>(unticked);
+        // The boxes show the default keys the first start wrote.
+        const char* keys[] = {"反撇号键", "Alt键+1键", "Alt键+2键", "Alt键+3键", "Alt键+4键", "Alt键+5键"};
         for (int a = 0; a < 6; ++a)
-            EXPECT_EQ(w.hotkeyText(a), "") << a;
+            EXPECT_EQ(w.hotkeyText(a), keys[a]) << a;
     });
     EXPECT_FALSE(onTopWhileOpen);
     EXPECT_TRUE(host.alwaysOnTop());

@@ -1,5 +1,7 @@
 #include "host/qt/widgets/EdgeStrip.h"
 
+#include "host/qt/common/FixedWindowSize.h"
+
 #include <QWidget>
 #include <algorithm>
 
@@ -21,7 +23,7 @@ void EdgeStrip::moveTo(QPoint topLeft) {
         if (tucked()) {
             m_cut = QPoint();
             m_content->move(0, 0);
-            m_window->setGeometry(QRect(topLeft, full));
+            SetFixedWindowGeometry(*m_window, QRect(topLeft, full));
         } else {
             m_window->move(topLeft);
         }
@@ -31,7 +33,7 @@ void EdgeStrip::moveTo(QPoint topLeft) {
     m_full = full;
     m_tuckedAt = topLeft;
     m_content->move(-cut);
-    m_window->setGeometry(QRect(topLeft + cut, shown));
+    SetFixedWindowGeometry(*m_window, QRect(topLeft + cut, shown));
 }
 
 ScreenRect EdgeStrip::rect() const {
@@ -56,7 +58,7 @@ void EdgeStrip::untuck() {
     const QPoint at = m_window->pos();
     m_cut = QPoint();
     m_content->move(0, 0);
-    m_window->setGeometry(QRect(at, m_full));
+    SetFixedWindowGeometry(*m_window, QRect(at, m_full));
 }
 
 } // namespace tav

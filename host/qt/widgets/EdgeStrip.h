@@ -32,6 +32,11 @@ public:
     // The size of the whole window, also while only a strip of it shows.
     QSize fullSize() const;
     bool tucked() const { return m_cut != QPoint(); }
+    // The part of the page on the screen, in the page's coordinates (empty
+    // while the window is whole).
+    QRect shownOfPage() const {
+        return tucked() ? QRect(m_cut, m_full - QSize(m_cut.x(), m_cut.y())) : QRect();
+    }
     // Back to the whole window where its strip was, before it changes size.
     void untuck();
 

@@ -1,6 +1,7 @@
 #include "host/qt/widgets/MainWindow.h"
 
 #include "host/qt/common/FileNameBytes.h"
+#include "host/qt/common/FixedWindowSize.h"
 #include "host/qt/widgets/ProgramIcon.h"
 #include "host/qt/widgets/QtCanvas.h"
 #include "host/qt/widgets/QtListSurface.h"
@@ -49,7 +50,7 @@ MainWindow::MainWindow() : m_canvas(new QtCanvas(this)), m_list(new QtListSurfac
     if (LiveX11Connection())
         setAttribute(Qt::WA_TranslucentBackground);
     setAcceptDrops(true);
-    setGeometry(50, 50, 400, 500);
+    SetFixedWindowGeometry(*this, QRect(50, 50, 400, 500));
     m_canvas->setGeometry(0, 0, 400, 500);
 }
 

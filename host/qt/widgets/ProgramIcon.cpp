@@ -52,12 +52,14 @@ QImage ProgramIconImage(int size) {
 }
 
 QIcon ProgramIcon() {
-    QIcon icon;
+    QIcon drawn;
     // The tray's and the window list's usual sizes, and twice them for
     // screens of ratio 2, each drawn for its own pixels.
     for (int size : {16, 22, 24, 32, 44, 48, 64, 96, 128, 256})
-        icon.addPixmap(QPixmap::fromImage(ProgramIconImage(size)));
-    return icon;
+        drawn.addPixmap(QPixmap::fromImage(ProgramIconImage(size)));
+    // An installed package's icon, which the desktop shows for the menu entry,
+    // is the window's and the tray's too (a theme may have one of its own).
+    return QIcon::fromTheme(QStringLiteral("tavrelo"), drawn);
 }
 
 QString ProgramIconSvg() {

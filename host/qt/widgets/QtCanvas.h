@@ -27,6 +27,7 @@ public:
     void clear() override;
     void setBackColour(Colour c) override { m_back = c; }
     void setTextColour(Colour c) override { m_text = c; }
+    Colour textColour() const { return m_text; }
     void setPenColour(Colour c) override { m_pen = c; }
     void setFont(const FontDesc& font) override { m_font = font; }
     void setFontSize(int points) override { m_font.size = points; }

@@ -2,10 +2,12 @@
 
 #include "host/files/NativePath.h"
 #include "host/qt/common/FileNameBytes.h"
+#include "host/qt/common/FixedWindowSize.h"
 #include "host/qt/common/QtText.h"
 #include "host/qt/common/StartTrace.h"
 #include "host/qt/desktop/ChannelServer.h"
 #include "host/qt/desktop/SignalWatcher.h"
+#include "host/qt/widgets/HeldKeyGuard.h"
 #include "host/qt/widgets/InputBox.h"
 #include "host/qt/widgets/MainWindow.h"
 #include "host/qt/widgets/PopupMenu.h"
@@ -18,6 +20,7 @@
 #include "host/qt/widgets/WindowSizing.h"
 #include "host/qt/x11/X11Activate.h"
 #include "host/qt/x11/X11CloseWatcher.h"
+#include "host/qt/x11/X11KeysDown.h"
 #include "host/text/TextOps.h"
 
 #include <QApplication>
@@ -331,8 +334,11 @@ int QtHost::controlHeight(Control c) const {
 }
 
 void QtHost::setControlWidth(Control c, int pixels) {
-    if (c == Control::MainWindow)
+    if (c == Control::MainWindow) {
         m_effects->untuck();
+        SetFixedWindowSize(*m_window, QSize(pixels, m_window->height()));
+        return;
+    }
     if (QWidget* w = widgetOf(c))
         w->resize(pixels, w->height());
     else
@@ -340,8 +346,11 @@ void QtHost::setControlWidth(Control c, int pixels) {
 }
 
 void QtHost::setControlHeight(Control c, int pixels) {
-    if (c == Control::MainWindow)
+    if (c == Control::MainWindow) {
         m_effects->untuck();
+        SetFixedWindowSize(*m_window, QSize(m_window->width(), pixels));
+        return;
+    }
     if (QWidget* w = widgetOf(c))
         w->resize(w->width(), pixels);
     else
@@ -436,7 +445,10 @@ ListSurface& QtHost::listSurface() {
 }
 
 void QtHost::dragWindow() {
+    // Edge hiding waits until the pointer leaves the window dropped at the edge.
+    m_effects->setDragging(true);
     DragWindow(*m_window);
+    m_effects->setDragging(false);
 }
 
 Point QtHost::mousePosition() const {
@@ -481,6 +493,7 @@ MessageResult QtHost::messageBox(const std::string& text, int style, const std::
     }
     // A message must be seen even when the reader sits above everything else.
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    const HeldKeyGuard guard(&box, X11KeysDown);
     const int answer = box.exec();
     endIfEnded();
     switch (answer) {

@@ -5,6 +5,7 @@
 #include "host/qt/widgets/MainWindow.h"
 #include "host/qt/widgets/ProgramIcon.h"
 #include "host/qt/widgets/QtCanvas.h"
+#include "host/qt/widgets/StripBar.h"
 #include "host/qt/x11/X11Connection.h"
 #include "host/qt/x11/X11Move.h"
 
@@ -28,9 +29,10 @@ constexpr int kAnswerMs = 3000;
 QtWindowEffects::QtWindowEffects(MainWindow* window, std::function<void()> onPollTick,
                                  std::function<void(int)> onTray)
     : m_window(window), m_shape(window), m_strip(window, window->canvas()),
-      m_compositor([this](bool running) {
+      m_bar(new StripBar(window->canvas())), m_compositor([this](bool running) {
           m_shape.setCompositing(running);
           showTint();
+          coverStrip();
       }),
       m_onPollTick(std::move(onPollTick)), m_crossings(window,
                                                        [this] {
@@ -96,6 +98,16 @@ void QtWindowEffects::moveWindow(Control window, int left, int top) {
     // A tucked strip takes the pointer over its whole area, also where its
     // pixels are the key colour: the pointer touching it must reach it.
     m_shape.setWholeInput(m_strip.tucked());
+    coverStrip();
+}
+
+void QtWindowEffects::coverStrip() {
+    if (!m_strip.tucked()) {
+        m_bar->uncover();
+        return;
+    }
+    const bool translucent = m_shape.compositing() && m_window->testAttribute(Qt::WA_TranslucentBackground);
+    m_bar->cover(m_strip.shownOfPage(), m_window->canvas()->textColour(), translucent);
 }
 
 std::optional<WindowPlace> QtWindowEffects::windowPlace(Control window) const {
@@ -125,6 +137,7 @@ void QtWindowEffects::sayKeptFromEdge() {
 void QtWindowEffects::untuck() {
     m_strip.untuck();
     m_shape.setWholeInput(false);
+    coverStrip();
 }
 
 void QtWindowEffects::startEdgePoll(int periodMs) {

@@ -16,6 +16,7 @@ class QSystemTrayIcon;
 namespace tav {
 
 class MainWindow;
+class StripBar;
 
 // Window effects on Qt: the colour key as the window's X shape and the alpha
 // as its opacity (which a compositing manager honours; the shape follows a
@@ -46,6 +47,9 @@ public:
     QSize fullWindowSize() const { return m_strip.fullSize(); }
     // The whole window again before the program resizes it.
     void untuck();
+    // The user drags the window (true) or dropped it (false): see
+    // PointerCrossings::setDragging.
+    void setDragging(bool dragging) { m_crossings.setDragging(dragging); }
     // Stops the clock and removes the icon when the window goes.
     void shutDown();
 
@@ -57,10 +61,16 @@ public:
     int pollPeriod() const { return m_poll.interval(); }
     QSystemTrayIcon* trayIcon() const { return m_tray.get(); }
 
+    const StripBar& stripBar() const { return *m_bar; }
+
 private:
+    // The bar over the strip of a tucked window, or none while it is whole.
+    void coverStrip();
+
     MainWindow* m_window;
     ColourKeyShape m_shape;
     EdgeStrip m_strip;
+    StripBar* m_bar; // a child of the page
     X11CompositorWatch m_compositor;
     std::function<void()> m_onPollTick;
     PointerCrossings m_crossings;

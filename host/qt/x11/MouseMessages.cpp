@@ -2,8 +2,6 @@
 
 #include "host/api/GlobalInput.h"
 
-#include <cmath>
-
 namespace tav {
 
 namespace {
@@ -48,16 +46,8 @@ std::optional<MouseMessage> MouseMessageOfButton(int button, bool pressed, bool 
     return notch(button);
 }
 
-std::optional<MouseMessage> MouseMessageOfScroll(bool horizontal, double distance, double increment) {
-    if (increment == 0)
-        return std::nullopt;
-    const double notches = distance / increment;
-    constexpr double kTolerance = 1e-6;
-    if (std::abs(notches - 1) < kTolerance)
-        return notch(horizontal ? 7 : 5);
-    if (std::abs(notches + 1) < kTolerance)
-        return notch(horizontal ? 6 : 4);
-    return std::nullopt;
+MouseMessage MouseMessageOfScrollNotch(bool horizontal, bool positive) {
+    return notch(horizontal ? (positive ? 7 : 6) : (positive ? 5 : 4));
 }
 
 } // namespace tav

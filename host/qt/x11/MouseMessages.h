@@ -17,14 +17,11 @@ struct MouseMessage {
 // (-120 / +120, as the horizontal wheel counts on Windows), 8/9 the side
 // buttons. Nothing for the wheel's releases and unknown buttons, nor for wheel
 // buttons the server made up from a scroll valuator (emulated): the valuator
-// itself tells how far it scrolled (MouseMessageOfScroll).
+// itself tells how far it scrolled (ScrollSteps).
 std::optional<MouseMessage> MouseMessageOfButton(int button, bool pressed, bool emulated = false);
 
-// A scroll valuator's change: distance in the device's own units, increment
-// the change that makes one notch (its sign gives the direction of buttons 5
-// and 7). Exactly one notch is a wheel message; less (smooth scrolling of a
-// touchpad or a high-resolution wheel) or several at once are none, so a
-// touchpad does not race through pages.
-std::optional<MouseMessage> MouseMessageOfScroll(bool horizontal, double distance, double increment);
+// One notch of a scroll valuator (see ScrollSteps): positive is the way of
+// buttons 5 (the wheel toward the user) and 7 (tilted right).
+MouseMessage MouseMessageOfScrollNotch(bool horizontal, bool positive);
 
 } // namespace tav

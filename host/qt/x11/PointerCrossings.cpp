@@ -26,6 +26,8 @@ PointerCrossings::PointerCrossings(QWidget* window, std::function<void()> crosse
 }
 
 std::optional<bool> PointerCrossings::pointerOver() const {
+    if (m_dragging)
+        return true;
     if (QApplication::activePopupWidget())
         return std::nullopt;
     if (m_wayland)
@@ -40,6 +42,12 @@ std::optional<bool> PointerCrossings::pointerOver() const {
 void PointerCrossings::cameBack() {
     m_over = true;
     m_deafToLeaves.setRemainingTime(kComeBackMs);
+}
+
+void PointerCrossings::setDragging(bool dragging) {
+    m_dragging = dragging;
+    if (!dragging)
+        m_over = true;
 }
 
 void PointerCrossings::set(std::optional<bool> over) {
@@ -58,7 +66,7 @@ bool PointerCrossings::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::Leave:
     case QEvent::DragLeave:
-        if (!menuOpen && m_deafToLeaves.hasExpired())
+        if (!menuOpen && !m_dragging && m_deafToLeaves.hasExpired())
             set(false);
         break;
     case QEvent::WindowActivate:

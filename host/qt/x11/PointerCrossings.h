@@ -31,6 +31,12 @@ public:
     // and the leave that makes is no move of the user's: the pointer counts as
     // over the window, and leaves are not heard for a moment.
     void cameBack();
+    // The window is being dragged with the pointer (true), or was dropped
+    // (false). A window manager moving it grabs the pointer, and the window
+    // hears the pointer leave although it never left: while the drag lasts
+    // the pointer counts as over the window, and it still does when the
+    // window is dropped, until it really leaves.
+    void setDragging(bool dragging);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,6 +48,7 @@ private:
     std::function<void()> m_crossed;
     bool m_wayland;
     std::optional<bool> m_over;
+    bool m_dragging = false;
     QDeadlineTimer m_deafToLeaves;
 };
 

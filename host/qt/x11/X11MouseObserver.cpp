@@ -100,6 +100,7 @@ void X11MouseObserver::stop() {
         xcb_disconnect(m_c);
     m_c = nullptr;
     m_scrollAxes.clear();
+    m_scrollSteps.clear();
 }
 
 void X11MouseObserver::watch() {
@@ -139,6 +140,7 @@ void X11MouseObserver::readEvents(std::vector<MouseMessage>& seen) {
             continue;
         if (raw->event_type == XCB_INPUT_HIERARCHY) {
             m_scrollAxes.clear();
+            m_scrollSteps.clear();
             continue;
         }
         if (raw->event_type == XCB_INPUT_RAW_MOTION) {
@@ -168,10 +170,13 @@ void X11MouseObserver::readScroll(const xcb_input_raw_button_press_event_t* raw,
         if (!(mask[valuator / 32] & (1u << (valuator % 32))))
             continue;
         const double distance = valueOf(values[index++]);
-        for (const ScrollAxis& axis : axes)
-            if (axis.valuator == valuator)
-                if (auto message = MouseMessageOfScroll(axis.horizontal, distance, axis.increment))
-                    seen.push_back(*message);
+        for (const ScrollAxis& axis : axes) {
+            if (axis.valuator != valuator)
+                continue;
+            const int notches = m_scrollSteps[{raw->sourceid, valuator}].add(distance, axis.increment);
+            for (int n = 0; n < std::abs(notches); ++n)
+                seen.push_back(MouseMessageOfScrollNotch(axis.horizontal, notches > 0));
+        }
     }
 }
 

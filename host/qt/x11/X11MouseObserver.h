@@ -1,11 +1,13 @@
 #pragma once
 
 #include "host/qt/x11/MouseMessages.h"
+#include "host/qt/x11/ScrollSteps.h"
 
 #include <QObject>
 #include <functional>
 #include <map>
 #include <thread>
+#include <utility>
 #include <vector>
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
@@ -17,7 +19,8 @@ namespace tav {
 // Raw events only observe: every event still reaches its window, also while
 // another client grabs the pointer. The wheel is read from the devices' scroll
 // valuators where they have them (raw motion), so the buttons the server makes
-// up from a touchpad's smooth scrolling do not count as notches. The events
+// up from a touchpad's smooth scrolling do not count twice; each valuator's
+// movement is added up into whole notches. The events
 // are read on a thread of its own, so the many motion events cost no turn of
 // the GUI's event loop; what they mean is reported on the GUI thread.
 class X11MouseObserver final : public QObject {
@@ -51,6 +54,8 @@ private:
     std::uint8_t m_xinputOpcode = 0;
     // Each device's scroll valuators, asked once; forgotten when devices change.
     std::map<xcb_input_device_id_t, std::vector<ScrollAxis>> m_scrollAxes;
+    // What each device's scroll valuator moved short of a whole notch.
+    std::map<std::pair<xcb_input_device_id_t, int>, ScrollSteps> m_scrollSteps;
 };
 
 } // namespace tav

@@ -2,6 +2,7 @@
 #include "host/qt/desktop/PortalShortcut.h"
 #include "host/qt/widgets/QtVirtualKeys.h"
 #include "host/qt/x11/MouseMessages.h"
+#include "host/qt/x11/ScrollSteps.h"
 
 #include "host/api/GlobalInput.h"
 
@@ -149,34 +150,48 @@ TEST(MouseMessages, ButtonsBecomeTheMessagesTheReaderKnows) {
 }
 
 // A touchpad's smooth scrolling reaches the server as a scroll valuator, from
-// which it makes up wheel buttons, one for every increment: those are not
-// notches. The valuator counts only a whole notch at a time.
-TEST(MouseMessages, OnlyWholeNotchesOfAScrollValuatorAreWheelMessages) {
+// which it makes up wheel buttons: those are not counted, the valuator is.
+TEST(MouseMessages, ButtonsMadeUpFromAValuatorAreNotNotches) {
     using namespace mouse;
     for (int button = 4; button <= 7; ++button)
         EXPECT_EQ(MouseMessageOfButton(button, true, /*emulated=*/true), std::nullopt) << button;
     EXPECT_EQ(MouseMessageOfButton(2, true, /*emulated=*/true), (MouseMessage{kMiddleDown, 0}));
+    EXPECT_EQ(MouseMessageOfScrollNotch(false, true), (MouseMessage{kWheel, kNotchToward}));
+    EXPECT_EQ(MouseMessageOfScrollNotch(false, false), (MouseMessage{kWheel, kNotchAway}));
+    EXPECT_EQ(MouseMessageOfScrollNotch(true, true),
+              (MouseMessage{kHorizontalWheel, kNotchAway})); // right: +120
+    EXPECT_EQ(MouseMessageOfScrollNotch(true, false), (MouseMessage{kHorizontalWheel, kNotchToward}));
+}
 
+// A valuator's changes add up: one notch per whole increment moved one way,
+// whatever the steps it comes in; turning back starts again.
+TEST(ScrollSteps, TurnOneNotchPerWholeIncrement) {
     const struct {
-        bool horizontal;
-        double distance, increment;
-        std::optional<MouseMessage> message;
+        const char* name;
+        double increment;
+        std::vector<double> distances;
+        std::vector<int> notches; // after each change
     } cases[] = {
-        {false, 15, 15, MouseMessage{kWheel, kNotchToward}}, // a wheel click down (libinput's driver)
-        {false, -15, 15, MouseMessage{kWheel, kNotchAway}},
-        {false, 1, -1, MouseMessage{kWheel, kNotchAway}},           // a reversed axis (evdev's driver)
-        {false, 1, 1, MouseMessage{kWheel, kNotchToward}},          // XWayland's discrete step
-        {true, 15, 15, MouseMessage{kHorizontalWheel, kNotchAway}}, // right: +120
-        {true, -15, 15, MouseMessage{kHorizontalWheel, kNotchToward}},
-        {false, 2.7, 15, std::nullopt}, // a touchpad's smooth scrolling
-        {false, 0.35, 1, std::nullopt},
-        {false, 3.75, 15, std::nullopt}, // a high-resolution wheel's quarter notch
-        {false, 30, 15, std::nullopt},   // two notches at once
-        {false, 15, 0, std::nullopt},
+        {"a wheel click (libinput's driver)", 15, {15, -15}, {1, -1}},
+        {"a reversed axis (evdev's driver)", -1, {1, -1}, {-1, 1}},
+        {"XWayland's discrete step", 1, {1, 1}, {1, 1}},
+        {"a high-resolution wheel's quarter notches", 15, {3.75, 3.75, 3.75, 3.75, 3.75}, {0, 0, 0, 1, 0}},
+        {"a desktop's fake input: a notch and a half", 10, {15, 15, 15}, {1, 2, 1}},
+        {"thirds that do not add up exactly", 1, {1.0 / 3, 1.0 / 3, 1.0 / 3}, {0, 0, 1}},
+        {"a touchpad's smooth scrolling", 15, {2.7, 2.7, 2.7, 2.7, 2.7, 2.7}, {0, 0, 0, 0, 0, 1}},
+        {"turning back drops what was gathered", 15, {10, -10, -10, 10}, {0, 0, -1, 0}},
+        {"two notches at once", 15, {30}, {2}},
+        {"no increment", 0, {15}, {0}},
+        {"a runaway value", 1, {1e12, -1e300}, {100, -100}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(MouseMessageOfScroll(c.horizontal, c.distance, c.increment), c.message)
-            << c.horizontal << " " << c.distance << "/" << c.increment;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScrollSteps steps;
+        std::vector<int> seen;
+        for (double d : c.distances)
+            seen.push_back(steps.add(d, c.increment));
+        EXPECT_EQ(seen, c.notches);
+    }
 }
 
 } // namespace tav

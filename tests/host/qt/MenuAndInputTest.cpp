@@ -1,9 +1,12 @@
 #include "QtControlsSupport.h"
+#include "host/qt/widgets/HeldKeyGuard.h"
 #include "host/qt/widgets/MainWindow.h"
 #include "host/qt/widgets/QtHost.h"
 
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -223,6 +226,46 @@ TEST_F(MenuAndInputFixture, TheTextBoxTakesAnyTextAndGivesNothingOnCancel) {
         else
             EXPECT_EQ(typed, std::nullopt);
     }
+}
+
+// A key held down when a message comes up (the Return that started the
+// program from a launcher) is not heard by the message until it has really
+// been released, whatever its repeats (each a release and a press); then a
+// press works.
+TEST(HeldKeyGuard, AKeyDownBeforeTheMessageIsNotHeardUntilReleased) {
+    QDialog box;
+    QPushButton button(&box);
+    int presses = 0;
+    struct Counter : QObject {
+        int& n;
+        explicit Counter(int& count) : n(count) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::KeyPress)
+                ++n;
+            return false;
+        }
+    } counter(presses);
+    button.installEventFilter(&counter);
+    constexpr quint32 kReturnCode = 36;
+    std::bitset<256> down;
+    down.set(kReturnCode);
+    const HeldKeyGuard guard(&box, [&] { return down; });
+    const auto key = [&](QEvent::Type type, quint32 code, bool repeat = false) {
+        QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, code, 0, 0, QStringLiteral("\r"), repeat);
+        QCoreApplication::sendEvent(&button, &event);
+    };
+    key(QEvent::KeyRelease, kReturnCode); // a repeat: the key stays down
+    key(QEvent::KeyPress, kReturnCode);
+    key(QEvent::KeyPress, kReturnCode, true);
+    EXPECT_EQ(presses, 0);
+    key(QEvent::KeyPress, 23); // another key, pressed afresh
+    EXPECT_EQ(presses, 1);
+    down.reset();
+    key(QEvent::KeyRelease, kReturnCode); // really released
+    key(QEvent::KeyPress, kReturnCode);
+    EXPECT_EQ(presses, 2);
+    key(QEvent::KeyPress, kReturnCode, true); // its own repeats are not presses
+    EXPECT_EQ(presses, 2);
 }
 
 } // namespace tav

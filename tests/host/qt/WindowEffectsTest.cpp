@@ -5,11 +5,17 @@
 #include "host/qt/widgets/QtHost.h"
 #include "host/qt/widgets/QtListSurface.h"
 #include "host/qt/widgets/QtWindowEffects.h"
+#include "host/qt/widgets/StripBar.h"
+#include "host/qt/x11/PointerCrossings.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace tav {
 namespace {
@@ -140,6 +146,76 @@ TEST_F(QtEffectsFixture, MovesBeyondTheEdgeShowTheStripAndReportTheWholeWindow) 
     EXPECT_EQ(window.canvas()->pos(), QPoint(0, 0));
 }
 
+// A tucked window's strip shows a bar in the text colour, kept whole by the
+// shape, so the strip can be seen over the see-through page's key colour; the
+// bar goes when the window comes back.
+TEST_F(QtEffectsFixture, TheStripOfATuckedWindowShowsABarInTheTextColour) {
+    QtCanvas& canvas = *window.canvas();
+    canvas.setBackColour(kKey);
+    canvas.clear();
+    effects.applyColourKey(kKey, 255);
+    canvas.setTextColour(0x3020F0); // red F0, green 20, blue 30
+    window.setGeometry(0, 100, 400, 500);
+    const StripBar& bar = effects.stripBar();
+    for (const auto& [left, top, shown] :
+         {std::tuple{-398, 100, QRect(398, 0, 2, 500)}, std::tuple{30, -498, QRect(0, 498, 400, 2)}}) {
+        SCOPED_TRACE(left);
+        effects.moveWindow(Control::MainWindow, left, top);
+        settle();
+        EXPECT_FALSE(bar.isHidden());
+        EXPECT_EQ(bar.geometry(), shown);
+        EXPECT_EQ(bar.drawnColour(), QColor(0xF0, 0x20, 0x30));
+        // The whole strip is drawn: the shape keeps every pixel of it.
+        ASSERT_EQ(shape.mask().size(), shown.size());
+        for (int y = 0; y < shown.height(); y += 7)
+            for (int x = 0; x < shown.width(); ++x)
+                ASSERT_TRUE(solidAt(shape.mask(), x, y)) << x << "," << y;
+        QImage drawn(shown.size(), QImage::Format_ARGB32);
+        drawn.fill(Qt::transparent);
+        const_cast<StripBar&>(bar).render(&drawn);
+        EXPECT_EQ(drawn.pixel(1, 1), qRgb(0xF0, 0x20, 0x30));
+
+        effects.moveWindow(Control::MainWindow, 0, 100);
+        settle();
+        EXPECT_TRUE(bar.isHidden());
+    }
+}
+
+// On a Wayland desktop the pointer's crossings tell whether it is over the
+// window. A window manager moving the dragged window grabs the pointer, and
+// the window hears it leave: that is no leave while the drag lasts, nor once
+// the window is dropped (at the edge, it would tuck under the pointer).
+TEST(PointerCrossings, ADragIsNoLeave) {
+    const char* saved = std::getenv("WAYLAND_DISPLAY");
+    const std::string previous = saved ? saved : "";
+    ::setenv("WAYLAND_DISPLAY", "wayland-test", 1);
+    QWidget window;
+    int crossed = 0;
+    PointerCrossings crossings(&window, [&] { ++crossed; });
+    const auto send = [&](QEvent::Type type) {
+        QEvent event(type);
+        QCoreApplication::sendEvent(&window, &event);
+        QCoreApplication::processEvents();
+    };
+    EXPECT_EQ(crossings.pointerOver(), std::nullopt);
+    send(QEvent::Enter);
+    EXPECT_EQ(crossings.pointerOver(), true);
+
+    crossings.setDragging(true);
+    send(QEvent::Leave); // the window manager's grab
+    EXPECT_EQ(crossings.pointerOver(), true);
+    crossings.setDragging(false);
+    EXPECT_EQ(crossings.pointerOver(), true);
+
+    send(QEvent::Leave); // the pointer goes
+    EXPECT_EQ(crossings.pointerOver(), false);
+    EXPECT_EQ(crossed, 2);
+    if (saved)
+        ::setenv("WAYLAND_DISPLAY", previous.c_str(), 1);
+    else
+        ::unsetenv("WAYLAND_DISPLAY");
+}
+
 TEST_F(QtEffectsFixture, PollClockAndTrayIconFollowTheRequests) {
     effects.startEdgePoll(100);
     EXPECT_TRUE(effects.polling());
@@ -169,6 +245,33 @@ TEST(ProgramIcon, HasTheFourSizesAndTheSvgDrawsTheSameShapes) {
     EXPECT_TRUE(svg.startsWith(QStringLiteral("<svg ")));
     EXPECT_EQ(svg.count(QStringLiteral("<rect ")), 6);
     EXPECT_EQ(svg.count(QStringLiteral("<polygon ")), 1);
+}
+
+// An icon theme's "tavrelo" (an installed package's, or a theme's own) is the
+// program's icon; without one, the drawn icon.
+TEST(ProgramIcon, TheIconThemesIconComesFirst) {
+    const QStringList savedPaths = QIcon::themeSearchPaths();
+    const QString savedTheme = QIcon::themeName();
+    QTemporaryDir themes;
+    ASSERT_TRUE(themes.isValid());
+    QIcon::setThemeSearchPaths({themes.path()});
+    QIcon::setThemeName(QStringLiteral("hicolor"));
+    const QRgb middle = ProgramIconImage(32).pixel(16, 16);
+    EXPECT_EQ(ProgramIcon().pixmap(32, 32).toImage().pixel(16, 16), middle);
+
+    QDir(themes.path()).mkpath(QStringLiteral("hicolor/32x32/apps"));
+    QFile index(themes.path() + QStringLiteral("/hicolor/index.theme"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=Hicolor\nDirectories=32x32/apps\n\n[32x32/apps]\nSize=32\nType=Fixed\n");
+    index.close();
+    QImage red(32, 32, QImage::Format_ARGB32);
+    red.fill(qRgb(255, 0, 0));
+    ASSERT_TRUE(red.save(themes.path() + QStringLiteral("/hicolor/32x32/apps/tavrelo.png")));
+    QIcon::setThemeSearchPaths({themes.path()}); // looked up anew
+    EXPECT_EQ(ProgramIcon().pixmap(32, 32).toImage().pixel(16, 16), qRgb(255, 0, 0));
+
+    QIcon::setThemeSearchPaths(savedPaths);
+    QIcon::setThemeName(savedTheme);
 }
 
 // The desktop entry's icons in dist/icons are what the program draws
