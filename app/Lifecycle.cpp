@@ -12,6 +12,7 @@
 #include "pages/PagePainter.h"
 #include "pages/WelcomePage.h"
 #include "reader/ChapterList.h"
+#include "reader/SharePositions.h"
 #include "state/Settings.h"
 #include "update/UpdateCheck.h"
 #include "window/DesktopInput.h"
@@ -80,6 +81,7 @@ void reopenLastBook(App& app) {
     // A history of one record has no position: the book opens at page 1.
     const double percent = s.HistoryRecords.size() > 1 ? RecordPercent(s.HistoryRecords[1]) : 0;
     ShowPage(app, PercentToPage(percent, s.PageCount));
+    SharePositionsOfOpenedBook(app);
     DetectChapters(app);
     ReinstallMouseHook(app);
 }
@@ -126,6 +128,7 @@ bool RunStartUp(App& app, const std::string& book) {
 
     ListPanelOf(app).Bind(app);
     LoadBookmarkFile(app);
+    StartSharingPositions(app);
 
     s.ListShowsHistory = true;
     s.SeeThrough = true;
@@ -150,6 +153,7 @@ void RunShutdown(App& app) {
     // Where the user stopped reading is the book's newest history entry.
     SavePosition(app, true);
     WriteBookmarkFile(app);
+    StopSharingPositions(app);
     app.host.destroyMainWindow();
 }
 

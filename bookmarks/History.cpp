@@ -68,7 +68,11 @@ bool WriteBookmarkFile(App& app) {
     for (const std::string& record : app.state.HistoryRecords)
         text += record + "\r\n";
     // The file is GBK, as it has always been, and GB18030 for what GBK lacks.
-    return WriteFileAtomic(BookmarkFilePath(app), Utf8ToGb18030(text));
+    if (!WriteFileAtomic(BookmarkFilePath(app), Utf8ToGb18030(text)))
+        return false;
+    if (app.state.HistoryWritten)
+        app.state.HistoryWritten();
+    return true;
 }
 
 bool LoadBookmarkFile(App& app) {

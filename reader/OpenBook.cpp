@@ -6,6 +6,7 @@
 #include "host/files/FileOps.h"
 #include "reader/ChapterList.h"
 #include "reader/PageRefresh.h"
+#include "reader/SharePositions.h"
 #include "window/MouseHook.h"
 
 namespace tav {
@@ -18,6 +19,7 @@ void openBookAtBookPath(App& app) {
     if (!LoadBook(app, app.state.BookPath))
         app.host.messageBox("载入TXT失败！", msgbox::kErrorIcon, "Error");
     RefreshPage(app);
+    SharePositionsOfOpenedBook(app);
     DetectChapters(app);
     ReinstallMouseHook(app);
 }

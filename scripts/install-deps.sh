@@ -15,6 +15,8 @@ packages=(
   # the key names offered to a Wayland desktop's global shortcuts (QtDBus comes with qt6-base-dev)
   libxkbcommon-dev
   libgtest-dev libgmock-dev
+  # the position sync: MD5 of the book keys, the WebDAV client and its XML answers
+  libssl-dev libcurl4-openssl-dev libxml2-dev
   # fonts: a CJK serif and sans, Latin faces for "Arial", emoji in colour
   fonts-noto-cjk fonts-wqy-microhei fonts-liberation fonts-dejavu-core fonts-noto-color-emoji
   # Traditional Chinese for the encoding-detection corpus (bench/)
@@ -32,6 +34,8 @@ packages=(
   dbus-daemon dbus-bin xdg-desktop-portal xdg-desktop-portal-kde libkf5globalaccel-bin
   # a portal of the tests' own that binds as GNOME 48 does
   python3-dbus python3-gi
+  # the position sync's tests: WebDAV servers on loopback
+  lighttpd apache2
   # EPUB books made by tools no one here wrote, for the conversion tests
   pandoc live-manual-epub
   # the benchmarks' Big5 book: Simplified text made Traditional

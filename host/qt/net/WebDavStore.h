@@ -1,0 +1,32 @@
+#pragma once
+
+#include "host/api/SyncServices.h"
+
+#include <string>
+
+namespace tav {
+
+// The shared place on a WebDAV server (Nextcloud, ownCloud, Apache
+// mod_dav_fs, lighttpd mod_webdav, a NAS), over libcurl: PROPFIND lists,
+// GET reads, PUT to a temporary name then MOVE replaces a file whole.
+// Every call is bounded: 5 s to connect, 20 s in all, and the bytes an answer
+// may carry; a redirect is followed only to the address's own scheme (never
+// from https to http) and never carries the password to another host.
+class WebDavStore final : public SyncStore {
+public:
+    explicit WebDavStore(SyncPlace place);
+
+    StoreAnswer list(const std::string& folder, std::vector<std::string>& names) override;
+    StoreAnswer read(const std::string& path, std::string& bytes, std::size_t maxBytes) override;
+    StoreAnswer writeWhole(const std::string& path, const std::string& bytes) override;
+
+    // The names of the files a PROPFIND answer lists directly in the folder
+    // whose address path is folderPath (exposed for tests).
+    static std::vector<std::string> NamesInPropfind(const std::string& xml, const std::string& folderPath);
+
+private:
+    SyncPlace m_place;
+    std::string m_base; // ".../tavrelo-sync/"
+};
+
+} // namespace tav

@@ -1,0 +1,23 @@
+#include "reader/SharePositions.h"
+
+#include "sync/PositionSync.h"
+
+namespace tav {
+
+void StartSharingPositions(App& app) {
+    if (!StartPositionSync(app))
+        return;
+    app.state.HistoryWritten = [&app] { RequestSync(app); };
+    RequestSync(app);
+}
+
+void SharePositionsOfOpenedBook(App& app) {
+    NoteBookOpened(app);
+}
+
+void StopSharingPositions(App& app) {
+    app.state.HistoryWritten = nullptr;
+    FinishPositionSync(app);
+}
+
+} // namespace tav
