@@ -15,9 +15,9 @@ namespace {
 
 constexpr std::size_t kMaxCacheBytes = 16u << 20;
 
-template <typename T>
-bool number(std::string_view text, T& out) {
-    return !text.empty() && std::from_chars(text.data(), text.data() + text.size(), out).ptr == text.data() + text.size();
+template <typename T> bool number(std::string_view text, T& out) {
+    return !text.empty() &&
+           std::from_chars(text.data(), text.data() + text.size(), out).ptr == text.data() + text.size();
 }
 
 } // namespace
@@ -27,9 +27,10 @@ std::optional<std::string> BookKeys::KeyOf(const std::string& path) {
     if (::stat(NativePath(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     const auto size = static_cast<std::uint64_t>(info.st_size);
-    const std::int64_t mtime = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-    if (const auto it = m_entries.find(path); it != m_entries.end() && it->second.size == size &&
-                                              it->second.mtimeNs == mtime)
+    const std::int64_t mtime =
+        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    if (const auto it = m_entries.find(path);
+        it != m_entries.end() && it->second.size == size && it->second.mtimeNs == mtime)
         return it->second.key;
     const std::optional<std::string> md5 = PartialMd5(path);
     if (!md5)
@@ -70,8 +71,8 @@ bool BookKeys::Load(const std::string& file) {
 bool BookKeys::Save(const std::string& file) const {
     std::string out;
     for (const auto& [path, entry] : m_entries)
-        out += EscapeField(path) + "\t" + std::to_string(entry.size) + "\t" + std::to_string(entry.mtimeNs) + "\t" +
-               entry.key + "\n";
+        out += EscapeField(path) + "\t" + std::to_string(entry.size) + "\t" + std::to_string(entry.mtimeNs) +
+               "\t" + entry.key + "\n";
     return WriteFileAtomic(file, out, AtomicLinks::Replace);
 }
 

@@ -27,7 +27,8 @@ bool usableId(const std::string& id) {
 } // namespace
 
 MachineIdentity EnsureMachineIdentity(const std::string& file, const std::string& systemId,
-                                      const std::string& hostName, const std::function<std::string()>& newId) {
+                                      const std::string& hostName,
+                                      const std::function<std::string()>& newId) {
     const std::string fingerprint = fingerprintOf(systemId, hostName);
     const std::string name = hostName.empty() ? std::string("?") : hostName;
     std::string text = ReadFileBytes(file, 4096);

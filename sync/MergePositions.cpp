@@ -14,7 +14,8 @@ bool newer(const MachineRecord& a, const MachineRecord& b, std::int64_t wallMs) 
 
 } // namespace
 
-std::unordered_map<std::string, MergedBook> MergePositions(const std::vector<SourceFile>& files, std::int64_t wallMs) {
+std::unordered_map<std::string, MergedBook> MergePositions(const std::vector<SourceFile>& files,
+                                                           std::int64_t wallMs) {
     // First the newest of every book, then the runner-up against it.
     std::unordered_map<std::string, MergedBook> books;
     for (const SourceFile& f : files) {
@@ -38,10 +39,12 @@ std::unordered_map<std::string, MergedBook> MergePositions(const std::vector<Sou
     return books;
 }
 
-std::unordered_map<std::string, MachineRecord> NewestByTitle(const std::vector<SourceFile>& files,
-                                                             std::int64_t wallMs) {
+std::unordered_map<std::string, MachineRecord>
+NewestByTitle(const std::vector<SourceFile>& files, std::int64_t wallMs, const std::string& exclude) {
     std::unordered_map<std::string, MachineRecord> titles;
     for (const SourceFile& f : files) {
+        if (f.fileName == exclude)
+            continue;
         for (const PositionRecord& r : f.content.records) {
             if (r.title.empty())
                 continue;

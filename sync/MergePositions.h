@@ -32,11 +32,13 @@ struct SourceFile {
 // Merges every machine's records by book key. Newest by stamp wins (a stamp
 // far ahead of wallMs ranks as the oldest); equal stamps go to the greater
 // file name, so every machine picks the same record.
-std::unordered_map<std::string, MergedBook> MergePositions(const std::vector<SourceFile>& files, std::int64_t wallMs);
+std::unordered_map<std::string, MergedBook> MergePositions(const std::vector<SourceFile>& files,
+                                                           std::int64_t wallMs);
 
 // The newest record of each title, for books whose content changed (a web
 // novel that grew): a weaker match than the key.
-std::unordered_map<std::string, MachineRecord> NewestByTitle(const std::vector<SourceFile>& files,
-                                                             std::int64_t wallMs);
+// Records of the file named exclude (this machine's own) are left out.
+std::unordered_map<std::string, MachineRecord>
+NewestByTitle(const std::vector<SourceFile>& files, std::int64_t wallMs, const std::string& exclude = {});
 
 } // namespace tav

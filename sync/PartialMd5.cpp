@@ -16,7 +16,8 @@ constexpr std::size_t kSample = 1024;
 
 // Runs the samples through MD5; readAt fills a buffer from an offset and
 // returns how many bytes it got (0 at the end, -1 on a read error).
-std::optional<std::string> digestSamples(const std::function<long(std::uint64_t, char*, std::size_t)>& readAt) {
+std::optional<std::string>
+digestSamples(const std::function<long(std::uint64_t, char*, std::size_t)>& readAt) {
     const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
     if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1)
         return std::nullopt;

@@ -46,8 +46,8 @@ std::string localStampText(std::int64_t ms) {
     std::tm t{};
     if (!localtime_r(&when, &t))
         return "1-1 0:0:0";
-    return std::to_string(t.tm_mon + 1) + "-" + std::to_string(t.tm_mday) + " " + std::to_string(t.tm_hour) + ":" +
-           std::to_string(t.tm_min) + ":" + std::to_string(t.tm_sec);
+    return std::to_string(t.tm_mon + 1) + "-" + std::to_string(t.tm_mday) + " " + std::to_string(t.tm_hour) +
+           ":" + std::to_string(t.tm_min) + ":" + std::to_string(t.tm_sec);
 }
 
 std::string nowText(App& app) {
@@ -77,10 +77,12 @@ void moveOpenedBook(App& app, const SyncApply& apply) {
     sync.openedPage = s.CurrentPage;
     const std::string title = BookTitleFromPath(apply.path);
     app.host.setWindowTitle(title + "（位置来自" + apply.fromName + "）");
-    app.host.syncServices().runInBackground([] {}, [&app, title, path = apply.path] {
-        if (app.state.LoadedBookPath == path)
-            app.host.setWindowTitle(title);
-    }, kCaptionNoteMs);
+    app.host.syncServices().runInBackground([] {},
+                                            [&app, title, path = apply.path] {
+                                                if (app.state.LoadedBookPath == path)
+                                                    app.host.setWindowTitle(title);
+                                            },
+                                            kCaptionNoteMs);
 }
 
 } // namespace
@@ -101,11 +103,13 @@ bool StartPositionSync(App& app) {
         return sync.enabled = false;
     auto core = std::make_shared<SyncCore>();
     core->runDirectory = app.host.runDirectory();
-    core->me = EnsureMachineIdentity(core->runDirectory + "/SyncMachine.txt", SystemMachineId(), SystemHostName(),
-                                     RandomHexId);
+    core->me = EnsureMachineIdentity(core->runDirectory + "/SyncMachine.txt", SystemMachineId(),
+                                     SystemHostName(), RandomHexId);
     SyncServices& services = app.host.syncServices();
     if (!folder.empty()) {
-        core->makeStore = [folder]() -> std::unique_ptr<SyncStore> { return std::make_unique<FolderSyncStore>(folder); };
+        core->makeStore = [folder]() -> std::unique_ptr<SyncStore> {
+            return std::make_unique<FolderSyncStore>(folder);
+        };
     } else {
         core->makeStore = [&services, place]() mutable {
             place.password = services.loadPassword(place.url, place.user);
@@ -196,7 +200,8 @@ void ApplySyncOutcome(App& app, const SyncOutcome& outcome) {
     for (const SyncApply& apply : outcome.applies) {
         auto& records = s.HistoryRecords;
         const int at = pairOf(records, apply.path);
-        const std::string current = at < 0 ? std::string() : percentTextOf(records[static_cast<std::size_t>(at) + 1]);
+        const std::string current =
+            at < 0 ? std::string() : percentTextOf(records[static_cast<std::size_t>(at) + 1]);
         // The user saved this book again while the run went on: that place is newer.
         if (current != apply.oldPercent)
             continue;
@@ -214,8 +219,8 @@ void ApplySyncOutcome(App& app, const SyncOutcome& outcome) {
 
     s.HistoryOffers.clear();
     for (const auto& [path, offer] : outcome.offers)
-        s.HistoryOffers[path] = offer.percent + "%" + kRecordSeparator + "另一台电脑的位置 " + offer.fromName +
-                                (offer.byTitle ? "（按书名，内容不同）" : "");
+        s.HistoryOffers[path] = offer.percent + "%" + kRecordSeparator + "另一台电脑的位置 " +
+                                offer.fromName + (offer.byTitle ? "（按书名，内容不同）" : "");
     if (changed)
         WriteBookmarkFile(app);
     if (s.ListShowsHistory && app.host.controlVisible(Control::ListSurface))
@@ -226,10 +231,12 @@ void ApplySyncOutcome(App& app, const SyncOutcome& outcome) {
         if (outcome.pushFailed && !sync.retryWaiting) {
             sync.retryDelayMs = std::clamp(sync.retryDelayMs * 2, kFirstRetryMs, kLastRetryMs);
             sync.retryWaiting = true;
-            app.host.syncServices().runInBackground([] {}, [&app] {
-                PositionSyncOf(app).retryWaiting = false;
-                RequestSync(app);
-            }, sync.retryDelayMs);
+            app.host.syncServices().runInBackground([] {},
+                                                    [&app] {
+                                                        PositionSyncOf(app).retryWaiting = false;
+                                                        RequestSync(app);
+                                                    },
+                                                    sync.retryDelayMs);
         }
     } else {
         sync.retryDelayMs = 0;

@@ -16,8 +16,8 @@ public:
     bool enabled = false;
     std::shared_ptr<SyncCore> core;
     bool running = false;
-    bool again = false;      // asked for while a run was on: one more after it
-    int retryDelayMs = 0;    // the back-off of a failed push, 0 when none waits
+    bool again = false;   // asked for while a run was on: one more after it
+    int retryDelayMs = 0; // the back-off of a failed push, 0 when none waits
     bool retryWaiting = false;
     // The settings window's line: when the last run succeeded, or what failed.
     std::string status;

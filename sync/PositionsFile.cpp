@@ -12,18 +12,27 @@ constexpr std::string_view kHeader = "tavrelo-positions";
 constexpr std::size_t kMaxField = 1024;
 constexpr std::size_t kMaxRecords = 100000;
 
-}
+} // namespace
 
 std::string EscapeField(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (const char c : text) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -42,11 +51,20 @@ std::optional<std::string> UnescapeField(std::string_view text) {
         if (++i == text.size())
             return std::nullopt;
         switch (text[i]) {
-        case '\\': out += '\\'; break;
-        case 't': out += '\t'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        default: return std::nullopt;
+        case '\\':
+            out += '\\';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        default:
+            return std::nullopt;
         }
     }
     return out;
@@ -90,7 +108,8 @@ std::optional<PositionRecord> parseRecord(std::string_view line) {
     r.key = std::string(f[0]);
     const std::string_view stamp = f[1];
     if (stamp.empty() || stamp.size() > 16 ||
-        std::from_chars(stamp.data(), stamp.data() + stamp.size(), r.stamp).ptr != stamp.data() + stamp.size() ||
+        std::from_chars(stamp.data(), stamp.data() + stamp.size(), r.stamp).ptr !=
+            stamp.data() + stamp.size() ||
         r.stamp < 0)
         return std::nullopt;
     r.kind = f[2][0];
@@ -125,8 +144,8 @@ std::string FormatPositionsFile(const PositionsFile& file) {
     std::string out = std::string(kHeader) + "\t1\n";
     out += "machine\t" + EscapeField(file.machine) + "\t" + EscapeField(file.name) + "\n";
     for (const PositionRecord& r : file.records) {
-        out += r.key + "\t" + std::to_string(r.stamp) + "\t" + std::string(1, r.kind) + "\t" + r.percent + "\t" +
-               EscapeField(r.title) + "\t" + EscapeField(r.anchor) + "\n";
+        out += r.key + "\t" + std::to_string(r.stamp) + "\t" + std::string(1, r.kind) + "\t" + r.percent +
+               "\t" + EscapeField(r.title) + "\t" + EscapeField(r.anchor) + "\n";
     }
     return out;
 }
@@ -136,7 +155,8 @@ std::optional<PositionsFile> ParsePositionsFile(std::string_view bytes) {
     std::size_t from = 0;
     while (from < bytes.size()) {
         const std::size_t end = bytes.find('\n', from);
-        std::string_view line = bytes.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from);
+        std::string_view line =
+            bytes.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         lines.push_back(line);

@@ -10,11 +10,11 @@ namespace tav {
 
 // One book's place as one machine last saved it.
 struct PositionRecord {
-    std::string key;     // the book's content key: partial MD5 ":" size in bytes
-    std::string title;   // the book's title, for a weaker match when the key differs
-    std::string percent; // the percentage of pages as the history saves it ("26.9737")
-    std::string anchor;  // the page's first display line, "" when not known
-    char kind = 'A';     // 'A' saved automatically, 'M' a bookmark the user set
+    std::string key;        // the book's content key: partial MD5 ":" size in bytes
+    std::string title;      // the book's title, for a weaker match when the key differs
+    std::string percent;    // the percentage of pages as the history saves it ("26.9737")
+    std::string anchor;     // the page's first display line, "" when not known
+    char kind = 'A';        // 'A' saved automatically, 'M' a bookmark the user set
     std::int64_t stamp = 0; // hybrid clock, milliseconds since 1970
     bool operator==(const PositionRecord&) const = default;
 };

@@ -12,8 +12,16 @@ namespace tav {
 
 namespace {
 
+// The history's time stamps have whole seconds: one this close to now is the
+// save that asked for this run, and gets a stamp of the hybrid clock.
+constexpr std::int64_t kJustSavedMs = 2000;
+
 std::string ownCopyPath(const SyncCore& core) {
     return core.runDirectory + "/SyncPositions.tsv";
+}
+
+std::string adoptedPath(const SyncCore& core) {
+    return core.runDirectory + "/SyncAdopted.tsv";
 }
 
 std::string keysPath(const SyncCore& core) {
@@ -41,6 +49,16 @@ void loadOnce(SyncCore& core, std::int64_t wallMs) {
             core.clock.Observe(r.stamp, wallMs);
         }
     }
+    if (const auto file = ParsePositionsFile(ReadFileBytes(adoptedPath(core), kMaxPeerFileBytes)))
+        for (const PositionRecord& r : file->records)
+            core.adopted[r.key] = r;
+}
+
+void saveAdopted(const SyncCore& core) {
+    PositionsFile file{core.me.id, core.me.name, {}};
+    for (const auto& [key, record] : core.adopted)
+        file.records.push_back(record);
+    WriteFileAtomic(adoptedPath(core), FormatPositionsFile(file), AtomicLinks::Replace);
 }
 
 // This machine's records follow the history: a place that changed gets a
@@ -51,6 +69,13 @@ void updateOwnRecords(SyncCore& core, const SyncRequest& request,
         const SyncBook& book = request.books[i];
         if (!keys[i] || !book.inHistory)
             continue;
+        const auto taken = core.adopted.find(*keys[i]);
+        const bool hadAdopted = taken != core.adopted.end();
+        if (hadAdopted) {
+            if (taken->second.percent == book.percent && taken->second.kind == book.kind)
+                continue; // the place another machine gave: not this machine's to share as its own
+            core.adopted.erase(taken);
+        }
         const auto it = core.own.find(*keys[i]);
         if (it != core.own.end() && it->second.percent == book.percent && it->second.kind == book.kind) {
             if (!book.anchor.empty())
@@ -59,13 +84,14 @@ void updateOwnRecords(SyncCore& core, const SyncRequest& request,
             continue;
         }
         PositionRecord record{*keys[i], book.title, book.percent, book.anchor, book.kind, 0};
-        if (it == core.own.end()) {
-            const std::int64_t saved = SavedAtToMs(book.savedAt, request.wallMs);
+        const std::int64_t saved = SavedAtToMs(book.savedAt, request.wallMs);
+        if (it == core.own.end() && !hadAdopted && saved < request.wallMs - kJustSavedMs) {
+            // A place saved before sharing began: as old as the history says.
             record.stamp = saved;
             core.clock.Observe(saved, request.wallMs);
         } else {
             record.stamp = core.clock.Next(request.wallMs);
-            if (record.anchor.empty() && it->second.percent == book.percent)
+            if (record.anchor.empty() && it != core.own.end() && it->second.percent == book.percent)
                 record.anchor = it->second.anchor;
         }
         core.own[*keys[i]] = std::move(record);
@@ -91,8 +117,8 @@ std::int64_t SavedAtToMs(const std::string& savedAt, std::int64_t wallMs) {
     int month = 0, day = 0, hour = 0, minute = 0, second = 0;
     char end = 0;
     if (std::sscanf(savedAt.c_str(), "%d-%d %d:%d:%d%c", &month, &day, &hour, &minute, &second, &end) != 5 ||
-        month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
-        second < 0 || second > 60)
+        month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 || hour > 23 || minute < 0 ||
+        minute > 59 || second < 0 || second > 60)
         return 0;
     const std::time_t now = static_cast<std::time_t>(wallMs / 1000);
     std::tm local{};
@@ -133,7 +159,10 @@ SyncOutcome RunSyncJob(SyncCore& core, const SyncRequest& request) {
 
     const std::string ownName = OwnFileName(core.me);
     if (request.push) {
+        const std::size_t adoptedBefore = core.adopted.size();
         updateOwnRecords(core, request, keys);
+        if (core.adopted.size() != adoptedBefore)
+            saveAdopted(core);
         const std::string bytes = FormatPositionsFile(ownFile(core));
         WriteFileAtomic(ownCopyPath(core), bytes, AtomicLinks::Replace);
         if (bytes != core.lastWritten) {
@@ -171,29 +200,37 @@ SyncOutcome RunSyncJob(SyncCore& core, const SyncRequest& request) {
         }
     }
 
+    bool adoptedChanged = false;
     const auto merged = MergePositions(files, request.wallMs);
-    const auto titles = NewestByTitle(files, request.wallMs);
+    const auto titles = NewestByTitle(files, request.wallMs, ownName);
     for (std::size_t i = 0; i < request.books.size(); ++i) {
         const SyncBook& book = request.books[i];
         if (!keys[i])
             continue;
         std::string current = book.inHistory ? book.percent : std::string();
         const auto found = merged.find(*keys[i]);
-        if (found == merged.end()) {
+        const bool peersHaveIt =
+            found != merged.end() && (found->second.newest.file != ownName || found->second.other);
+        if (!peersHaveIt) {
+            // No other machine knows this content: a book that changed there
+            // (a web novel that grew) is matched by its title, and only offered.
             const auto byTitle = titles.find(book.title);
-            if (byTitle != titles.end() && byTitle->second.file != ownName && byTitle->second.record.percent != current)
+            if (byTitle != titles.end() && byTitle->second.record.key != *keys[i] &&
+                byTitle->second.record.percent != current)
                 outcome.offers[book.path] = {byTitle->second.record.percent, byTitle->second.name, true};
             continue;
         }
         const MachineRecord& newest = found->second.newest;
+        const std::int64_t stamp = RankedStamp(newest.record.stamp, request.wallMs);
         const auto own = core.own.find(*keys[i]);
-        const bool newer = newest.file != ownName &&
-                           (own == core.own.end() || RankedStamp(newest.record.stamp, request.wallMs) > own->second.stamp);
-        if (newer && RankedStamp(newest.record.stamp, request.wallMs) > 0 && newest.record.percent != current) {
+        const auto taken = core.adopted.find(*keys[i]);
+        const bool newer = newest.file != ownName && stamp > 0 &&
+                           (own == core.own.end() || stamp > own->second.stamp) &&
+                           (taken == core.adopted.end() || stamp > taken->second.stamp);
+        if (newer && newest.record.percent != current) {
             outcome.applies.push_back({book.path, current, newest.record, newest.name});
-            PositionRecord adopted = newest.record;
-            adopted.title = book.title;
-            core.own[*keys[i]] = adopted;
+            core.adopted[*keys[i]] = newest.record;
+            adoptedChanged = true;
             current = newest.record.percent;
         }
         // The offer: the newest other machine's place that differs from ours.
@@ -206,6 +243,8 @@ SyncOutcome RunSyncJob(SyncCore& core, const SyncRequest& request) {
         if (offer)
             outcome.offers[book.path] = {offer->record.percent, offer->name, false};
     }
+    if (adoptedChanged)
+        saveAdopted(core);
     std::sort(outcome.applies.begin(), outcome.applies.end(),
               [](const SyncApply& a, const SyncApply& b) { return a.record.stamp < b.record.stamp; });
     return outcome;

@@ -27,6 +27,10 @@ struct SyncCore {
     // the run directory, so a start without the shared place still knows
     // which places were already shared and when.
     std::map<std::string, PositionRecord> own;
+    // Places this machine's history took from another machine, by book key
+    // ("SyncAdopted.tsv"). They are not written as this machine's own: its
+    // file keeps the place it had, so the others still offer it.
+    std::map<std::string, PositionRecord> adopted;
     bool loaded = false;
     std::string lastWritten; // the bytes the shared place last took
     HybridClock clock;
@@ -65,7 +69,7 @@ struct SyncOffer {
 };
 
 struct SyncOutcome {
-    std::vector<SyncApply> applies; // oldest first
+    std::vector<SyncApply> applies;          // oldest first
     std::map<std::string, SyncOffer> offers; // by path
     bool pushFailed = false;
     bool pullFailed = false;

@@ -62,7 +62,8 @@ public:
     // The WebDAV password kept for user at url, from the desktop's secret
     // store or the program's own 0600 file; "" when none.
     virtual std::string loadPassword(const std::string& url, const std::string& user) = 0;
-    virtual bool savePassword(const std::string& url, const std::string& user, const std::string& password) = 0;
+    virtual bool savePassword(const std::string& url, const std::string& user,
+                              const std::string& password) = 0;
 };
 
 } // namespace tav

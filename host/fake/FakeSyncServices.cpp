@@ -63,13 +63,23 @@ void FakeSyncServices::finishBackground() {
 }
 
 int FakeSyncServices::runBackground(bool onlyDue) {
+    // The delayed runs waiting now (unless onlyDue), and every run without a
+    // delay, also those asked for meanwhile; a delayed run asked for meanwhile
+    // waits for the next call.
+    std::size_t delayedNow = 0;
+    if (!onlyDue)
+        for (const Run& run : m_runs)
+            delayedNow += run.delayMs > 0 ? 1 : 0;
     int ran = 0;
-    for (int guard = 0; guard < 1000; ++guard) {
+    for (int guard = 0; guard < 10000; ++guard) {
         auto it = m_runs.begin();
-        while (it != m_runs.end() && onlyDue && it->delayMs > 0)
+        std::size_t delayedSeen = 0;
+        while (it != m_runs.end() && it->delayMs > 0 && ++delayedSeen > delayedNow)
             ++it;
         if (it == m_runs.end())
             break;
+        if (it->delayMs > 0)
+            --delayedNow;
         Run run = std::move(*it);
         m_runs.erase(it);
         run.work();
@@ -92,7 +102,8 @@ std::string FakeSyncServices::loadPassword(const std::string& url, const std::st
     return it == m_passwords.end() ? std::string() : it->second;
 }
 
-bool FakeSyncServices::savePassword(const std::string& url, const std::string& user, const std::string& password) {
+bool FakeSyncServices::savePassword(const std::string& url, const std::string& user,
+                                    const std::string& password) {
     m_passwords[url + "\n" + user] = password;
     return true;
 }

@@ -17,8 +17,8 @@ public:
     struct Shared {
         std::mutex lock;
         std::map<std::string, std::string> files; // "positions/x.tsv" -> bytes
-        bool down = false;          // every call fails
-        bool refuseWrites = false;  // writes fail, reads work
+        bool down = false;                        // every call fails
+        bool refuseWrites = false;                // writes fail, reads work
         int writes = 0;
     };
     explicit FakeSyncStore(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
@@ -45,8 +45,10 @@ public:
 
     // Control surface for tests.
     void setWallClock(std::int64_t ms) { m_wallMs = ms; }
-    // Runs the work asked for (delayed runs too, unless onlyDue) and then its
-    // done, including runs asked for meanwhile; returns how many ran.
+    // Runs the work asked for and then its done: every run without a delay,
+    // also those asked for meanwhile, and (unless onlyDue) the delayed runs
+    // that were waiting when called, as if their time had come. Returns how
+    // many ran.
     int runBackground(bool onlyDue = false);
     // The delays of the runs waiting now.
     std::vector<int> waitingDelays() const;

@@ -79,7 +79,8 @@ StoreAnswer FolderSyncStore::writeWhole(const std::string& path, const std::stri
     if (!DirectoryExists(m_folder))
         return failed("同步目录不存在");
     const std::size_t slash = path.rfind('/');
-    const std::string folder = "tavrelo-sync" + (slash == std::string::npos ? "" : "/" + path.substr(0, slash));
+    const std::string folder =
+        "tavrelo-sync" + (slash == std::string::npos ? "" : "/" + path.substr(0, slash));
     if (!makeFolders(m_folder, folder))
         return failed("无法写入同步目录");
     if (!WriteFileAtomic(m_folder + "/tavrelo-sync/" + path, bytes, AtomicLinks::Replace))

@@ -50,7 +50,8 @@ std::vector<Line> readLines(const std::string& path) {
         const std::size_t b = a == std::string::npos ? a : line.find('\t', a + 1);
         if (b == std::string::npos)
             continue;
-        lines.push_back({unhex(line.substr(0, a)), unhex(line.substr(a + 1, b - a - 1)), unhex(line.substr(b + 1))});
+        lines.push_back(
+            {unhex(line.substr(0, a)), unhex(line.substr(a + 1, b - a - 1)), unhex(line.substr(b + 1))});
     }
     return lines;
 }
@@ -61,7 +62,8 @@ std::string PasswordFilePath(const std::string& runDirectory) {
     return runDirectory + "/SyncPassword";
 }
 
-std::string ReadPasswordFile(const std::string& runDirectory, const std::string& url, const std::string& user) {
+std::string ReadPasswordFile(const std::string& runDirectory, const std::string& url,
+                             const std::string& user) {
     for (const Line& line : readLines(PasswordFilePath(runDirectory)))
         if (line.url == url && line.user == user)
             return line.password;

@@ -42,19 +42,23 @@ void QtSyncServices::start(std::function<void()> work, std::function<void()> don
     std::lock_guard hold(m_lock);
     Worker& worker = m_workers.emplace_back();
     QPointer<QObject> context(&m_context);
-    worker.thread = std::thread([this, &worker, context, work = std::move(work), done = std::move(done)]() mutable {
-        work();
-        {
-            std::lock_guard finished(m_lock);
-            worker.finished = true;
-            if (m_ending)
-                return;
-        }
-        QMetaObject::invokeMethod(&m_context, [this, done = std::move(done)] {
-            if (!m_ending && done)
-                done();
-        }, Qt::QueuedConnection);
-    });
+    worker.thread =
+        std::thread([this, &worker, context, work = std::move(work), done = std::move(done)]() mutable {
+            work();
+            {
+                std::lock_guard finished(m_lock);
+                worker.finished = true;
+                if (m_ending)
+                    return;
+            }
+            QMetaObject::invokeMethod(
+                &m_context,
+                [this, done = std::move(done)] {
+                    if (!m_ending && done)
+                        done();
+                },
+                Qt::QueuedConnection);
+        });
 }
 
 void QtSyncServices::joinFinished() {
@@ -89,7 +93,8 @@ std::string QtSyncServices::loadPassword(const std::string& url, const std::stri
     return ReadPasswordFile(m_runDirectory, url, user);
 }
 
-bool QtSyncServices::savePassword(const std::string& url, const std::string& user, const std::string& password) {
+bool QtSyncServices::savePassword(const std::string& url, const std::string& user,
+                                  const std::string& password) {
     return WritePasswordFile(m_runDirectory, url, user, password);
 }
 

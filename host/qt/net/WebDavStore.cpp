@@ -49,8 +49,8 @@ std::size_t supply(char* data, std::size_t size, std::size_t count, void* user) 
 std::string encodeSegment(const std::string& segment) {
     std::string out;
     for (const unsigned char c : segment) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~') {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '.' || c == '_' || c == '~') {
             out += static_cast<char>(c);
         } else {
             static const char* digits = "0123456789ABCDEF";
@@ -67,7 +67,8 @@ std::string encodePath(const std::string& path) {
     std::size_t from = 0;
     while (true) {
         const std::size_t slash = path.find('/', from);
-        out += encodeSegment(path.substr(from, slash == std::string::npos ? std::string::npos : slash - from));
+        out +=
+            encodeSegment(path.substr(from, slash == std::string::npos ? std::string::npos : slash - from));
         if (slash == std::string::npos)
             return out;
         out += '/';
@@ -238,7 +239,8 @@ std::vector<std::string> WebDavStore::NamesInPropfind(const std::string& xml, co
                     }
                 }
                 const std::string path = decodePercent(pathOf(href));
-                if (!collection && path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+                if (!collection && path.size() > folder.size() &&
+                    path.compare(0, folder.size(), folder) == 0 &&
                     path.find('/', folder.size()) == std::string::npos) {
                     std::string name = path.substr(folder.size());
                     if (!name.empty() && name[0] != '.')
