@@ -35,7 +35,7 @@ packages=(
   # a portal of the tests' own that binds as GNOME 48 does
   python3-dbus python3-gi
   # the position sync's tests: WebDAV servers on loopback
-  lighttpd apache2
+  lighttpd lighttpd-mod-webdav apache2
   # EPUB books made by tools no one here wrote, for the conversion tests
   pandoc live-manual-epub
   # the benchmarks' Big5 book: Simplified text made Traditional
