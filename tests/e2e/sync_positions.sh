@@ -51,7 +51,7 @@ turn() { # turns $1 pages with the remote command, waiting for each
 positions() { # every record of the shared place's positions files
   case $mode in
   folder) cat "$shared"/tavrelo-sync/positions/*.tsv 2>/dev/null | grep -v '^tavrelo-positions\|^machine' || true ;;
-  *) cat "$DAV_ROOT"/tavrelo-sync/positions/*.tsv 2>/dev/null | grep -v '^tavrelo-positions\|^machine' || true ;;
+  *) cat "$DAV_FILES"/tavrelo-sync/positions/*.tsv 2>/dev/null | grep -v '^tavrelo-positions\|^machine' || true ;;
   esac
 }
 history_top() { iconv -f GB18030 -t UTF-8 "$WORK/home-$1/Bookmark.lst" | sed -n 2p; }

@@ -2,12 +2,13 @@
 # mod_webdav or Apache with mod_dav_fs, each with its own configuration in the
 # test's directory, a user with a password (basic authentication), serving a
 # fresh directory. Sourced after lib.sh.
-#   start_webdav lighttpd|apache  sets DAV_URL, DAV_ROOT, DAV_USER, DAV_PASSWORD
+#   start_webdav lighttpd|apache  sets DAV_URL, DAV_FILES (the directory behind it), DAV_USER, DAV_PASSWORD
 #   stop_webdav                   ends the server (the files stay)
 
 DAV_USER=reader
 DAV_PASSWORD='s3cret-不外传'
 DAV_ROOT="$WORK/dav-root"
+DAV_FILES="$DAV_ROOT/dav"
 DAV_PORT=
 DAV_PID=
 
@@ -22,9 +23,15 @@ start_webdav() {
   DAV_URL="http://127.0.0.1:$DAV_PORT/dav/"
   # Servers started as root serve as nobody: the files must be theirs to write.
   local user=
-  [ "$(id -u)" = 0 ] && user=nobody && chmod 0777 "$DAV_ROOT" "$conf"
+  if [ "$(id -u)" = 0 ]; then
+    user=nobody
+    chmod o+x "$WORK"
+    chmod 0777 "$DAV_ROOT" "$conf"
+  fi
   case $kind in
   lighttpd)
+    local lighttpd_user=
+    [ -n "$user" ] && lighttpd_user="server.username = \"$user\""
     mkdir -p "$DAV_ROOT/dav"
     [ -n "$user" ] && chown -R nobody "$DAV_ROOT"
     printf '%s:%s\n' "$DAV_USER" "$DAV_PASSWORD" >"$conf/users"
@@ -33,7 +40,7 @@ server.document-root = "$DAV_ROOT"
 server.bind = "127.0.0.1"
 server.port = $DAV_PORT
 server.errorlog = "$conf/error.log"
-${user:+server.username = "$user"}
+$lighttpd_user
 server.modules = ("mod_webdav", "mod_auth", "mod_authn_file")
 webdav.activate = "enable"
 webdav.is-readonly = "disable"
