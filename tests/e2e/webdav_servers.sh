@@ -105,3 +105,19 @@ stop_webdav() {
   wait "$DAV_PID" 2>/dev/null || true
   DAV_PID=
 }
+
+# Run as a script ("webdav_servers.sh lighttpd|apache DIR"), it serves DIR's
+# files at an address it prints as its first line, until it is stopped.
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  set -euo pipefail
+  WORK=$2
+  E2E_TIMEOUT=${E2E_TIMEOUT:-20}
+  pids=()
+  fail() { echo "FAIL: $*" >&2; exit 1; }
+  DAV_ROOT="$WORK/dav-root"
+  DAV_FILES="$DAV_ROOT/dav"
+  trap 'stop_webdav; exit 0' TERM INT
+  start_webdav "$1"
+  echo "$DAV_URL $DAV_USER $DAV_PASSWORD"
+  wait "$DAV_PID"
+fi

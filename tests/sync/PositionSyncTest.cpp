@@ -1,3 +1,4 @@
+#include "sync/PositionSync.h"
 #include "bookmarks/History.h"
 #include "bookmarks/ListPanel.h"
 #include "host/fake/FakeHost.h"
@@ -6,7 +7,6 @@
 #include "reader/SharePositions.h"
 #include "state/Settings.h"
 #include "sync/PartialMd5.h"
-#include "sync/PositionSync.h"
 #include "sync/PositionsFile.h"
 #include "tests/support/FakeBook.h"
 #include "tests/support/TempDir.h"
@@ -144,7 +144,7 @@ TEST(PositionSync, TheOtherMachineOpensAtThePageLeftAndBothPlacesSurviveReadingA
     b.run();
     EXPECT_NE(b.status().find("同步失败"), std::string::npos) << b.status();
     EXPECT_THAT(b.host.fakeSync().waitingDelays(), ::testing::Contains(5000)); // retried later
-    EXPECT_EQ(b.app.state.CurrentPage, 60);                               // reading went on
+    EXPECT_EQ(b.app.state.CurrentPage, 60);                                    // reading went on
 
     // Back: the retries push; the newer place wins, the other is offered.
     std::filesystem::rename(shared.path() + "-away", shared.path());
@@ -152,7 +152,8 @@ TEST(PositionSync, TheOtherMachineOpensAtThePageLeftAndBothPlacesSurviveReadingA
     b.waitOver();
     EXPECT_NE(b.status().find("上次同步成功"), std::string::npos) << b.status();
     EXPECT_EQ(b.historyPercent().substr(0, 8), "...60%|:");
-    EXPECT_TRUE(contains(b.historyRows(), "45%|:|另一台电脑的位置")) << ::testing::PrintToString(b.historyRows());
+    EXPECT_TRUE(contains(b.historyRows(), "45%|:|另一台电脑的位置"))
+        << ::testing::PrintToString(b.historyRows());
     RequestSync(a.app);
     a.run();
     EXPECT_EQ(a.historyPercent().substr(0, 8), "...60%|:");
@@ -211,15 +212,18 @@ TEST(PositionSync, HostilePeerFilesCostNothingButThemselves) {
         MakeBookKey(PartialMd5(b.book).value(), std::filesystem::file_size(std::filesystem::path(b.book)));
     const std::string head = "tavrelo-positions\t1\nmachine\tx\tx\n";
     const std::string dir = shared.path() + "/tavrelo-sync/positions/";
-    auto put = [&](const std::string& name, const std::string& bytes) { std::ofstream(dir + name, std::ios::binary) << bytes; };
+    auto put = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(dir + name, std::ios::binary) << bytes;
+    };
     put("huge.tsv", head + std::string(5u << 20, 'x'));
     put("garbage.tsv", std::string("\x00\xff\xfe garbage\n\n\t\t", 14));
     put("gbk.tsv", head + key + "\t" + std::to_string(kStart + 90 * kMinute) + "\tA\t99\t\xCA\xE9\t\n");
     put("future.tsv", head + key + "\t32503680000000\tA\t88\t小说\t\n");
     put("notes.txt", head + key + "\t" + std::to_string(kStart + 90 * kMinute) + "\tA\t77\t小说\t\n");
     // A conflict copy of B's own file is one more machine, not B.
-    put(id + ".sync-conflict-20260101-000000-ABCDEFG.tsv",
-        "tavrelo-positions\t1\nmachine\t" + id + "\tb\n" + key + "\t" + std::to_string(kStart + 10) + "\tA\t12\t小说\t\n");
+    put(id + ".sync-conflict-20260101-000000-ABCDEFG.tsv", "tavrelo-positions\t1\nmachine\t" + id + "\tb\n" +
+                                                               key + "\t" + std::to_string(kStart + 10) +
+                                                               "\tA\t12\t小说\t\n");
     b.open(1);
     b.run();
     EXPECT_EQ(b.app.state.CurrentPage, 30);

@@ -4,6 +4,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <cstdio>
 #include <memory>
 #include <random>
 
@@ -11,8 +12,6 @@ namespace tav {
 
 namespace {
 
-constexpr long kConnectMs = 5000;
-constexpr long kTotalMs = 20000;
 constexpr std::size_t kMaxListing = 4u << 20;
 
 struct Body {
@@ -43,6 +42,15 @@ std::size_t supply(char* data, std::size_t size, std::size_t count, void* user) 
     up.bytes->copy(data, n, up.at);
     up.at += n;
     return n;
+}
+
+// A redirected PUT sends its body again from the start.
+int seekUpload(void* user, curl_off_t offset, int origin) {
+    Upload& up = *static_cast<Upload*>(user);
+    if (origin != SEEK_SET || offset < 0 || static_cast<std::size_t>(offset) > up.bytes->size())
+        return CURL_SEEKFUNC_CANTSEEK;
+    up.at = static_cast<std::size_t>(offset);
+    return CURL_SEEKFUNC_OK;
 }
 
 // Percent-encodes one path segment.
@@ -115,7 +123,8 @@ struct Answer {
 
 class Request {
 public:
-    Request(const SyncPlace& place, const std::string& url, std::size_t limit)
+    Request(const SyncPlace& place, const WebDavStore::Limits& limits, const std::string& url,
+            std::size_t limit)
         : m_curl(curl_easy_init(), curl_easy_cleanup) {
         m_answer.body.limit = limit;
         if (!m_curl)
@@ -123,8 +132,10 @@ public:
         CURL* c = m_curl.get();
         curl_easy_setopt(c, CURLOPT_URL, url.c_str());
         curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, kConnectMs);
-        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, kTotalMs);
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, limits.connectMs);
+        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, limits.totalMs);
+        if (!limits.caFile.empty())
+            curl_easy_setopt(c, CURLOPT_CAINFO, limits.caFile.c_str());
         curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
         curl_easy_setopt(c, CURLOPT_WRITEDATA, &m_answer.body);
         const bool https = url.rfind("https://", 0) == 0;
@@ -191,7 +202,8 @@ std::string randomTag() {
 
 } // namespace
 
-WebDavStore::WebDavStore(SyncPlace place) : m_place(std::move(place)) {
+WebDavStore::WebDavStore(SyncPlace place, Limits limits)
+    : m_place(std::move(place)), m_limits(std::move(limits)) {
     static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     (void)initialised;
     m_base = m_place.url;
@@ -258,7 +270,7 @@ std::vector<std::string> WebDavStore::NamesInPropfind(const std::string& xml, co
 StoreAnswer WebDavStore::list(const std::string& folder, std::vector<std::string>& names) {
     names.clear();
     const std::string url = m_base + encodePath(folder) + "/";
-    Request request(m_place, url, kMaxListing);
+    Request request(m_place, m_limits, url, kMaxListing);
     curl_easy_setopt(request.handle(), CURLOPT_CUSTOMREQUEST, "PROPFIND");
     static const std::string body =
         "<?xml version=\"1.0\"?><propfind xmlns=\"DAV:\"><prop><resourcetype/></prop></propfind>";
@@ -277,7 +289,7 @@ StoreAnswer WebDavStore::list(const std::string& folder, std::vector<std::string
 
 StoreAnswer WebDavStore::read(const std::string& path, std::string& bytes, std::size_t maxBytes) {
     bytes.clear();
-    Request request(m_place, m_base + encodePath(path), maxBytes);
+    Request request(m_place, m_limits, m_base + encodePath(path), maxBytes);
     const Answer& answer = request.run();
     if (answer.result == CURLE_OK && answer.code == 404)
         return {StoreStatus::Missing, {}};
@@ -294,7 +306,7 @@ StoreAnswer WebDavStore::writeWhole(const std::string& path, const std::string& 
         for (const std::string& url : {m_base, m_base + encodePath(path.substr(0, slash)) + "/"}) {
             if (url == folder)
                 continue;
-            Request mkcol(m_place, url, 64 * 1024);
+            Request mkcol(m_place, m_limits, url, 64 * 1024);
             curl_easy_setopt(mkcol.handle(), CURLOPT_CUSTOMREQUEST, "MKCOL");
             const Answer& made = mkcol.run();
             if (made.result != CURLE_OK)
@@ -308,24 +320,26 @@ StoreAnswer WebDavStore::writeWhole(const std::string& path, const std::string& 
     const std::string temporary = m_base + encodePath(dir + "." + name + ".tmp-" + randomTag());
     const std::string target = m_base + encodePath(path);
 
-    Request put(m_place, temporary, 64 * 1024);
+    Request put(m_place, m_limits, temporary, 64 * 1024);
     Upload upload{&bytes};
     curl_easy_setopt(put.handle(), CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(put.handle(), CURLOPT_READFUNCTION, supply);
     curl_easy_setopt(put.handle(), CURLOPT_READDATA, &upload);
+    curl_easy_setopt(put.handle(), CURLOPT_SEEKFUNCTION, seekUpload);
+    curl_easy_setopt(put.handle(), CURLOPT_SEEKDATA, &upload);
     curl_easy_setopt(put.handle(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(bytes.size()));
     put.header("Content-Type: text/tab-separated-values; charset=utf-8");
     const Answer& stored = put.run();
     if (!ok(stored))
         return failure(stored);
 
-    Request move(m_place, temporary, 64 * 1024);
+    Request move(m_place, m_limits, temporary, 64 * 1024);
     curl_easy_setopt(move.handle(), CURLOPT_CUSTOMREQUEST, "MOVE");
     move.header("Destination: " + target);
     move.header("Overwrite: T");
     const Answer& moved = move.run();
     if (!ok(moved)) {
-        Request remove(m_place, temporary, 64 * 1024);
+        Request remove(m_place, m_limits, temporary, 64 * 1024);
         curl_easy_setopt(remove.handle(), CURLOPT_CUSTOMREQUEST, "DELETE");
         remove.run();
         return failure(moved);

@@ -14,7 +14,13 @@ namespace tav {
 // from https to http) and never carries the password to another host.
 class WebDavStore final : public SyncStore {
 public:
-    explicit WebDavStore(SyncPlace place);
+    struct Limits {
+        long connectMs = 5000;
+        long totalMs = 20000;
+        std::string caFile; // certificates to trust besides the system's ("" for none)
+    };
+    explicit WebDavStore(SyncPlace place) : WebDavStore(std::move(place), Limits{}) {}
+    WebDavStore(SyncPlace place, Limits limits);
 
     StoreAnswer list(const std::string& folder, std::vector<std::string>& names) override;
     StoreAnswer read(const std::string& path, std::string& bytes, std::size_t maxBytes) override;
@@ -26,6 +32,7 @@ public:
 
 private:
     SyncPlace m_place;
+    Limits m_limits;
     std::string m_base; // ".../tavrelo-sync/"
 };
 
