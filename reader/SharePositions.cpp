@@ -5,10 +5,8 @@
 namespace tav {
 
 void StartSharingPositions(App& app) {
-    if (!StartPositionSync(app))
-        return;
-    app.state.HistoryWritten = [&app] { RequestSync(app); };
-    RequestSync(app);
+    if (StartPositionSync(app))
+        RequestSync(app);
 }
 
 void SharePositionsOfOpenedBook(App& app) {

@@ -99,8 +99,11 @@ bool StartPositionSync(App& app) {
     SyncPlace place;
     place.url = ReadSetting(app, kOther, kSyncAddressKey);
     place.user = ReadSetting(app, kOther, kSyncUserKey);
-    if (folder.empty() && place.url.empty())
+    if (folder.empty() && place.url.empty()) {
+        app.state.HistoryWritten = nullptr;
+        app.state.HistoryOffers.clear();
         return sync.enabled = false;
+    }
     auto core = std::make_shared<SyncCore>();
     core->runDirectory = app.host.runDirectory();
     core->me = EnsureMachineIdentity(core->runDirectory + "/SyncMachine.txt", SystemMachineId(),
@@ -118,6 +121,11 @@ bool StartPositionSync(App& app) {
     }
     sync.core = std::move(core);
     sync.enabled = true;
+    sync.retryWaiting = false;
+    sync.retryDelayMs = 0;
+    sync.status.clear();
+    // Every write of "Bookmark.lst" from now on shares the places it holds.
+    app.state.HistoryWritten = [&app] { RequestSync(app); };
     return true;
 }
 

@@ -37,8 +37,9 @@ inline constexpr const char* kSyncFolderKey = "同步目录";
 inline constexpr const char* kSyncAddressKey = "同步地址";
 inline constexpr const char* kSyncUserKey = "同步用户";
 
-// Reads the settings and makes the machine's identity and the store; false
-// (the sync stays off) when neither place is set or no store can be made.
+// Reads the settings and makes the machine's identity and the store, and from
+// then on every write of "Bookmark.lst" asks for a run; false (the sync
+// stays off) when neither place is set.
 bool StartPositionSync(App& app);
 // Asks for a run: this machine's file brought up to date from the history,
 // then every machine's file merged into it. Never waits: a run goes on the

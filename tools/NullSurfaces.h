@@ -112,6 +112,9 @@ public:
 // A settings window that is never shown: it keeps nothing and selects nothing.
 class NullSettingsWindow final : public SettingsWindow {
 public:
+    void setSyncFields(const SyncFields&) override {}
+    SyncFields syncFields() const override { return {}; }
+    void setSyncStatus(const std::string&) override {}
     void setAboutText(const std::string&) override {}
     void setChecked(SettingsCheck, bool) override {}
     bool checked(SettingsCheck) const override { return false; }

@@ -1,4 +1,5 @@
 #include "window/SettingsDialog.h"
+#include "window/SyncSettings.h"
 
 #include "pages/LinesPerPage.h"
 #include "state/Settings.h"
@@ -109,6 +110,7 @@ void OnSettingsCreated(App& app) {
     w.setColourEnabled(s.SeeThrough);
     w.setChecked(SettingsCheck::AutoOpen, s.AutoOpenLast);
     w.setChecked(SettingsCheck::ResetDefaults, false);
+    ShowSyncSettings(app);
 }
 
 void OnTabChanged(App& app, int tab) {
@@ -157,6 +159,7 @@ bool SaveSettingsAndClose(App& app) {
         ApplyBackground(app);
     }
 
+    SaveSyncSettings(app);
     w.close();
     return true;
 }

@@ -22,6 +22,7 @@ namespace settingsTab {
 constexpr int kGeneral = 0; // "通用"
 constexpr int kHotkeys = 1; // "热键"
 constexpr int kAbout = 2;   // "关于"
+constexpr int kSync = 3;    // "同步"
 } // namespace settingsTab
 
 // The controls of the modal settings window "通用设置" while it is open. Texts
@@ -60,6 +61,16 @@ public:
     // "按钮1".
     virtual void setButtonText(const std::string& text) = 0;
     virtual std::string buttonText() const = 0;
+
+    // The "同步" tab: where reading places are shared (a folder, or a WebDAV
+    // address with a user and a password) and how the last sync went. The
+    // password box starts empty; a password typed there replaces the one kept.
+    struct SyncFields {
+        std::string folder, address, user, password;
+    };
+    virtual void setSyncFields(const SyncFields& fields) = 0;
+    virtual SyncFields syncFields() const = 0;
+    virtual void setSyncStatus(const std::string& text) = 0;
 
     // Destroys the window: its destruction event runs, then the modal call that
     // showed it returns.

@@ -10,6 +10,7 @@
 #include "sync/PositionsFile.h"
 #include "tests/support/FakeBook.h"
 #include "tests/support/TempDir.h"
+#include "window/SettingsDialog.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -297,6 +298,39 @@ TEST(PositionSync, ThreeMachinesSavingApartLoseNothing) {
             keys.insert(r.key);
     }
     EXPECT_EQ(keys.size(), 90u);
+}
+
+} // namespace tav
+
+namespace tav {
+
+// The "同步" tab sets the place; the password goes to the password store,
+// never into "Ebook.ini"; the sync starts at once and the tab says how it went.
+TEST(PositionSync, TheSettingsWindowSetsThePlaceAndKeepsThePasswordApart) {
+    test::TempDir home;
+    FakeHost host{home.path()};
+    App app{host};
+    host.fakeSync().setWallClock(kStart);
+    OnSettingsCreated(app);
+    EXPECT_NE(host.fakeSettings().syncStatus().find("未开启"), std::string::npos);
+    host.fakeSettings().typeSyncFields({"", "https://dav.example/dav/", "reader", "s3cret"});
+    ASSERT_TRUE(SaveSettingsAndClose(app));
+    EXPECT_EQ(ReadSetting(app, "其他", "同步地址"), "https://dav.example/dav/");
+    EXPECT_EQ(ReadSetting(app, "其他", "同步用户"), "reader");
+    EXPECT_EQ(ReadFileBytes(home.file("Ebook.ini")).find("s3cret"), std::string::npos);
+    EXPECT_EQ(host.fakeSync().loadPassword("https://dav.example/dav/", "reader"), "s3cret");
+    EXPECT_TRUE(PositionSyncOf(app).enabled);
+    host.fakeSync().runBackground(true);
+    EXPECT_EQ(host.fakeSync().lastPlace().password, "s3cret");
+    OnSettingsCreated(app);
+    EXPECT_NE(host.fakeSettings().syncStatus().find("上次同步成功"), std::string::npos);
+    EXPECT_EQ(host.fakeSettings().syncFields().password, ""); // never shown back
+
+    // Emptied: the sync stops, and saves no longer ask for runs.
+    host.fakeSettings().typeSyncFields({});
+    ASSERT_TRUE(SaveSettingsAndClose(app));
+    EXPECT_FALSE(PositionSyncOf(app).enabled);
+    EXPECT_FALSE(app.state.HistoryWritten);
 }
 
 } // namespace tav

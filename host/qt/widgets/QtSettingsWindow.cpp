@@ -6,9 +6,11 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 
@@ -92,16 +94,17 @@ QtSettingsWindow::QtSettingsWindow(QWidget* parent, std::function<HostEvents*()>
     tabControl->setFrameShape(QFrame::StyledPanel);
     m_tabs = new QTabBar(tabControl);
     m_tabs->setObjectName(QStringLiteral("选择夹1_标签"));
-    for (const char* text : {"通用", "热键", "关于"})
+    for (const char* text : {"通用", "热键", "关于", "同步"})
         m_tabs->addTab(QString::fromUtf8(text));
     m_tabs->setGeometry(0, 0, 214, 22);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kTabCount; ++i) {
         m_pages[static_cast<std::size_t>(i)] = new QWidget(tabControl);
         m_pages[static_cast<std::size_t>(i)]->setGeometry(0, 0, 214, 298);
     }
     m_tabs->raise();
     buildGeneralTab(m_pages[0]);
     buildHotkeyTab(m_pages[1]);
+    buildSyncTab(m_pages[3]);
     m_about = label(m_pages[2], "标签10", "", 15, 30, 184, 216);
     m_about->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_about->setWordWrap(true);
@@ -168,8 +171,51 @@ void QtSettingsWindow::buildHotkeyTab(QWidget* page) {
     }
 }
 
+// Where reading places are shared: a folder a sync program keeps the same on
+// every machine, or a WebDAV address with its user and password.
+void QtSettingsWindow::buildSyncTab(QWidget* page) {
+    QGroupBox* box = group(page, "分组框_同步", "阅读位置同步", 5, 24, 204, 224);
+    label(box, "标签_同步目录", "同步目录", 8, 18, 60, 20);
+    m_syncFolder = place(new QLineEdit(box), "编辑框_同步目录", 8, 38, 150, 22);
+    auto* choose = place(new QPushButton(QStringLiteral("…"), box), "按钮_同步目录", 162, 38, 34, 22);
+    choose->setAutoDefault(false);
+    connect(choose, &QPushButton::clicked, this, [this] {
+        const QString folder =
+            QFileDialog::getExistingDirectory(this, QStringLiteral("同步目录"), m_syncFolder->text());
+        if (!folder.isEmpty())
+            m_syncFolder->setText(folder);
+    });
+    label(box, "标签_同步地址", "或 WebDAV 同步地址", 8, 64, 188, 20);
+    m_syncAddress = place(new QLineEdit(box), "编辑框_同步地址", 8, 84, 188, 22);
+    m_syncAddress->setPlaceholderText(QStringLiteral("https://"));
+    label(box, "标签_同步用户", "用户", 8, 112, 40, 22);
+    m_syncUser = place(new QLineEdit(box), "编辑框_同步用户", 50, 112, 146, 22);
+    label(box, "标签_同步密码", "密码", 8, 138, 40, 22);
+    m_syncPassword = place(new QLineEdit(box), "编辑框_同步密码", 50, 138, 146, 22);
+    m_syncPassword->setEchoMode(QLineEdit::Password);
+    m_syncStatus = label(box, "标签_同步状态", "", 8, 166, 188, 52);
+    m_syncStatus->setWordWrap(true);
+    m_syncStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void QtSettingsWindow::setSyncFields(const SyncFields& fields) {
+    m_syncFolder->setText(FromUtf8(fields.folder));
+    m_syncAddress->setText(FromUtf8(fields.address));
+    m_syncUser->setText(FromUtf8(fields.user));
+    m_syncPassword->setText(FromUtf8(fields.password));
+}
+
+SettingsWindow::SyncFields QtSettingsWindow::syncFields() const {
+    return {ToUtf8(m_syncFolder->text().trimmed()), ToUtf8(m_syncAddress->text().trimmed()),
+            ToUtf8(m_syncUser->text().trimmed()), ToUtf8(m_syncPassword->text())};
+}
+
+void QtSettingsWindow::setSyncStatus(const std::string& text) {
+    m_syncStatus->setText(FromUtf8(text));
+}
+
 void QtSettingsWindow::showTab(int index) {
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < kTabCount; ++i)
         m_pages[static_cast<std::size_t>(i)]->setVisible(i == index);
     m_tabs->raise();
 }

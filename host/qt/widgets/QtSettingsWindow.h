@@ -15,6 +15,9 @@ class QLabel;
 class QPushButton;
 class QTabBar;
 
+class QLineEdit;
+class QLabel;
+
 namespace tav {
 
 class HotkeyBox;
@@ -49,6 +52,9 @@ public:
     bool colourEnabled() const override;
     void setButtonText(const std::string& text) override;
     std::string buttonText() const override;
+    void setSyncFields(const SyncFields& fields) override;
+    SyncFields syncFields() const override;
+    void setSyncStatus(const std::string& text) override;
     void close() override;
 
     bool isOpen() const { return m_open; }
@@ -60,13 +66,21 @@ private:
     HostEvents* sink() const { return m_sink(); }
     void buildGeneralTab(QWidget* page);
     void buildHotkeyTab(QWidget* page);
+    void buildSyncTab(QWidget* page);
     void showTab(int index);
     void chooseColour();
 
     std::function<HostEvents*()> m_sink;
     QFrame* m_tabControl = nullptr;
     QTabBar* m_tabs = nullptr;
-    std::array<QWidget*, 3> m_pages{};
+    static constexpr int kTabCount = 4;
+    std::array<QWidget*, kTabCount> m_pages{};
+    // The "同步" tab's boxes.
+    QLineEdit* m_syncFolder = nullptr;
+    QLineEdit* m_syncAddress = nullptr;
+    QLineEdit* m_syncUser = nullptr;
+    QLineEdit* m_syncPassword = nullptr;
+    QLabel* m_syncStatus = nullptr;
     QPushButton* m_button = nullptr;
     QPushButton* m_colourButton = nullptr;
     QComboBox* m_sizes = nullptr;

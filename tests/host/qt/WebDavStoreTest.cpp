@@ -9,8 +9,8 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -105,8 +105,10 @@ TEST_P(RealServer, ThreeMachinesSavingAtOnceLoseNothing) {
         machines.emplace_back([&, m] {
             WebDavStore store(place);
             for (int save = 1; save <= 30; ++save) {
-                if (store.writeWhole("positions/m" + std::to_string(m) + ".tsv",
-                                     FormatPositionsFile(machineFile(m, save))).status != StoreStatus::Done)
+                if (store
+                        .writeWhole("positions/m" + std::to_string(m) + ".tsv",
+                                    FormatPositionsFile(machineFile(m, save)))
+                        .status != StoreStatus::Done)
                     ++failed;
                 // Read another machine's file meanwhile.
                 std::string bytes;
@@ -169,8 +171,9 @@ TEST(WebDavStore, AMisbehavingServerFailsEveryCallWithinItsBounds) {
         const auto start = std::chrono::steady_clock::now();
         std::vector<std::string> names;
         std::string bytes;
-        for (const StoreAnswer& answer : {store.list("positions", names), store.read("positions/a.tsv", bytes, 1 << 20),
-                                          store.writeWhole("positions/a.tsv", "x")}) {
+        for (const StoreAnswer& answer :
+             {store.list("positions", names), store.read("positions/a.tsv", bytes, 1 << 20),
+              store.writeWhole("positions/a.tsv", "x")}) {
             EXPECT_EQ(answer.status, StoreStatus::Failed);
             EXPECT_NE(answer.error.find(c.error), std::string::npos) << answer.error;
             EXPECT_EQ(answer.error.find("s3cret"), std::string::npos);
@@ -187,8 +190,9 @@ TEST(WebDavStore, RefusesARedirectFromHttpsToHttp) {
     test::TempDir dir;
     const std::string cert = dir.file("cert.pem");
     ASSERT_EQ(std::system(("openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-                           "-addext subjectAltName=IP:127.0.0.1 -keyout " + cert + " -out " + cert +
-                           " >/dev/null 2>&1").c_str()),
+                           "-addext subjectAltName=IP:127.0.0.1 -keyout " +
+                           cert + " -out " + cert + " >/dev/null 2>&1")
+                              .c_str()),
               0);
     Server plain("python3 " + source("tests/host/qt/hostile_dav.py") + " 500");
     Server secure("DAV_CERT=" + cert + " python3 " + source("tests/host/qt/hostile_dav.py") +
