@@ -64,6 +64,32 @@ double percentValue(const std::string& text) {
     }
 }
 
+// How many pages either side of a place's page its anchor is looked for:
+// another window size or font moves the same text only a little.
+constexpr int kAnchorReach = 3;
+
+// The page another machine's place is on here: the page of its percentage,
+// or a page near it that begins with (else shows) the place's first line.
+int pageOfPlace(App& app, const PositionRecord& place) {
+    const int page = PercentToPage(percentValue(place.percent), app.state.PageCount);
+    if (place.anchor.empty())
+        return page;
+    const std::string first = place.anchor + kPageLineSeparator;
+    int shows = 0;
+    for (int step = 0; step <= 2 * kAnchorReach; ++step) {
+        // page, page - 1, page + 1, page - 2, ...
+        const int candidate = page + (step % 2 ? -(step + 1) / 2 : step / 2);
+        if (candidate < 1 || candidate > app.state.PageCount)
+            continue;
+        const std::string lines = ComposePage(app, candidate);
+        if (lines.rfind(first, 0) == 0)
+            return candidate;
+        if (!shows && lines.find(kPageLineSeparator + first) != std::string::npos)
+            shows = candidate;
+    }
+    return shows ? shows : page;
+}
+
 // Shows the book just opened at another machine's newer place, and says so
 // in the caption for a moment.
 void moveOpenedBook(App& app, const SyncApply& apply) {
@@ -72,7 +98,7 @@ void moveOpenedBook(App& app, const SyncApply& apply) {
     if (s.LoadInProgress || s.LoadedBookPath != apply.path || sync.openedPath != apply.path ||
         s.CurrentPage != sync.openedPage || app.host.uptimeMs() - sync.openedAtMs > kMoveOpenedBookMs)
         return;
-    if (!ShowPage(app, PercentToPage(percentValue(apply.record.percent), s.PageCount)))
+    if (!ShowPage(app, pageOfPlace(app, apply.record)))
         return;
     sync.openedPage = s.CurrentPage;
     const std::string title = BookTitleFromPath(apply.path);

@@ -20,8 +20,10 @@ std::string statusLine(App& app) {
 
 void ShowSyncSettings(App& app) {
     SettingsWindow& w = app.host.settingsWindow();
-    w.setSyncFields({ReadSetting(app, kOther, kSyncFolderKey), ReadSetting(app, kOther, kSyncAddressKey),
-                     ReadSetting(app, kOther, kSyncUserKey), {}});
+    w.setSyncFields({ReadSetting(app, kOther, kSyncFolderKey),
+                     ReadSetting(app, kOther, kSyncAddressKey),
+                     ReadSetting(app, kOther, kSyncUserKey),
+                     {}});
     w.setSyncStatus(statusLine(app));
 }
 

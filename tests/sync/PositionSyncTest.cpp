@@ -66,10 +66,10 @@ struct Machine {
         localtime_r(&when, &t);
         host.setLocalTime({t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec});
     }
-    // Opens the book (100 pages) at page, as opening a file does.
-    void open(int page) {
+    // Opens the book (100 lines, linesPerPage of them a page) at page, as opening a file does.
+    void open(int page, int linesPerPage = 1) {
         app.state.LoadedBookPath = book;
-        test::LayOutChunks(app, {test::NumberedLines(1, 100)}, 1);
+        test::LayOutChunks(app, {test::NumberedLines(1, 100)}, linesPerPage);
         ShowPage(app, page);
         SharePositionsOfOpenedBook(app);
     }
@@ -180,6 +180,22 @@ TEST(PositionSync, ANewerPlaceMovesTheOpenedBookOnlyUntilAPageIsTurned) {
     b.run();
     EXPECT_EQ(b.app.state.CurrentPage, 3);
     EXPECT_TRUE(contains(b.historyRows(), "70%|:|另一台电脑的位置"));
+}
+
+// Another window or font lays the book out in other pages: the place's first
+// line is found near its percentage's page.
+TEST(PositionSync, ThePlaceIsTheSameTextUnderAnotherLayout) {
+    test::TempDir shared;
+    Machine a(shared.path(), kStart);
+    a.open(1);
+    a.clock(kStart + kMinute);
+    a.saveAt(40); // page 40 of 100 begins with "L40"
+    a.run();
+    Machine b(shared.path(), kStart + 2 * kMinute);
+    b.open(1, 3); // 34 pages of 3 lines: 40 % is page 13 (L37 to L39), L40 begins page 14
+    b.run();
+    EXPECT_EQ(b.app.state.CurrentPage, 14);
+    EXPECT_EQ(b.app.state.PageFirstLine, "L40");
 }
 
 TEST(PositionSync, ARenamedCopyIsTheSameBookAndAGrownOneMatchesByTitleOnly) {
