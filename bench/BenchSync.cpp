@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
         else if (a == "--place" && i + 1 < argc)
             placeOnly = argv[++i];
     }
-    const std::string work = std::filesystem::temp_directory_path() / ("tavrelo-bench-sync-" + std::to_string(::getpid()));
+    const std::string work =
+        std::filesystem::temp_directory_path() / ("tavrelo-bench-sync-" + std::to_string(::getpid()));
     if (!placeOnly.empty()) {
         writePeers(placeOnly, makeBooks(work + "/books"));
         std::filesystem::remove_all(work);
@@ -115,7 +116,8 @@ int main(int argc, char** argv) {
                 worker.push_back(ms(t2 - t1));
                 apply.push_back(ms(t3 - t2));
                 if (outcome.applies.size() != kBooks / 2)
-                    std::fprintf(stderr, "expected %d places taken, got %zu\n", kBooks / 2, outcome.applies.size());
+                    std::fprintf(stderr, "expected %d places taken, got %zu\n", kBooks / 2,
+                                 outcome.applies.size());
             } else {
                 steady.push_back(ms(t1 - t0) + ms(t3 - t2));
             }

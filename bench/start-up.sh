@@ -46,7 +46,11 @@ mkdir -p "$books"
 cases=(none gbk20 utf8 utf16 big5 gbk20-cold none-sync gbk20-sync)
 [ -z "$big" ] || cases+=(gbk100 nul1g)
 # TAVRELO_BENCH_CASES picks cases by name, e.g. "gbk100 nul1g" (the start without a book always runs).
-[ -z "${TAVRELO_BENCH_CASES:-}" ] || read -r -a cases <<<"none ${TAVRELO_BENCH_CASES//none/}"
+if [ -n "${TAVRELO_BENCH_CASES:-}" ]; then
+  read -r -a picked <<<"$TAVRELO_BENCH_CASES"
+  cases=(none)
+  for c in "${picked[@]}"; do [ "$c" = none ] || cases+=("$c"); done
+fi
 for c in "${cases[@]}"; do
   c=${c%-cold}
   c=${c%-sync}

@@ -3,7 +3,6 @@
 #include "bookmarks/History.h"
 #include "bookmarks/ListPanel.h"
 #include "host/files/FolderSyncStore.h"
-#include "host/files/MachineFacts.h"
 #include "pages/BookTitle.h"
 #include "pages/PagePainter.h"
 #include "state/Settings.h"
@@ -132,8 +131,7 @@ bool StartPositionSync(App& app) {
     }
     auto core = std::make_shared<SyncCore>();
     core->runDirectory = app.host.runDirectory();
-    core->me = EnsureMachineIdentity(core->runDirectory + "/SyncMachine.txt", SystemMachineId(),
-                                     SystemHostName(), RandomHexId);
+    // The machine's identity is read (or made) by the first run, off this thread.
     SyncServices& services = app.host.syncServices();
     if (!folder.empty()) {
         core->makeStore = [folder]() -> std::unique_ptr<SyncStore> {
@@ -192,7 +190,7 @@ SyncRequest MakeSyncRequest(App& app) {
     return request;
 }
 
-void RequestSync(App& app) {
+void RequestSync(App& app, int delayMs) {
     PositionSync& sync = PositionSyncOf(app);
     if (!sync.enabled)
         return;
@@ -201,11 +199,26 @@ void RequestSync(App& app) {
         return;
     }
     sync.running = true;
-    auto request = std::make_shared<SyncRequest>(MakeSyncRequest(app));
+    // The history as it is when the run starts (after the delay, on the GUI thread).
+    auto request = std::make_shared<SyncRequest>();
     auto outcome = std::make_shared<SyncOutcome>();
+    if (delayMs <= 0)
+        *request = MakeSyncRequest(app);
+    else
+        request->wallMs = -1;
     app.host.syncServices().runInBackground(
-        [core = sync.core, request, outcome] { *outcome = RunSyncJob(*core, *request); },
-        [&app, outcome] {
+        [core = sync.core, request, outcome] {
+            if (request->wallMs >= 0)
+                *outcome = RunSyncJob(*core, *request);
+        },
+        [&app, outcome, request] {
+            if (request->wallMs < 0) {
+                // The delay is over: now the run itself (it covers any asked for meanwhile).
+                PositionSyncOf(app).running = false;
+                PositionSyncOf(app).again = false;
+                RequestSync(app);
+                return;
+            }
             PositionSync& done = PositionSyncOf(app);
             done.running = false;
             ++done.runs;

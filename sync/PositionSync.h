@@ -43,8 +43,9 @@ inline constexpr const char* kSyncUserKey = "同步用户";
 bool StartPositionSync(App& app);
 // Asks for a run: this machine's file brought up to date from the history,
 // then every machine's file merged into it. Never waits: a run goes on the
-// worker thread, and one asked for while another runs follows it.
-void RequestSync(App& app);
+// worker thread, and one asked for while another runs follows it. A run
+// asked for with a delay starts then (start-up's, so the first page comes first).
+void RequestSync(App& app, int delayMs = 0);
 // The book just opened (after its first page is shown).
 void NoteBookOpened(App& app);
 // What a run found, on the GUI thread: newer places from other machines go

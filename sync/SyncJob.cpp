@@ -2,6 +2,7 @@
 
 #include "host/files/AtomicWrite.h"
 #include "host/files/FileOps.h"
+#include "host/files/MachineFacts.h"
 #include "sync/MergePositions.h"
 
 #include <algorithm>
@@ -42,6 +43,9 @@ void loadOnce(SyncCore& core, std::int64_t wallMs) {
     if (core.loaded)
         return;
     core.loaded = true;
+    if (core.me.id.empty())
+        core.me = EnsureMachineIdentity(core.runDirectory + "/SyncMachine.txt", SystemMachineId(),
+                                        SystemHostName(), RandomHexId);
     core.keys.Load(keysPath(core));
     if (const auto file = ParsePositionsFile(ReadFileBytes(ownCopyPath(core), kMaxPeerFileBytes))) {
         for (const PositionRecord& r : file->records) {

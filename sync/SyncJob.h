@@ -17,7 +17,7 @@ namespace tav {
 // What the sync keeps between its runs. A run owns it while it works on the
 // worker thread; the GUI thread touches it only between runs.
 struct SyncCore {
-    MachineIdentity me;
+    MachineIdentity me; // read or made by the first run
     std::string runDirectory;
     std::unique_ptr<SyncStore> store;
     // Makes the store on the worker's first run (a password lookup may take a while).

@@ -8,6 +8,8 @@
 #include <QTimer>
 
 #include <chrono>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace tav {
 
@@ -44,6 +46,8 @@ void QtSyncServices::start(std::function<void()> work, std::function<void()> don
     QPointer<QObject> context(&m_context);
     worker.thread =
         std::thread([this, &worker, context, work = std::move(work), done = std::move(done)]() mutable {
+            // Below the GUI thread: a run never takes processor time from a page.
+            ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
             work();
             {
                 std::lock_guard finished(m_lock);
