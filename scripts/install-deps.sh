@@ -36,6 +36,8 @@ packages=(
   python3-dbus python3-gi
   # the position sync's tests: WebDAV servers on loopback
   lighttpd lighttpd-mod-webdav apache2
+  # and two Syncthing instances on loopback, for a synced folder
+  syncthing
   # EPUB books made by tools no one here wrote, for the conversion tests
   pandoc live-manual-epub
   # the benchmarks' Big5 book: Simplified text made Traditional
