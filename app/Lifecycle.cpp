@@ -153,8 +153,9 @@ void RunShutdown(App& app) {
     // Where the user stopped reading is the book's newest history entry.
     SavePosition(app, true);
     WriteBookmarkFile(app);
-    StopSharingPositions(app);
+    // The window goes first: the last share of the places may wait for a slow server.
     app.host.destroyMainWindow();
+    StopSharingPositions(app);
 }
 
 } // namespace tav

@@ -297,7 +297,9 @@ void FinishPositionSync(App& app) {
         return;
     app.host.syncServices().finishBackground();
     sync.running = false;
-    RunSyncJob(*sync.core, MakeSyncRequest(app));
+    SyncRequest last = MakeSyncRequest(app);
+    last.pull = false;
+    RunSyncJob(*sync.core, last);
     sync.enabled = false;
 }
 

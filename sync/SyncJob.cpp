@@ -180,6 +180,8 @@ SyncOutcome RunSyncJob(SyncCore& core, const SyncRequest& request) {
         }
     }
 
+    if (!request.pull)
+        return outcome;
     // Every machine's file; ours from memory, which is what it holds.
     std::vector<SourceFile> files{{ownName, ownFile(core)}};
     std::vector<std::string> names;

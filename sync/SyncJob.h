@@ -50,6 +50,7 @@ struct SyncBook {
 struct SyncRequest {
     std::vector<SyncBook> books;
     bool push = false;
+    bool pull = true; // false at exit: nothing would be shown of what came in
     std::int64_t wallMs = 0;
 };
 

@@ -267,8 +267,25 @@ std::vector<std::string> WebDavStore::NamesInPropfind(const std::string& xml, co
     return names;
 }
 
+bool WebDavStore::resting(StoreAnswer& answer) const {
+    if (std::chrono::steady_clock::now() >= m_restUntil)
+        return false;
+    answer = {StoreStatus::Failed, m_restError};
+    return true;
+}
+
+StoreAnswer WebDavStore::noted(long curlResult, StoreAnswer failure) {
+    if (curlResult == CURLE_OPERATION_TIMEDOUT || curlResult == CURLE_COULDNT_CONNECT) {
+        m_restUntil = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        m_restError = failure.error;
+    }
+    return failure;
+}
+
 StoreAnswer WebDavStore::list(const std::string& folder, std::vector<std::string>& names) {
     names.clear();
+    if (StoreAnswer rest; resting(rest))
+        return rest;
     const std::string url = m_base + encodePath(folder) + "/";
     Request request(m_place, m_limits, url, kMaxListing);
     curl_easy_setopt(request.handle(), CURLOPT_CUSTOMREQUEST, "PROPFIND");
@@ -282,24 +299,28 @@ StoreAnswer WebDavStore::list(const std::string& folder, std::vector<std::string
     if (answer.result == CURLE_OK && answer.code == 404)
         return {StoreStatus::Missing, {}};
     if (!ok(answer))
-        return failure(answer);
+        return noted(answer.result, failure(answer));
     names = NamesInPropfind(answer.body.bytes, pathOf(url));
     return {StoreStatus::Done, {}};
 }
 
 StoreAnswer WebDavStore::read(const std::string& path, std::string& bytes, std::size_t maxBytes) {
     bytes.clear();
+    if (StoreAnswer rest; resting(rest))
+        return rest;
     Request request(m_place, m_limits, m_base + encodePath(path), maxBytes);
     const Answer& answer = request.run();
     if (answer.result == CURLE_OK && answer.code == 404)
         return {StoreStatus::Missing, {}};
     if (!ok(answer))
-        return failure(answer);
+        return noted(answer.result, failure(answer));
     bytes = answer.body.bytes;
     return {StoreStatus::Done, {}};
 }
 
 StoreAnswer WebDavStore::writeWhole(const std::string& path, const std::string& bytes) {
+    if (StoreAnswer rest; resting(rest))
+        return rest;
     // The folders first: MKCOL of one that exists answers 405, which is fine.
     std::string folder;
     for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
@@ -310,7 +331,7 @@ StoreAnswer WebDavStore::writeWhole(const std::string& path, const std::string& 
             curl_easy_setopt(mkcol.handle(), CURLOPT_CUSTOMREQUEST, "MKCOL");
             const Answer& made = mkcol.run();
             if (made.result != CURLE_OK)
-                return failure(made);
+                return noted(made.result, failure(made));
             folder = url;
         }
     }
@@ -331,7 +352,7 @@ StoreAnswer WebDavStore::writeWhole(const std::string& path, const std::string& 
     put.header("Content-Type: text/tab-separated-values; charset=utf-8");
     const Answer& stored = put.run();
     if (!ok(stored))
-        return failure(stored);
+        return noted(stored.result, failure(stored));
 
     Request move(m_place, m_limits, temporary, 64 * 1024);
     curl_easy_setopt(move.handle(), CURLOPT_CUSTOMREQUEST, "MOVE");
@@ -342,7 +363,7 @@ StoreAnswer WebDavStore::writeWhole(const std::string& path, const std::string& 
         Request remove(m_place, m_limits, temporary, 64 * 1024);
         curl_easy_setopt(remove.handle(), CURLOPT_CUSTOMREQUEST, "DELETE");
         remove.run();
-        return failure(moved);
+        return noted(moved.result, failure(moved));
     }
     return {StoreStatus::Done, {}};
 }

@@ -2,6 +2,7 @@
 
 #include "host/api/SyncServices.h"
 
+#include <chrono>
 #include <string>
 
 namespace tav {
@@ -10,7 +11,9 @@ namespace tav {
 // mod_dav_fs, lighttpd mod_webdav, a NAS), over libcurl: PROPFIND lists,
 // GET reads, PUT to a temporary name then MOVE replaces a file whole.
 // Every call is bounded: 5 s to connect, 20 s in all, and the bytes an answer
-// may carry; a redirect is followed only to the address's own scheme (never
+// may carry; after a server that cannot be reached or does not answer in
+// time, calls fail at once for 30 s, so a run against a dead server costs one
+// wait, not one per file; a redirect is followed only to the address's own scheme (never
 // from https to http) and never carries the password to another host.
 class WebDavStore final : public SyncStore {
 public:
@@ -31,8 +34,15 @@ public:
     static std::vector<std::string> NamesInPropfind(const std::string& xml, const std::string& folderPath);
 
 private:
+    // A failed call that waited its time out (or found no server) makes the
+    // calls until then fail at once, with its error.
+    bool resting(StoreAnswer& answer) const;
+    StoreAnswer noted(long curlResult, StoreAnswer failure);
+
     SyncPlace m_place;
     Limits m_limits;
+    std::chrono::steady_clock::time_point m_restUntil{};
+    std::string m_restError;
     std::string m_base; // ".../tavrelo-sync/"
 };
 

@@ -178,7 +178,8 @@ TEST(WebDavStore, AMisbehavingServerFailsEveryCallWithinItsBounds) {
             EXPECT_NE(answer.error.find(c.error), std::string::npos) << answer.error;
             EXPECT_EQ(answer.error.find("s3cret"), std::string::npos);
         }
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
+        // A server that keeps the client waiting costs one wait, not one per call.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3500));
         EXPECT_TRUE(names.empty());
         EXPECT_TRUE(bytes.empty());
     }
