@@ -7,6 +7,7 @@
 # file still holds its own.
 # Usage: sync_positions.sh folder|lighttpd|apache
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/sync_lib.sh"
 mode=${1:-folder}
 start_x
 
@@ -27,10 +28,7 @@ lighttpd | apache)
 esac
 
 # A book of many pages, the same bytes in each machine's own folder.
-mkdir -p "$WORK/a-books" "$WORK/b-books/书"
-for i in $(seq 1 1500); do echo "第${i}行，故事在这里继续，一行一行地往下走。"; done >"$WORK/a-books/导览.txt"
-cp "$WORK/a-books/导览.txt" "$WORK/b-books/书/导览.txt"
-host=$(hostname)
+many_pages_book "$WORK/a-books/导览.txt" "$WORK/b-books/书/导览.txt"
 
 # Runs one machine: its own run directory, the shared place set.
 machine() {
@@ -74,12 +72,7 @@ fi
 
 # B opens its copy: it lands on A's page, and the caption says where from.
 machine b
-start_reader "$WORK/b-books/书/导览.txt"
-main=$(wait_title "导览（位置来自${host}）")
-sleep 0.3
-shot "$main" "$WORK/b.png"
-status_line "$WORK/b.png" "$WORK/b-status.png"
-compare -metric AE "$WORK/a-status.png" "$WORK/b-status.png" null: 2>/dev/null || fail "B did not open on A's page"
+expect_opened_from_peer "$WORK/b-books/书/导览.txt" "$WORK/a-status.png"
 wait_title '导览' >/dev/null # the note goes after a moment
 quit_from_menu "$main"
 b_first=$(history_top b)

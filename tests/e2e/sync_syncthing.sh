@@ -5,6 +5,7 @@
 # conflict copy Syncthing makes of a file changed on both sides while apart
 # counts as one more machine, and its newer place is taken.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/sync_lib.sh"
 command -v syncthing >/dev/null || fail "syncthing is not installed"
 start_x
 here=$(dirname "$0")
@@ -44,9 +45,7 @@ start_syncthing a
 start_syncthing b
 E2E_TIMEOUT=60 wait_until connected a
 
-mkdir -p "$WORK/a-books" "$WORK/b-books"
-for i in $(seq 1 1500); do echo "第${i}行，故事在这里继续，一行一行地往下走。"; done >"$WORK/a-books/导览.txt"
-cp "$WORK/a-books/导览.txt" "$WORK/b-books/导览.txt"
+many_pages_book "$WORK/a-books/导览.txt" "$WORK/b-books/导览.txt"
 machine() {
   export TAVRELO_HOME="$WORK/home-$1"
   mkdir -p "$TAVRELO_HOME"
@@ -72,12 +71,7 @@ E2E_TIMEOUT=60 wait_until cmp -s "$a_file" "${folder[b]}/tavrelo-sync/positions/
 
 # B opens its copy on A's page.
 machine b
-start_reader "$WORK/b-books/导览.txt"
-main=$(wait_title "导览（位置来自$(hostname)）")
-sleep 0.3
-shot "$main" "$WORK/b.png"
-status_line "$WORK/b.png" "$WORK/b-status.png"
-compare -metric AE "$WORK/a-status.png" "$WORK/b-status.png" null: 2>/dev/null || fail "B did not open on A's page"
+expect_opened_from_peer "$WORK/b-books/导览.txt" "$WORK/a-status.png"
 quit_from_menu "$main"
 
 # Apart, A's file changes on both sides (B's side by hand, with a newer place

@@ -73,6 +73,13 @@ struct Machine {
         ShowPage(app, page);
         SharePositionsOfOpenedBook(app);
     }
+    // Opens the book, reads to page at wall and leaves it, and the run shares it.
+    void readTo(int page, std::int64_t wall) {
+        open(1);
+        clock(wall);
+        saveAt(page);
+        run();
+    }
     // Reads on to page and leaves the book: the place is saved and written.
     void saveAt(int page) {
         ShowPage(app, page);
@@ -170,10 +177,7 @@ TEST(PositionSync, ANewerPlaceMovesTheOpenedBookOnlyUntilAPageIsTurned) {
     test::TempDir shared;
     Machine a(shared.path(), kStart);
     Machine b(shared.path(), kStart);
-    a.open(1);
-    a.clock(kStart + kMinute);
-    a.saveAt(70);
-    a.run();
+    a.readTo(70, kStart + kMinute);
     b.clock(kStart + 2 * kMinute);
     b.open(1);
     b.saveAt(3); // B turned pages before the run came back: its place stays
@@ -187,10 +191,7 @@ TEST(PositionSync, ANewerPlaceMovesTheOpenedBookOnlyUntilAPageIsTurned) {
 TEST(PositionSync, ThePlaceIsTheSameTextUnderAnotherLayout) {
     test::TempDir shared;
     Machine a(shared.path(), kStart);
-    a.open(1);
-    a.clock(kStart + kMinute);
-    a.saveAt(40); // page 40 of 100 begins with "L40"
-    a.run();
+    a.readTo(40, kStart + kMinute); // page 40 of 100 begins with "L40"
     Machine b(shared.path(), kStart + 2 * kMinute);
     b.open(1, 3); // 34 pages of 3 lines: 40 % is page 13 (L37 to L39), L40 begins page 14
     b.run();
@@ -201,10 +202,7 @@ TEST(PositionSync, ThePlaceIsTheSameTextUnderAnotherLayout) {
 TEST(PositionSync, ARenamedCopyIsTheSameBookAndAGrownOneMatchesByTitleOnly) {
     test::TempDir shared;
     Machine a(shared.path(), kStart);
-    a.open(1);
-    a.clock(kStart + kMinute);
-    a.saveAt(25);
-    a.run();
+    a.readTo(25, kStart + kMinute);
     // B has the same novel with three more chapters: another key, the same title.
     Machine b(shared.path(), kStart + 2 * kMinute, novel() + "新章节\n");
     b.open(1);
@@ -219,10 +217,7 @@ TEST(PositionSync, ARenamedCopyIsTheSameBookAndAGrownOneMatchesByTitleOnly) {
 TEST(PositionSync, HostilePeerFilesCostNothingButThemselves) {
     test::TempDir shared;
     Machine a(shared.path(), kStart);
-    a.open(1);
-    a.clock(kStart + kMinute);
-    a.saveAt(30);
-    a.run();
+    a.readTo(30, kStart + kMinute);
     Machine b(shared.path(), kStart + 2 * kMinute);
     const std::string id = ReadFileBytes(b.home.file("SyncMachine.txt")).substr(0, 32);
     const std::string key =
