@@ -4,6 +4,7 @@
 #include "host/fake/FakeHost.h"
 #include "host/files/FileOps.h"
 #include "pages/PagePainter.h"
+#include "reader/ListActions.h"
 #include "reader/SharePositions.h"
 #include "state/Settings.h"
 #include "sync/PartialMd5.h"
@@ -170,7 +171,15 @@ TEST(PositionSync, TheOtherMachineOpensAtThePageLeftAndBothPlacesSurviveReadingA
     RequestSync(b.app);
     b.run();
     EXPECT_TRUE(contains(b.historyRows(), "45%|:|另一台电脑的位置"));
-    // The offer opens the book at its place with a double click, as a position row does.
+
+    // A double click on the offer (the book's third row) goes there; it is not B's to delete.
+    ListPanel& list = ListPanelOf(b.app);
+    list.HoverAt(b.app, 10, 2 * ListPanel::kRowHeight + 8);
+    ASSERT_EQ(list.Selection(), (ItemPos{1, 2, 0}));
+    list.DeleteBookmark(b.app);
+    EXPECT_TRUE(b.host.messages().empty());
+    OpenHistoryEntry(b.app);
+    EXPECT_EQ(b.app.state.CurrentPage, 45);
 }
 
 TEST(PositionSync, ANewerPlaceMovesTheOpenedBookOnlyUntilAPageIsTurned) {
