@@ -16,7 +16,7 @@ packages=(
   libxkbcommon-dev
   libgtest-dev libgmock-dev
   # the position sync: MD5 of the book keys, the WebDAV client and its XML answers
-  libssl-dev libcurl4-openssl-dev libxml2-dev
+  libssl-dev libcurl4-openssl-dev libxml2-dev libsecret-1-dev
   # fonts: a CJK serif and sans, Latin faces for "Arial", emoji in colour
   fonts-noto-cjk fonts-wqy-microhei fonts-liberation fonts-dejavu-core fonts-noto-color-emoji
   # Traditional Chinese for the encoding-detection corpus (bench/)
@@ -38,6 +38,8 @@ packages=(
   lighttpd lighttpd-mod-webdav apache2
   # and two Syncthing instances on loopback, for a synced folder
   syncthing
+  # a secret store on a private session bus, for the WebDAV password
+  gnome-keyring
   # EPUB books made by tools no one here wrote, for the conversion tests
   pandoc live-manual-epub
   # the benchmarks' Big5 book: Simplified text made Traditional

@@ -39,11 +39,18 @@ void SaveSyncSettings(App& app) {
         WriteSetting(app, kOther, kSyncAddressKey, fields.address);
     if (fields.user != user)
         WriteSetting(app, kOther, kSyncUserKey, fields.user);
-    if (!fields.password.empty() && !fields.address.empty())
-        app.host.syncServices().savePassword(fields.address, fields.user, fields.password);
-    if (placeChanged || !fields.password.empty()) {
+    auto restart = [&app] {
         StartPositionSync(app);
         RequestSync(app);
+    };
+    if (!fields.password.empty() && !fields.address.empty()) {
+        // The secret store may wait for the user to unlock it: not on this thread.
+        SyncServices& services = app.host.syncServices();
+        services.runInBackground(
+            [&services, fields] { services.savePassword(fields.address, fields.user, fields.password); },
+            restart);
+    } else if (placeChanged) {
+        restart();
     }
 }
 

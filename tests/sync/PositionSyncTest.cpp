@@ -335,12 +335,12 @@ TEST(PositionSync, TheSettingsWindowSetsThePlaceAndKeepsThePasswordApart) {
     EXPECT_NE(host.fakeSettings().syncStatus().find("未开启"), std::string::npos);
     host.fakeSettings().typeSyncFields({"", "https://dav.example/dav/", "reader", "s3cret"});
     ASSERT_TRUE(SaveSettingsAndClose(app));
+    host.fakeSync().runBackground(true); // the password is kept off the GUI thread, then the sync starts
     EXPECT_EQ(ReadSetting(app, "其他", "同步地址"), "https://dav.example/dav/");
     EXPECT_EQ(ReadSetting(app, "其他", "同步用户"), "reader");
     EXPECT_EQ(ReadFileBytes(home.file("Ebook.ini")).find("s3cret"), std::string::npos);
     EXPECT_EQ(host.fakeSync().loadPassword("https://dav.example/dav/", "reader"), "s3cret");
     EXPECT_TRUE(PositionSyncOf(app).enabled);
-    host.fakeSync().runBackground(true);
     EXPECT_EQ(host.fakeSync().lastPlace().password, "s3cret");
     OnSettingsCreated(app);
     EXPECT_NE(host.fakeSettings().syncStatus().find("上次同步成功"), std::string::npos);

@@ -1,6 +1,7 @@
 #include "host/qt/net/QtSyncServices.h"
 
 #include "host/files/PasswordFile.h"
+#include "host/qt/net/SecretStore.h"
 #include "host/qt/net/WebDavStore.h"
 
 #include <QMetaObject>
@@ -93,12 +94,20 @@ void QtSyncServices::finishBackground() {
             worker.thread.join();
 }
 
+// The desktop's secret store first; the 0600 file where none answers. A
+// password the store took leaves the file.
 std::string QtSyncServices::loadPassword(const std::string& url, const std::string& user) {
+    if (const std::optional<std::string> kept = LookUpSecret(url, user); kept && !kept->empty())
+        return *kept;
     return ReadPasswordFile(m_runDirectory, url, user);
 }
 
 bool QtSyncServices::savePassword(const std::string& url, const std::string& user,
                                   const std::string& password) {
+    if (StoreSecret(url, user, password)) {
+        WritePasswordFile(m_runDirectory, url, user, {});
+        return true;
+    }
     return WritePasswordFile(m_runDirectory, url, user, password);
 }
 
