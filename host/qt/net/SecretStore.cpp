@@ -16,7 +16,14 @@ const SecretSchema* schema() {
                                    {{"url", SECRET_SCHEMA_ATTRIBUTE_STRING},
                                     {"user", SECRET_SCHEMA_ATTRIBUTE_STRING},
                                     {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-                                   0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+                                   0,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr};
     return &s;
 }
 
@@ -34,8 +41,8 @@ std::optional<std::string> LookUpSecret(const std::string& url, const std::strin
     if (!SecretStoreReachable())
         return std::nullopt;
     GError* error = nullptr;
-    gchar* secret =
-        secret_password_lookup_sync(schema(), nullptr, &error, "url", url.c_str(), "user", user.c_str(), nullptr);
+    gchar* secret = secret_password_lookup_sync(schema(), nullptr, &error, "url", url.c_str(), "user",
+                                                user.c_str(), nullptr);
     if (error) {
         g_error_free(error);
         return std::nullopt;
@@ -52,12 +59,14 @@ bool StoreSecret(const std::string& url, const std::string& user, const std::str
     GError* error = nullptr;
     gboolean done = FALSE;
     if (password.empty()) {
-        secret_password_clear_sync(schema(), nullptr, &error, "url", url.c_str(), "user", user.c_str(), nullptr);
+        secret_password_clear_sync(schema(), nullptr, &error, "url", url.c_str(), "user", user.c_str(),
+                                   nullptr);
         done = !error;
     } else {
         const std::string label = "Tavrelo WebDAV " + user + " @ " + url;
-        done = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), password.c_str(),
-                                          nullptr, &error, "url", url.c_str(), "user", user.c_str(), nullptr);
+        done =
+            secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), password.c_str(),
+                                       nullptr, &error, "url", url.c_str(), "user", user.c_str(), nullptr);
     }
     if (error)
         g_error_free(error);

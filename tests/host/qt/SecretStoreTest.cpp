@@ -1,9 +1,9 @@
 // The WebDAV password: in the desktop's secret store when one answers on the
 // session bus (the test runs under a private bus with GNOME Keyring, see
 // secret_store.sh), else in the run directory's 0600 file; never both.
+#include "host/qt/net/SecretStore.h"
 #include "host/files/PasswordFile.h"
 #include "host/qt/net/QtSyncServices.h"
-#include "host/qt/net/SecretStore.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +42,7 @@ TEST(SecretStore, WithoutASessionBusThePasswordGoesToAFileOnlyTheUserReads) {
     ASSERT_TRUE(services.savePassword("https://other.example/", "me", "other"));
     EXPECT_EQ(services.loadPassword(url, "me"), "pass\tword\n");
     EXPECT_EQ(services.loadPassword("https://other.example/", "me"), "other");
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(::stat(PasswordFilePath(home.path()).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_EQ(home.read("SyncPassword").find("pass"), std::string::npos); // not in the clear either
