@@ -1,5 +1,7 @@
 #include "app/Lifecycle.h"
 
+#include <algorithm>
+
 #include "book/LoadBook.h"
 #include "book/PrepareBookText.h"
 #include "book/epub/UnpackDirectory.h"
@@ -76,11 +78,19 @@ void reopenLastBook(App& app) {
         ShowWelcomePage(app);
         app.host.messageBox("载入上次阅读记录失败,请自行打开小说！", msgbox::kErrorIcon, "Error");
     }
+    // A history of one record has no position: the book opens at page 1.
+    auto savedPage = [&s] {
+        return PercentToPage(s.HistoryRecords.size() > 1 ? RecordPercent(s.HistoryRecords[1]) : 0,
+                             s.PageCount);
+    };
+    // The place counts from now: a quit while the loading texts stay up saves
+    // it, not the first page the load left.
+    if (s.PageCount > 0)
+        s.CurrentPage = std::min(savedPage(), s.PageCount);
     // Leaves the loading texts up for a moment, as the reader always has.
     app.host.wait(1000);
-    // A history of one record has no position: the book opens at page 1.
-    const double percent = s.HistoryRecords.size() > 1 ? RecordPercent(s.HistoryRecords[1]) : 0;
-    ShowPage(app, PercentToPage(percent, s.PageCount));
+    // The history may have changed meanwhile (another machine's newer place).
+    ShowPage(app, savedPage());
     SharePositionsOfOpenedBook(app);
     DetectChapters(app);
     ReinstallMouseHook(app);
