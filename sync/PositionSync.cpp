@@ -227,7 +227,8 @@ void RequestSync(App& app, int delayMs) {
                 done.again = false;
                 RequestSync(app);
             }
-        });
+        },
+        delayMs);
 }
 
 void NoteBookOpened(App& app) {

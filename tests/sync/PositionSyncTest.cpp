@@ -54,7 +54,10 @@ struct Machine {
         book = home.file("书/小说.txt");
         ListPanelOf(app).Bind(app);
         StartSharingPositions(app);
-        run();
+        // The start-up run waits a moment, so the first page is not kept waiting.
+        EXPECT_EQ(host.fakeSync().waitingDelays(), std::vector<int>{1000});
+        EXPECT_EQ(run(), 0);
+        waitOver();
     }
     // The runs asked for; retries and other delayed runs wait for waitOver().
     int run() { return host.fakeSync().runBackground(true); }
