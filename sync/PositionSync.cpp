@@ -21,6 +21,7 @@ constexpr std::int64_t kMoveOpenedBookMs = 30000;
 constexpr int kFirstRetryMs = 5000;
 constexpr int kLastRetryMs = 5 * 60 * 1000;
 constexpr int kCaptionNoteMs = 4000;
+constexpr int kMoveRetryMs = 200;
 
 bool isPosition(const std::string& record) {
     return record.rfind("...", 0) == 0;
@@ -94,9 +95,16 @@ int pageOfPlace(App& app, const PositionRecord& place) {
 void moveOpenedBook(App& app, const SyncApply& apply) {
     AppState& s = app.state;
     PositionSync& sync = PositionSyncOf(app);
-    if (s.LoadInProgress || s.LoadedBookPath != apply.path || sync.openedPath != apply.path ||
-        s.CurrentPage != sync.openedPage || app.host.uptimeMs() - sync.openedAtMs > kMoveOpenedBookMs)
+    if (s.LoadedBookPath != apply.path || sync.openedPath != apply.path || s.CurrentPage != sync.openedPage ||
+        app.host.uptimeMs() - sync.openedAtMs > kMoveOpenedBookMs)
         return;
+    // The book just opened still has work going (its chapters are being
+    // found): the move waits for it rather than being lost.
+    if (s.LoadInProgress) {
+        app.host.syncServices().runInBackground([] {}, [&app, apply] { moveOpenedBook(app, apply); },
+                                                kMoveRetryMs);
+        return;
+    }
     if (!ShowPage(app, pageOfPlace(app, apply.record)))
         return;
     sync.openedPage = s.CurrentPage;

@@ -117,12 +117,14 @@ quit_from_menu "$main"
 machine a
 write_settings '[其他]' '自动更新=假' '自动打开=真' "$place" ${DAV_USER:+"同步用户=$DAV_USER"}
 start_reader
-main=$(wait_title '导览')
-sleep 1.5
-shot "$main" "$WORK/a-again.png"
-status_line "$WORK/a-again.png" "$WORK/a-again-status.png"
-compare -metric AE "$WORK/b-apart-status.png" "$WORK/a-again-status.png" null: 2>/dev/null ||
-  fail "A did not reopen on B's newer page"
+main=$(wait_main_window)
+# The history's place first, then B's newer one once the start-up run is back.
+on_b_page() {
+  shot "$main" "$WORK/a-again.png"
+  status_line "$WORK/a-again.png" "$WORK/a-again-status.png"
+  compare -metric AE "$WORK/b-apart-status.png" "$WORK/a-again-status.png" null: 2>/dev/null
+}
+wait_until on_b_page
 quit_from_menu "$main"
 [ "$(history_top a | sed 's/|:|.*//')" = "${b_newer%%|:|*}" ] || fail "A's history: $(history_top a)"
 # Each machine's file still holds its own: A's earlier place is offered on B.

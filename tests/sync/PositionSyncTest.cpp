@@ -198,6 +198,23 @@ TEST(PositionSync, ANewerPlaceMovesTheOpenedBookOnlyUntilAPageIsTurned) {
     EXPECT_TRUE(contains(b.historyRows(), "70%|:|另一台电脑的位置"));
 }
 
+// The place comes back while the book's chapters are still being found (a
+// load guard is up): the move waits for the guard to go, and then happens.
+TEST(PositionSync, ANewerPlaceWaitsForTheOpenedBooksWorkToEnd) {
+    test::TempDir shared;
+    Machine a(shared.path(), kStart);
+    Machine b(shared.path(), kStart);
+    a.readTo(70, kStart + kMinute);
+    b.clock(kStart + 2 * kMinute);
+    b.open(1);
+    b.app.state.LoadInProgress = true;
+    b.run();
+    EXPECT_EQ(b.app.state.CurrentPage, 1);
+    b.app.state.LoadInProgress = false;
+    b.waitOver();
+    EXPECT_EQ(b.app.state.CurrentPage, 70);
+}
+
 // Another window or font lays the book out in other pages: the place's first
 // line is found near its percentage's page.
 TEST(PositionSync, ThePlaceIsTheSameTextUnderAnotherLayout) {
