@@ -127,7 +127,24 @@ on_b_page() {
 wait_until on_b_page
 quit_from_menu "$main"
 [ "$(history_top a | sed 's/|:|.*//')" = "${b_newer%%|:|*}" ] || fail "A's history: $(history_top a)"
-# Each machine's file still holds its own: A's earlier place is offered on B.
+# Each machine's file still holds its own: A's earlier place is offered on B,
+# a third row under the book in B's history ("另一台电脑的位置", grey text).
 n=$(positions | grep -c $'\t''导览'$'\t')
 [ "$n" -ge 2 ] || fail "the shared place lost a machine's record: $(positions)"
+machine b
+start_reader
+main=$(wait_main_window)
+xdotool mousemove 1200 700
+offer_row() {
+  "$TAVRELO_BIN" --history || return 1
+  sleep 0.3
+  shot "$main" "$WORK/history.png"
+  [ "$(count_colour "$WORK/history.png" 190 14 6 56 'rgb(236,236,236)')" -gt 50 ]
+}
+wait_until offer_row
+[ "$(count_colour "$WORK/history.png" 190 14 6 40 'rgb(236,236,236)')" -gt 50 ] || fail "no position row"
+[ "$(count_colour "$WORK/history.png" 190 14 6 72 'rgb(236,236,236)')" -lt 5 ] || fail "more rows than the book's two and the offer"
+click_ink "$main" 300 300 # hides the list
+sleep 0.3
+quit_from_menu "$main"
 echo "sync positions ($mode): ok"
