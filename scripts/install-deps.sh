@@ -35,7 +35,7 @@ packages=(
   # a portal of the tests' own that binds as GNOME 48 does
   python3-dbus python3-gi
   # the position sync's tests: WebDAV servers on loopback
-  lighttpd lighttpd-mod-webdav apache2 curl
+  lighttpd lighttpd-mod-webdav apache2 curl openssl
   # and two Syncthing instances on loopback, for a synced folder
   syncthing
   # a secret store on a private session bus, for the WebDAV password
