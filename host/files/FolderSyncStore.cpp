@@ -4,6 +4,7 @@
 #include "host/files/FileOps.h"
 #include "host/files/NativePath.h"
 
+#include <ctime>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -32,6 +33,28 @@ bool makeFolders(const std::string& base, const std::string& relative) {
         from = end + 1;
     }
     return true;
+}
+
+// A write cut short by a crash leaves its temporary ".<name>.tmp-XXXXXX"
+// beside the file. Only the one machine that writes <name> makes those, so
+// that machine may clear them; an hour old, no write of its own is still on.
+void removeOwnStaleTemporaries(const std::string& dir, const std::string& name) {
+    const std::string prefix = "." + name + ".tmp-";
+    DIR* listing = ::opendir(NativePath(dir).c_str());
+    if (!listing)
+        return;
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string found = PathFromNative(entry->d_name);
+        if (found.rfind(prefix, 0) != 0)
+            continue;
+        struct stat info;
+        const std::string path = dir + "/" + found;
+        if (::lstat(NativePath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            now - info.st_mtime > 3600)
+            DeleteFile(path);
+    }
+    ::closedir(listing);
 }
 
 } // namespace
@@ -85,6 +108,8 @@ StoreAnswer FolderSyncStore::writeWhole(const std::string& path, const std::stri
         return failed("无法写入同步目录");
     if (!WriteFileAtomic(m_folder + "/tavrelo-sync/" + path, bytes, AtomicLinks::Replace))
         return failed("无法写入同步目录");
+    removeOwnStaleTemporaries(m_folder + "/" + folder,
+                              path.substr(slash == std::string::npos ? 0 : slash + 1));
     return done();
 }
 
