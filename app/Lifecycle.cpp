@@ -1,5 +1,7 @@
 #include "app/Lifecycle.h"
 
+#include <algorithm>
+
 #include "book/LoadBook.h"
 #include "book/PrepareBookText.h"
 #include "book/epub/UnpackDirectory.h"
@@ -12,6 +14,7 @@
 #include "pages/PagePainter.h"
 #include "pages/WelcomePage.h"
 #include "reader/ChapterList.h"
+#include "reader/SharePositions.h"
 #include "state/Settings.h"
 #include "update/UpdateCheck.h"
 #include "window/DesktopInput.h"
@@ -78,11 +81,20 @@ void reopenLastBook(App& app) {
         ShowWelcomePage(app);
         app.host.messageBox("载入上次阅读记录失败,请自行打开小说！", msgbox::kErrorIcon, "Error");
     }
+    // A history of one record has no position: the book opens at page 1.
+    auto savedPage = [&s] {
+        return PercentToPage(s.HistoryRecords.size() > 1 ? RecordPercent(s.HistoryRecords[1]) : 0,
+                             s.PageCount);
+    };
+    // The place counts from now: a quit while the loading texts stay up saves
+    // it, not the first page the load left.
+    if (s.PageCount > 0)
+        s.CurrentPage = std::min(savedPage(), s.PageCount);
     // Leaves the loading texts up for a moment, as the reader always has.
     app.host.wait(1000);
-    // A history of one record has no position: the book opens at page 1.
-    const double percent = s.HistoryRecords.size() > 1 ? RecordPercent(s.HistoryRecords[1]) : 0;
-    ShowPage(app, PercentToPage(percent, s.PageCount));
+    // The history may have changed meanwhile (another machine's newer place).
+    ShowPage(app, savedPage());
+    SharePositionsOfOpenedBook(app);
     DetectChapters(app);
     ReinstallMouseHook(app);
 }
@@ -135,6 +147,7 @@ bool RunStartUp(App& app, const std::string& book) {
 
     ListPanelOf(app).Bind(app);
     LoadBookmarkFile(app);
+    StartSharingPositions(app);
 
     s.ListShowsHistory = true;
     s.SeeThrough = true;
@@ -159,7 +172,9 @@ void RunShutdown(App& app) {
     // Where the user stopped reading is the book's newest history entry.
     SavePosition(app, true);
     WriteBookmarkFile(app);
+    // The window goes first: the last share of the places may wait for a slow server.
     app.host.destroyMainWindow();
+    StopSharingPositions(app);
 }
 
 } // namespace tav

@@ -20,7 +20,9 @@
 # (XDG_CACHE_HOME, here the run's own): every case runs once unrecorded
 # first, so the figures are those of a reader that has laid out a book in its
 # font before; the "-cold" case empties the cache before each of its runs (a
-# first start ever, or one in a new font or size).
+# first start ever, or one in a new font or size). The "-sync" cases share
+# positions through a folder that holds 4 other machines' files of 1,000
+# records each (made by tavrelo-bench-sync), against the same case without.
 set -euo pipefail
 
 runs=5
@@ -41,12 +43,17 @@ genbook="$build/bench/tavrelo-genbook"
 
 books=${TAVRELO_BENCH_BOOKS:-/tmp/tavrelo-bench-books}
 mkdir -p "$books"
-cases=(none gbk20 utf8 utf16 big5 gbk20-cold)
+cases=(none gbk20 utf8 utf16 big5 gbk20-cold none-sync gbk20-sync)
 [ -z "$big" ] || cases+=(gbk100 nul1g)
 # TAVRELO_BENCH_CASES picks cases by name, e.g. "gbk100 nul1g" (the start without a book always runs).
-[ -z "${TAVRELO_BENCH_CASES:-}" ] || read -r -a cases <<<"none ${TAVRELO_BENCH_CASES//none/}"
+if [ -n "${TAVRELO_BENCH_CASES:-}" ]; then
+  read -r -a picked <<<"$TAVRELO_BENCH_CASES"
+  cases=(none)
+  for c in "${picked[@]}"; do [ "$c" = none ] || cases+=("$c"); done
+fi
 for c in "${cases[@]}"; do
   c=${c%-cold}
+  c=${c%-sync}
   [ -e "$books/$c.txt" ] && continue
   case "$c" in
     none) ;;
@@ -114,6 +121,16 @@ one_run() {
   # returning reader, whom no first-start message stops.
   [ ! -e "$work/Ebook.ini" ] || cp "$work/Ebook.ini" "$home/"
   : >"$trace"
+  if [[ $book == *-sync ]]; then
+    book=${book%-sync}
+    [ -d "$work/shared" ] || "$build/bench/tavrelo-bench-sync" --place "$work/shared"
+    if [ -e "$home/Ebook.ini" ]; then
+      iconv -f GB18030 -t UTF-8 "$home/Ebook.ini" | sed "s|^\[其他\]\r\?\$|&\n同步目录=$work/shared\r|" |
+        iconv -f UTF-8 -t GB18030 >"$home/Ebook.ini.new" && mv "$home/Ebook.ini.new" "$home/Ebook.ini"
+    else
+      printf '[其他]\r\n同步目录=%s\r\n' "$work/shared" | iconv -f UTF-8 -t GB18030 >"$home/Ebook.ini"
+    fi
+  fi
   if [[ $book == *-cold ]]; then
     book=${book%-cold}
     rm -rf "$cache"
@@ -176,6 +193,7 @@ for c in "${cases[@]}"; do
   m=$(median <"$work/$c.mem")
   f=$floor
   [[ $c != base-* ]] || f=$basefloor
-  if [ "$c" = none ] || [ "$c" = base-none ]; then adds=floor; else adds=$(awk -v a="$t" -v b="$f" 'BEGIN { printf "%.3f s", a - b }'); fi
+  if [ "$c" = none ] || [ "$c" = base-none ]; then adds=floor; elif [[ $c == *-sync ]]; then
+    adds=$(awk -v a="$t" -v b="$(median <"$work/${c%-sync}.times")" 'BEGIN { printf "%.3fx off", a / b }'); else adds=$(awk -v a="$t" -v b="$f" 'BEGIN { printf "%.3f s", a - b }'); fi
   printf '%-16s %10.3f s %12s %11.1f MB\n' "$c" "$t" "$adds" "$(awk -v m="$m" 'BEGIN { print m * 1024 / 1e6 }')"
 done

@@ -117,7 +117,11 @@ bool WriteBookmarkFile(App& app) {
         }
         bytes += "\r\n";
     }
-    return WriteFileAtomic(BookmarkFilePath(app), bytes);
+    if (!WriteFileAtomic(BookmarkFilePath(app), bytes))
+        return false;
+    if (app.state.HistoryWritten)
+        app.state.HistoryWritten();
+    return true;
 }
 
 bool LoadBookmarkFile(App& app) {

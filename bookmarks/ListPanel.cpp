@@ -189,6 +189,9 @@ void ListPanel::DeleteBookmark(App& app) {
     const ListItem* top = selectedTop();
     if (b == 0 || !top || b > static_cast<int>(top->children.size()))
         return;
+    // Another machine's place is not this machine's to delete.
+    if (top->children[static_cast<std::size_t>(b - 1)].record < 1)
+        return;
     if (app.host.messageBox("是否删除书签？", msgbox::kOkCancel, "删除") != MessageResult::Ok)
         return;
     // Remove the pair this row was made from (its position record and the b
@@ -267,6 +270,20 @@ void FillFromHistory(App& app) {
             const int end = FindText(record, kRecordSeparator);
             last = panel.AddItem(
                 {}, 1, end < 0 ? std::string() : record.substr(0, static_cast<std::size_t>(end - 1)), index);
+        }
+    }
+    // Another machine's place goes after the book's own, so the rows of the
+    // pair keep their numbers.
+    if (!app.state.HistoryOffers.empty()) {
+        const auto& entries = panel.entries();
+        for (std::size_t k = 0; k < entries.size(); ++k) {
+            const int record = entries[k].record;
+            if (record < 1 || record > static_cast<int>(records.size()))
+                continue;
+            const auto offer =
+                app.state.HistoryOffers.find(RecordPath(records[static_cast<std::size_t>(record - 1)]));
+            if (offer != app.state.HistoryOffers.end())
+                panel.AddItem({static_cast<int>(k) + 1, 0, 0}, 1, offer->second);
         }
     }
     panel.LayoutTree(app);

@@ -7,6 +7,7 @@
 #include "pages/WelcomePage.h"
 #include "reader/ChapterList.h"
 #include "reader/PageRefresh.h"
+#include "reader/SharePositions.h"
 #include "window/MouseHook.h"
 
 namespace tav {
@@ -19,6 +20,7 @@ void openBookAtBookPath(App& app) {
     if (!LoadBook(app, app.state.BookPath))
         SayBookDidNotLoad(app);
     RefreshPage(app);
+    SharePositionsOfOpenedBook(app);
     DetectChapters(app);
     ReinstallMouseHook(app);
 }

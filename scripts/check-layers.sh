@@ -2,10 +2,10 @@
 # Checks that every include of the program runs down the layers written in
 # docs/ARCHITECTURE.md:
 #
-#   main/ -> app/ -> reader/ -> window/ -> update/ -> bookmarks/ -> book/ -> pages/ -> state/ -> host/
+#   main/ -> app/ -> reader/ -> window/ -> update/ -> sync/ -> bookmarks/ -> book/ -> pages/ -> state/ -> host/
 #
 # A room includes only rooms of a lower rank (and itself). The parts are ranked
-# among themselves, lowest first: pages, book, bookmarks, update, window. host/
+# among themselves, lowest first: pages, book, bookmarks, sync, update, window. host/
 # includes only host/; the logic never includes the Qt host or the fake one.
 # Inside the Qt host the folders run one way too (qt_allowed below): widgets/
 # puts the others together; x11/, desktop/, net/ and speech/ use only common/.
@@ -26,11 +26,12 @@ rank() {
     pages/*) echo 2 ;;
     book/*) echo 3 ;;
     bookmarks/*) echo 4 ;;
-    update/*) echo 5 ;;
-    window/*) echo 6 ;;
-    reader/*) echo 7 ;;
-    app/*) echo 8 ;;
-    main/*) echo 9 ;;
+    sync/*) echo 5 ;;
+    update/*) echo 6 ;;
+    window/*) echo 7 ;;
+    reader/*) echo 8 ;;
+    app/*) echo 9 ;;
+    main/*) echo 10 ;;
     esac
 }
 
@@ -95,7 +96,7 @@ while IFS= read -r file; do
             failures=$((failures + 1))
         fi
     done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
-done < <(find host state pages book bookmarks update window reader app main \
+done < <(find host state pages book bookmarks sync update window reader app main \
     \( -name '*.h' -o -name '*.cpp' \) 2>/dev/null | sort)
 
 if [ "$failures" -gt 0 ]; then

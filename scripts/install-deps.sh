@@ -23,6 +23,9 @@ packages=(
   # null ALSA device
   qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin qt6-speech-flite-plugin
   speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
+  # the position sync: MD5 of the book keys (libssl), the WebDAV client and its
+  # XML answers, the desktop's secret store for the password
+  libssl-dev libsecret-1-dev
   # fonts: a CJK serif and sans, Latin faces for "Arial", emoji in colour
   fonts-noto-cjk fonts-wqy-microhei fonts-liberation fonts-dejavu-core fonts-noto-color-emoji
   # Traditional Chinese for the encoding-detection corpus (bench/)
@@ -42,6 +45,12 @@ packages=(
   dbus-daemon dbus-bin xdg-desktop-portal xdg-desktop-portal-kde libkf5globalaccel-bin
   # a portal of the tests' own that binds as GNOME 48 does
   python3-dbus python3-gi
+  # the position sync's tests: WebDAV servers on loopback
+  lighttpd lighttpd-mod-webdav apache2 curl openssl
+  # and two Syncthing instances on loopback, for a synced folder
+  syncthing
+  # a secret store on a private session bus, for the WebDAV password
+  gnome-keyring
   # EPUB books made by tools no one here wrote, for the conversion tests
   pandoc live-manual-epub python3-ebooklib
   # the benchmarks' Big5 book: Simplified text made Traditional

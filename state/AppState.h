@@ -7,6 +7,7 @@
 #include "state/SearchState.h"
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 namespace tav {
 
 class ListPanel;
+class PositionSync;
 class ZipReader;
 
 // The program-wide state, created before the main window and kept for the whole
@@ -66,6 +68,14 @@ struct AppState {
     // The list over the left of the page (history or chapters), made on first
     // use by bookmarks/ListPanel and kept for the run.
     std::shared_ptr<tav::ListPanel> ListPanel;
+    // Told after every write of "Bookmark.lst": the position sync shares the
+    // places it holds (set by the flow that starts the sync).
+    std::function<void()> HistoryWritten;
+    // Rows the history shows under a book (by its path): another machine's
+    // differing place, "31.25%|:|另一台电脑的位置 host".
+    std::map<std::string, std::string> HistoryOffers;
+    // The position sync of sync/, made on first use and kept for the run.
+    std::shared_ptr<tav::PositionSync> PositionSync;
 
     // Page appearance.
     FontDesc CanvasFont{.size = 9, .face = "宋体"};

@@ -74,6 +74,17 @@ public:
     bool startProgram(const std::string&, const std::vector<std::string>&) override { return false; }
 };
 
+// No sharing of positions: a tool never turns it on, and a run would do its work at once.
+class NullSyncServices final : public SyncServices {
+public:
+    std::int64_t wallClockMs() const override { return 0; }
+    std::unique_ptr<SyncStore> webDavStore(const SyncPlace&) override { return nullptr; }
+    void runInBackground(std::function<void()> work, std::function<void()>, int) override { work(); }
+    void finishBackground() override {}
+    std::string loadPassword(const std::string&, const std::string&) override { return {}; }
+    bool savePassword(const std::string&, const std::string&, const std::string&) override { return false; }
+};
+
 // A desktop without global input: every hotkey is refused, nothing is observed.
 class NullGlobalInput final : public GlobalInput {
 public:
@@ -102,6 +113,9 @@ public:
 // A settings window that is never shown: it keeps nothing and selects nothing.
 class NullSettingsWindow final : public SettingsWindow {
 public:
+    void setSyncFields(const SyncFields&) override {}
+    SyncFields syncFields() const override { return {}; }
+    void setSyncStatus(const std::string&) override {}
     void setAboutText(const std::string&) override {}
     void setChecked(SettingsCheck, bool) override {}
     bool checked(SettingsCheck) const override { return false; }

@@ -68,6 +68,7 @@ public:
                                               const std::string& filter,
                                               const std::string& initialDirectory) override;
     UpdateServices& updateServices() override { return m_updates; }
+    SyncServices& syncServices() override { return m_sync; }
     GlobalInput& globalInput() override { return m_input; }
     bool controlVisible(Control c) const override { return m_controls.visible(c); }
     bool mainWindowActive() const override { return false; }
@@ -98,6 +99,7 @@ private:
     NullCanvas m_nullCanvas;
     NullListSurface m_list;
     NullUpdateServices m_updates;
+    NullSyncServices m_sync;
     NullGlobalInput m_input;
     NullWindowEffects m_effects;
     NullSettingsWindow m_settings;

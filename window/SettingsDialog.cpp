@@ -1,4 +1,5 @@
 #include "window/SettingsDialog.h"
+#include "window/SyncSettings.h"
 
 #include "book/HeadingRule.h"
 #include "pages/PageLayout.h"
@@ -163,6 +164,7 @@ void OnSettingsCreated(App& app) {
     const std::string rule = ReadSetting(app, "其他", "章节规则");
     w.setChapterRule(rule);
     w.setChapterChoice(chapterChoiceOf(rule));
+    ShowSyncSettings(app);
 }
 
 void OnTabChanged(App& app, int tab) {
@@ -222,6 +224,7 @@ bool SaveSettingsAndClose(App& app) {
     if (chapterRule != ReadSetting(app, "其他", "章节规则"))
         WriteSetting(app, "其他", "章节规则", chapterRule);
 
+    SaveSyncSettings(app);
     w.close();
     return true;
 }

@@ -7,6 +7,7 @@
 #include "ListSurface.h"
 #include "SettingsWindow.h"
 #include "Speech.h"
+#include "SyncServices.h"
 #include "TextBoxes.h"
 #include "UpdateServices.h"
 #include "WindowEffects.h"
@@ -105,6 +106,9 @@ public:
 
     // The network, the program's own directory and starting programs, for the update check.
     virtual UpdateServices& updateServices() = 0;
+    // The clock, the worker thread, the WebDAV client and the password store
+    // of the position sync.
+    virtual SyncServices& syncServices() = 0;
     // Desktop-wide input (the hotkeys, the mouse observer) and what the boss
     // toggle, wheel paging and translucency ask of the main window.
     virtual GlobalInput& globalInput() = 0;

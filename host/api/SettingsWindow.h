@@ -25,6 +25,7 @@ constexpr int kHotkeys = 1; // "热键"
 constexpr int kAbout = 2;   // "关于"
 constexpr int kReading = 3; // "阅读"
 constexpr int kOther = 4;   // "其他"
+constexpr int kSync = 5;    // "同步"
 } // namespace settingsTab
 
 // The controls of the tab "阅读", as the user left them. Percentages and the
@@ -101,6 +102,16 @@ public:
     virtual void setChapterRule(const std::string& expression) = 0;
     virtual std::string chapterRule() const = 0;
     virtual void setChapterRuleNote(const std::string& text) = 0;
+
+    // The "同步" tab: where reading places are shared (a folder, or a WebDAV
+    // address with a user and a password) and how the last sync went. The
+    // password box starts empty; a password typed there replaces the one kept.
+    struct SyncFields {
+        std::string folder, address, user, password;
+    };
+    virtual void setSyncFields(const SyncFields& fields) = 0;
+    virtual SyncFields syncFields() const = 0;
+    virtual void setSyncStatus(const std::string& text) = 0;
 
     // Destroys the window: its destruction event runs, then the modal call that
     // showed it returns.

@@ -7,6 +7,7 @@
 #include "host/fake/FakeListSurface.h"
 #include "host/fake/FakeSettingsWindow.h"
 #include "host/fake/FakeSpeech.h"
+#include "host/fake/FakeSyncServices.h"
 #include "host/fake/FakeTextBoxes.h"
 #include "host/fake/FakeUpdateServices.h"
 #include "host/fake/FakeWindowEffects.h"
@@ -74,6 +75,7 @@ public:
                                               const std::string& filter,
                                               const std::string& initialDirectory) override;
     UpdateServices& updateServices() override { return m_updates; }
+    SyncServices& syncServices() override { return m_sync; }
     GlobalInput& globalInput() override { return m_input; }
     bool controlVisible(Control c) const override { return m_controls.visible(c); }
     bool mainWindowActive() const override { return m_active; }
@@ -89,6 +91,7 @@ public:
     // Control surface for tests.
     // The program directory is the run directory unless a test says otherwise.
     FakeUpdateServices& fakeUpdates() { return m_updates; }
+    FakeSyncServices& fakeSync() { return m_sync; }
     struct Message {
         std::string text;
         int style;
@@ -184,6 +187,7 @@ private:
     FakeListSurface m_list;
     FakeWindowEffects m_effects;
     FakeUpdateServices m_updates{m_runDirectory};
+    FakeSyncServices m_sync;
     int m_drags = 0;
     Point m_mouse{100, 100};
     ScreenRect m_screen{0, 0, 1280, 800};

@@ -24,6 +24,12 @@ public:
     void setHotkeyText(int action, const std::string& text) override;
     std::string hotkeyText(int action) const override;
     void setHotkeyNote(const std::string& text) override { m_hotkeyNote = text; }
+    void setSyncFields(const SyncFields& fields) override { m_sync = fields; }
+    SyncFields syncFields() const override { return m_sync; }
+    void setSyncStatus(const std::string& text) override { m_syncStatus = text; }
+    // What the user types into the "同步" tab, and the line it shows.
+    void typeSyncFields(const SyncFields& fields) { m_sync = fields; }
+    const std::string& syncStatus() const { return m_syncStatus; }
     const std::string& hotkeyNote() const { return m_hotkeyNote; }
     void setSizeIndex(int index) override { m_sizeIndex = index; }
     int selectedSize() const override { return m_sizeIndex >= 0 && m_sizeIndex <= 40 ? 8 + m_sizeIndex : -1; }
@@ -105,6 +111,8 @@ private:
     bool m_colourEnabled = true;
     bool m_open = false;
     int m_opened = 0;
+    SyncFields m_sync;
+    std::string m_syncStatus;
 };
 
 } // namespace tav

@@ -184,10 +184,10 @@ click_at() {
   xdotool mousemove --window "$id" "$x" "$y" click "$button"
 }
 
-# The settings window's tabs ("通用", "热键", "关于", "阅读", "其他", ...): the
+# The settings window's tabs ("通用", "热键", "关于", "阅读", "其他", "同步"): the
 # tab bar spreads them evenly over its 214 pixels, one pixel from the
 # window's left. click_settings_tab DIALOG INDEX clicks the middle of one.
-SETTINGS_TABS=5
+SETTINGS_TABS=6
 click_settings_tab() {
   click_at "$1" $((1 + 214 * (2 * $2 + 1) / (2 * SETTINGS_TABS))) 12
 }

@@ -3,6 +3,7 @@
 #include "host/api/Host.h"
 #include "host/common/ControlTable.h"
 #include "host/instance/InstanceGuard.h"
+#include "host/qt/net/QtSyncServices.h"
 #include "host/qt/net/QtUpdateServices.h"
 #include "host/qt/speech/QtSpeech.h"
 #include "host/qt/wrap/AdvanceCache.h"
@@ -72,6 +73,7 @@ public:
                                               const std::string& filter,
                                               const std::string& initialDirectory) override;
     UpdateServices& updateServices() override { return m_updates; }
+    SyncServices& syncServices() override { return m_sync; }
     GlobalInput& globalInput() override;
     bool controlVisible(Control c) const override;
     bool mainWindowActive() const override;
@@ -108,6 +110,7 @@ private:
     std::string m_guardName;
     std::unique_ptr<ChannelServer> m_channel;
     QtUpdateServices m_updates{[this] { return m_ended; }, [this] { endIfEnded(); }};
+    QtSyncServices m_sync{m_runDirectory};
     QElapsedTimer m_clock;
     // Controls without a widget of their own (the templates) keep their size here.
     ControlTable m_controls;

@@ -8,6 +8,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QCompleter>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGroupBox>
@@ -110,7 +111,7 @@ QtSettingsWindow::QtSettingsWindow(QWidget* parent, std::function<HostEvents*()>
     tabControl->setFrameShape(QFrame::StyledPanel);
     m_tabs = new QTabBar(tabControl);
     m_tabs->setObjectName(QStringLiteral("选择夹1_标签"));
-    for (const char* text : {"通用", "热键", "关于", "阅读", "其他"})
+    for (const char* text : {"通用", "热键", "关于", "阅读", "其他", "同步"})
         m_tabs->addTab(QString::fromUtf8(text));
     auto* tabStyle = new SnugTabStyle;
     tabStyle->setParent(m_tabs);
@@ -125,6 +126,7 @@ QtSettingsWindow::QtSettingsWindow(QWidget* parent, std::function<HostEvents*()>
     buildGeneralTab(m_pages[0]);
     buildHotkeyTab(m_pages[1]);
     buildOtherTab(m_pages[settingsTab::kOther]);
+    buildSyncTab(m_pages[settingsTab::kSync]);
     m_about = label(m_pages[2], "标签10", "", 15, 30, 184, 216);
     m_about->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_about->setWordWrap(true);
@@ -241,6 +243,49 @@ void QtSettingsWindow::buildHotkeyTab(QWidget* page) {
                 sink()->onHotkeyBoxDoubleClick(action);
         });
     }
+}
+
+// Where reading places are shared: a folder a sync program keeps the same on
+// every machine, or a WebDAV address with its user and password.
+void QtSettingsWindow::buildSyncTab(QWidget* page) {
+    QGroupBox* box = group(page, "分组框_同步", "阅读位置同步", 5, 24, 204, 224);
+    label(box, "标签_同步目录", "同步目录", 8, 18, 60, 20);
+    m_syncFolder = place(new QLineEdit(box), "编辑框_同步目录", 8, 38, 150, 22);
+    auto* choose = place(new QPushButton(QStringLiteral("…"), box), "按钮_同步目录", 162, 38, 34, 22);
+    choose->setAutoDefault(false);
+    connect(choose, &QPushButton::clicked, this, [this] {
+        const QString folder =
+            QFileDialog::getExistingDirectory(this, QStringLiteral("同步目录"), m_syncFolder->text());
+        if (!folder.isEmpty())
+            m_syncFolder->setText(folder);
+    });
+    label(box, "标签_同步地址", "或 WebDAV 同步地址", 8, 64, 188, 20);
+    m_syncAddress = place(new QLineEdit(box), "编辑框_同步地址", 8, 84, 188, 22);
+    m_syncAddress->setPlaceholderText(QStringLiteral("https://"));
+    label(box, "标签_同步用户", "用户", 8, 112, 40, 22);
+    m_syncUser = place(new QLineEdit(box), "编辑框_同步用户", 50, 112, 146, 22);
+    label(box, "标签_同步密码", "密码", 8, 138, 40, 22);
+    m_syncPassword = place(new QLineEdit(box), "编辑框_同步密码", 50, 138, 146, 22);
+    m_syncPassword->setEchoMode(QLineEdit::Password);
+    m_syncStatus = label(box, "标签_同步状态", "", 8, 166, 188, 52);
+    m_syncStatus->setWordWrap(true);
+    m_syncStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void QtSettingsWindow::setSyncFields(const SyncFields& fields) {
+    m_syncFolder->setText(FromUtf8(fields.folder));
+    m_syncAddress->setText(FromUtf8(fields.address));
+    m_syncUser->setText(FromUtf8(fields.user));
+    m_syncPassword->setText(FromUtf8(fields.password));
+}
+
+SettingsWindow::SyncFields QtSettingsWindow::syncFields() const {
+    return {ToUtf8(m_syncFolder->text().trimmed()), ToUtf8(m_syncAddress->text().trimmed()),
+            ToUtf8(m_syncUser->text().trimmed()), ToUtf8(m_syncPassword->text())};
+}
+
+void QtSettingsWindow::setSyncStatus(const std::string& text) {
+    m_syncStatus->setText(FromUtf8(text));
 }
 
 void QtSettingsWindow::showTab(int index) {

@@ -16,6 +16,9 @@ class QLineEdit;
 class QPushButton;
 class QTabBar;
 
+class QLineEdit;
+class QLabel;
+
 namespace tav {
 
 class HotkeyBox;
@@ -62,6 +65,9 @@ public:
     void setChapterRule(const std::string& expression) override;
     std::string chapterRule() const override;
     void setChapterRuleNote(const std::string& text) override;
+    void setSyncFields(const SyncFields& fields) override;
+    SyncFields syncFields() const override;
+    void setSyncStatus(const std::string& text) override;
     void close() override;
 
     bool isOpen() const { return m_open; }
@@ -74,17 +80,24 @@ private:
     void buildGeneralTab(QWidget* page);
     void buildHotkeyTab(QWidget* page);
     void buildOtherTab(QWidget* page);
+    void buildSyncTab(QWidget* page);
     void showTab(int index);
     void chooseColour();
 
     std::function<HostEvents*()> m_sink;
     QFrame* m_tabControl = nullptr;
     QTabBar* m_tabs = nullptr;
-    std::array<QWidget*, 5> m_pages{};
+    std::array<QWidget*, 6> m_pages{};
     ReadingTab* m_reading = nullptr;
     QComboBox* m_ruleChoices = nullptr;
     QLineEdit* m_rule = nullptr;
     QLabel* m_ruleNote = nullptr;
+    // The "同步" tab's boxes.
+    QLineEdit* m_syncFolder = nullptr;
+    QLineEdit* m_syncAddress = nullptr;
+    QLineEdit* m_syncUser = nullptr;
+    QLineEdit* m_syncPassword = nullptr;
+    QLabel* m_syncStatus = nullptr;
     QPushButton* m_button = nullptr;
     QPushButton* m_colourButton = nullptr;
     QComboBox* m_sizes = nullptr;

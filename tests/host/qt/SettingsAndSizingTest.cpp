@@ -1,6 +1,8 @@
 #include "host/qt/widgets/MainWindow.h"
 #include "host/qt/widgets/QtHost.h"
 #include "host/qt/widgets/QtSettingsWindow.h"
+#include "state/Settings.h"
+#include "sync/PositionSync.h"
 #include "tests/host/qt/QtControlsSupport.h"
 #include "tests/support/TempDir.h"
 #include "window/SettingsDialog.h"
@@ -233,6 +235,44 @@ TEST(SettingsHotkeys, AltOneIsShownAndStored) {
     EXPECT_EQ(app.state.Input.binding(HotkeyAction::NextPage).key, 49);
     EXPECT_EQ(app.state.Input.binding(HotkeyAction::NextPage).modifiers, 4);
     EXPECT_NE(dir.read("Ebook.ini").find("49"), std::string::npos);
+}
+
+// The "同步" tab: a folder typed there and saved starts sharing positions;
+// the tab says it is off before, and the password box never shows one back.
+struct SyncTabSink : test::RecordingSink {
+    App* app = nullptr;
+    void onSettingsCreated() override { OnSettingsCreated(*app); }
+    void onSettingsButton() override { SaveSettingsAndClose(*app); }
+};
+
+TEST(SettingsSync, AFolderTypedInTheTabStartsSharing) {
+    test::TempDir dir;
+    test::TempDir shared;
+    QtHost host{dir.path()};
+    App app{host};
+    SyncTabSink sink;
+    sink.app = &app;
+    host.setEventSink(&sink);
+    test::whenModalShows([&](QWidget* w) {
+        auto* bar = w->findChild<QTabBar*>();
+        ASSERT_NE(bar, nullptr);
+        bar->setCurrentIndex(settingsTab::kSync);
+        auto* group = w->findChild<QWidget*>(QStringLiteral("分组框_同步"));
+        ASSERT_NE(group, nullptr);
+        EXPECT_TRUE(group->isVisibleTo(w));
+        EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("分组框2"))->isVisibleTo(w));
+        EXPECT_TRUE(w->findChild<QLabel*>(QStringLiteral("标签_同步状态"))
+                        ->text()
+                        .contains(QStringLiteral("未开启")));
+        auto* password = w->findChild<QLineEdit*>(QStringLiteral("编辑框_同步密码"));
+        EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+        QTest::keyClicks(w->findChild<QLineEdit*>(QStringLiteral("编辑框_同步目录")),
+                         QString::fromStdString(shared.path()));
+        QTest::mouseClick(w->findChild<QWidget*>(QStringLiteral("按钮1")), Qt::LeftButton);
+    });
+    host.runSettingsWindow();
+    EXPECT_EQ(ReadSetting(app, "其他", "同步目录"), shared.path());
+    EXPECT_TRUE(PositionSyncOf(app).enabled);
 }
 
 struct Sizing : ::testing::Test {
