@@ -96,6 +96,12 @@ std::int64_t fileSize(const std::string& path) {
     return ::stat(NativePath(path).c_str(), &info) == 0 ? static_cast<std::int64_t>(info.st_size) : 0;
 }
 
+// The threads that unpack and parse a book: the cores there are, up to 8 (a
+// shared machine keeps a few for others; more gain little on the disk).
+std::size_t workerThreads() {
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+}
+
 // What a book may still take: bytes read from content files, text kept.
 struct Budget {
     std::int64_t readLeft;
@@ -250,7 +256,7 @@ void appendChunks(App& app, const std::vector<std::string>& files, const std::ve
     for (const NavEntry& e : navigation)
         if (!e.target.fragment.empty())
             wanted[e.target.path].insert(e.target.fragment);
-    const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    const std::size_t workers = workerThreads();
     std::deque<FileInWork> inWork;
     std::int64_t bytesInWork = 0;
     std::size_t next = 0;
@@ -348,7 +354,9 @@ void convert(App& app, const EpubLimits& limits) {
                 served = app.host.uptimeMs();
             }
         });
+        zip.SetWriterThreads(static_cast<int>(workerThreads()));
         const int result = zip.ExtractAll(unpacked.path(), everything, total, done);
+        zip.SetWriterThreads(1);
         zip.SetCallback(kZipProgressCallback, std::function<void(int, int)>());
         zip.SetEventPump({});
         zip.SetSkipDamagedEntries(false);
