@@ -9,6 +9,7 @@
 #include "book/epub/EpubNavigation.h"
 #include "book/epub/EpubPackage.h"
 #include "book/epub/FindNcx.h"
+#include "book/epub/OrderedWork.h"
 #include "book/epub/TextPieces.h"
 #include "book/epub/UnpackDirectory.h"
 #include "book/epub/XmlTree.h"
@@ -22,11 +23,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <deque>
 #include <exception>
 #include <filesystem>
 #include <functional>
-#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -202,12 +201,11 @@ struct ChapterPlaces {
     std::map<std::pair<std::string, std::string>, int> anchors;
 };
 
-// A content file on its way: read and parsed by a worker while the files
-// before it are appended.
+// A content file in reading order: read and parsed by a worker while the
+// files before it are appended, unless it is outside the book.
 struct FileInWork {
     std::string path;
-    std::future<PreparedFile> prepared; // none: outside the book
-    bool beyondBudget = false;          // the book ends before this file
+    bool inBook = false;
     std::int64_t bytes = 0;
 };
 
@@ -216,18 +214,6 @@ struct FileInWork {
 // window meanwhile); their text is appended in reading order, so the result
 // is the same as one file after the other.
 constexpr std::int64_t kBytesInWork = std::int64_t{64} << 20;
-
-std::future<PreparedFile> startPreparing(const std::string& path, std::size_t maxBytes,
-                                         std::set<std::string> anchors) {
-    const auto work = [path, maxBytes, anchors = std::move(anchors)] {
-        return prepareFile(path, maxBytes, anchors);
-    };
-    try {
-        return std::async(std::launch::async, work);
-    } catch (const std::system_error&) {
-        return std::async(std::launch::deferred, work); // no thread to be had: read it when it is wanted
-    }
-}
 
 void appendText(std::vector<std::string>& chunks, const std::string& path, ContentText& content,
                 Budget& budget, ChapterPlaces& places) {
@@ -256,51 +242,51 @@ void appendChunks(App& app, const std::vector<std::string>& files, const std::ve
     for (const NavEntry& e : navigation)
         if (!e.target.fragment.empty())
             wanted[e.target.path].insert(e.target.fragment);
-    const std::size_t workers = workerThreads();
-    std::deque<FileInWork> inWork;
-    std::int64_t bytesInWork = 0;
-    std::size_t next = 0;
-    const auto startMore = [&] {
-        while (next < files.size() && inWork.size() < workers &&
-               (inWork.empty() || bytesInWork < kBytesInWork)) {
-            FileInWork file{files[next++], {}, false, 0};
-            if (bounds.contains(file.path)) {
-                file.bytes = std::min<std::int64_t>(fileSize(file.path),
-                                                    static_cast<std::int64_t>(limits.maxFileBytes));
-                budget.readLeft -= file.bytes;
-                if (budget.readLeft < 0) {
-                    file.beyondBudget = true;
-                    next = files.size();
-                } else {
-                    file.prepared = startPreparing(file.path, limits.maxFileBytes, wanted[file.path]);
-                }
+    // The files read, in order, up to the first the read budget has no room
+    // for: the book ends before it.
+    std::vector<FileInWork> inOrder;
+    bool beyondBudget = false;
+    for (const std::string& path : files) {
+        FileInWork file{path, bounds.contains(path), 0};
+        if (file.inBook) {
+            file.bytes =
+                std::min<std::int64_t>(fileSize(file.path), static_cast<std::int64_t>(limits.maxFileBytes));
+            budget.readLeft -= file.bytes;
+            if (budget.readLeft < 0) {
+                beyondBudget = true;
+                break;
             }
-            bytesInWork += file.bytes;
-            inWork.push_back(std::move(file));
         }
-    };
+        inOrder.push_back(std::move(file));
+    }
+    std::vector<std::int64_t> sizes;
+    for (const FileInWork& file : inOrder) {
+        sizes.push_back(file.bytes);
+        wanted[file.path]; // every file has its entry before a worker looks one up
+    }
+    OrderedWork<PreparedFile> work(std::move(sizes), kBytesInWork, workerThreads(), [&](std::size_t i) {
+        const FileInWork& file = inOrder[i];
+        return file.inBook ? prepareFile(file.path, limits.maxFileBytes, wanted.at(file.path))
+                           : PreparedFile{};
+    });
     std::vector<std::string>& chunks = app.state.TextChunks;
-    startMore();
-    while (!inWork.empty()) {
-        FileInWork& file = inWork.front();
-        if (budget.textLeft == 0 || file.beyondBudget) {
+    for (std::size_t i = 0; i < inOrder.size(); ++i) {
+        if (budget.textLeft == 0) {
             budget.cut = true;
-            break; // the files still in work are waited for as they go
+            return; // the files still in work are waited for as they go
         }
+        const FileInWork& file = inOrder[i];
         places.files[file.path] = static_cast<int>(chunks.size());
-        if (file.prepared.valid()) {
-            while (file.prepared.wait_for(std::chrono::milliseconds(20)) == std::future_status::timeout)
-                app.host.processPendingEvents();
-            PreparedFile prepared = file.prepared.get();
-            budget.cut = budget.cut || prepared.cut;
-            if (prepared.content && !prepared.content->text.empty())
-                appendText(chunks, file.path, *prepared.content, budget, places);
-        }
-        bytesInWork -= file.bytes;
-        inWork.pop_front();
-        startMore();
+        while (!work.waitForNext(std::chrono::milliseconds(20)))
+            app.host.processPendingEvents();
+        PreparedFile prepared = work.takeNext();
+        budget.cut = budget.cut || prepared.cut;
+        if (prepared.content && !prepared.content->text.empty())
+            appendText(chunks, file.path, *prepared.content, budget, places);
         app.host.processPendingEvents();
     }
+    if (beyondBudget)
+        budget.cut = true;
 }
 
 // The chapter list: the navigation's labels, but those holding one of
