@@ -20,8 +20,7 @@ namespace tav {
 // thread are in work or waiting to be taken, and no item starts while those
 // already add up to aheadBytes (by the sizes given), unless none is. Without
 // a thread to be had, take does the work itself.
-template <class Result>
-class OrderedWork {
+template <class Result> class OrderedWork {
 public:
     OrderedWork(std::vector<std::int64_t> sizes, std::int64_t aheadBytes, std::size_t threads,
                 std::function<Result(std::size_t)> work)

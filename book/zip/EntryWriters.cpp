@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace tav {
 namespace {
@@ -34,18 +35,11 @@ bool writeAll(int fd, const char* data, std::size_t size) {
 // What ZipReader's own writing of an entry does, through this thread's handle:
 // the same results, and `written` counts the bytes read as its budget does.
 int writeEntry(unzFile h, EntryWriters::Job& job, std::vector<char>& block) {
+    const int fd = std::exchange(job.fd, -1);
     unz64_file_pos position{job.directoryPosition, job.entryNumber};
-    if (unzGoToFilePos64(h, &position) != UNZ_OK || unzOpenCurrentFile(h) != UNZ_OK)
+    if (unzGoToFilePos64(h, &position) != UNZ_OK || unzOpenCurrentFile(h) != UNZ_OK) {
+        ::close(fd);
         return kZipEntryUnreadable;
-    // O_NOFOLLOW: a link already standing at the target is never written through.
-    constexpr int kFlags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::open(job.nativeTarget.c_str(), kFlags | O_EXCL, 0666);
-    job.created = fd >= 0;
-    if (fd < 0 && errno == EEXIST)
-        fd = ::open(job.nativeTarget.c_str(), kFlags | O_TRUNC, 0666);
-    if (fd < 0) {
-        unzCloseCurrentFile(h);
-        return kZipCannotCreate;
     }
     while (true) {
         const int n = unzReadCurrentFile(h, block.data(), static_cast<unsigned>(block.size()));
@@ -82,6 +76,16 @@ int writeEntry(unzFile h, EntryWriters::Job& job, std::vector<char>& block) {
 }
 
 } // namespace
+
+int EntryWriters::openTarget(const std::string& nativeTarget, bool& created) {
+    // O_NOFOLLOW: a link already standing at the target is never written through.
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(nativeTarget.c_str(), kFlags | O_EXCL, 0666);
+    created = fd >= 0;
+    if (fd < 0 && errno == EEXIST)
+        fd = ::open(nativeTarget.c_str(), kFlags | O_TRUNC, 0666);
+    return fd;
+}
 
 EntryWriters::EntryWriters(const std::string& nativeArchivePath, int threads) {
     for (int i = 0; i < threads; ++i) {

@@ -17,19 +17,28 @@ namespace tav {
 // one by one, so they inflate side by side on as many cores as there are.
 class EntryWriters {
 public:
-    // One entry to write: where minizip finds it, the file it goes to, and the
-    // size the archive states for it.
+    // One entry to write: where minizip finds it, the file it goes to (opened
+    // for writing by the caller, and closed by the worker), and the size the
+    // archive states for it. Files are created by the caller, one after the
+    // other: creating files in one directory takes that directory's lock, so
+    // threads creating them side by side only wait for each other.
     struct Job {
         std::uint64_t directoryPosition = 0; // unz64_file_pos of the entry
         std::uint64_t entryNumber = 0;
         std::string nativeTarget;
+        int fd = -1;
+        bool created = false; // the file was not there before
         std::int64_t statedSize = 0;
         // Filled in by the worker: a ZipExtractResult, and the bytes read.
         int result = 0;
         std::int64_t written = 0;
-        bool created = false; // the file was not there before
         bool finished = false;
     };
+
+    // Opens nativeTarget as ZipReader writes an entry's file: created or
+    // emptied, never through a link standing there. -1 when it cannot be;
+    // created tells whether it was not there before.
+    static int openTarget(const std::string& nativeTarget, bool& created);
 
     // Opens the archive once per thread; fewer threads when some cannot be
     // had. None at all leaves count() at 0.

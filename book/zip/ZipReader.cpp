@@ -486,6 +486,9 @@ int ZipReader::ExtractAll(const std::string& targetDirectory, std::string& filte
                 unz64_file_pos position;
                 if (entry.UncompressedSize <= budgetLeft && unzGetFilePos64(h, &position) == UNZ_OK) {
                     auto job = std::make_shared<EntryWriters::Job>();
+                    job->fd = EntryWriters::openTarget(nativeTarget, job->created);
+                    if (job->fd < 0)
+                        return finishWith(kZipCannotCreate);
                     job->directoryPosition = position.pos_in_zip_directory;
                     job->entryNumber = position.num_of_file;
                     job->nativeTarget = nativeTarget;
