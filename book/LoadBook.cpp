@@ -18,18 +18,38 @@ void writeProgress(App& app, int y, const std::string& text) {
     app.host.canvas().writeText(20, y, text);
 }
 
+// A new box of that width and format holding the chunk's text.
+BoxId newBox(App& app, const std::string& chunk, TextEncoding encoding, int width,
+             const AppState::CharFormat& format) {
+    TextBoxes& boxes = app.host.textBoxes();
+    const BoxId box = boxes.copyTemplate();
+    boxes.setWidth(box, width);
+    boxes.setCharFormat(box, format.face, format.size, format.colour);
+    boxes.setVisible(box, true);
+    boxes.setText(box, chunk, encoding);
+    return box;
+}
+
 // A new box for the next chunk, of the page's width and font, holding the
 // chunk's text. Every box gets its text before any is asked for its line
 // count: the boxes may wrap their texts meanwhile.
 void addBox(App& app, const std::string& chunk, TextEncoding encoding) {
     AppState& s = app.state;
-    TextBoxes& boxes = app.host.textBoxes();
-    const BoxId box = boxes.copyTemplate();
-    s.ChunkBoxes.push_back(box);
-    boxes.setWidth(box, s.WindowWidth - 8);
-    boxes.setCharFormat(box, s.BoxCharFormat.face, s.BoxCharFormat.size, s.BoxCharFormat.colour);
-    boxes.setVisible(box, true);
-    boxes.setText(box, chunk, encoding);
+    s.ChunkBoxes.push_back(newBox(app, chunk, encoding, s.WindowWidth - 8, s.BoxCharFormat));
+}
+
+bool sameFormat(const AppState::CharFormat& a, const AppState::CharFormat& b) {
+    return a.face == b.face && a.size == b.size && a.colour == b.colour;
+}
+
+// The early boxes, when they are one per chunk, of the page's width and font.
+bool takeEarlyBoxes(AppState& s) {
+    AppState::EarlyBoxes& early = s.EarlyChunkBoxes;
+    if (early.boxes.size() != s.TextChunks.size() || early.width != s.WindowWidth - 8 ||
+        !sameFormat(early.format, s.BoxCharFormat))
+        return false;
+    s.ChunkBoxes = std::exchange(early.boxes, {});
+    return true;
 }
 
 // A plain-text book goes from the file into its boxes chunk by chunk, through
@@ -63,6 +83,11 @@ bool readIntoBoxes(App& app, const std::string& path, std::size_t pieceBytes) {
 void copyIntoBoxes(App& app) {
     AppState& s = app.state;
     s.BookEncoding = TextEncoding::Utf8;
+    if (takeEarlyBoxes(s)) {
+        app.host.processPendingEvents();
+        return;
+    }
+    DropEarlyBoxes(app);
     for (const std::string& chunk : s.TextChunks) {
         addBox(app, chunk, TextEncoding::Utf8);
         app.host.processPendingEvents();
@@ -104,6 +129,7 @@ bool loadBook(App& app, const std::string& path, std::size_t pieceBytes) {
     if (s.BookIsEpub) {
         copyIntoBoxes(app);
     } else {
+        DropEarlyBoxes(app);
         if (!readIntoBoxes(app, path, pieceBytes))
             return false;
         writeProgress(app, 72, "小说加载50%...");
@@ -134,6 +160,22 @@ bool loadBook(App& app, const std::string& path, std::size_t pieceBytes) {
 }
 
 } // namespace
+
+void BoxChunkEarly(App& app, const std::string& chunk) {
+    AppState& s = app.state;
+    AppState::EarlyBoxes& early = s.EarlyChunkBoxes;
+    if (early.boxes.empty()) {
+        early.format = {s.FontName, s.FontSize, s.BoxCharFormat.colour};
+        early.width = s.WindowWidth - 8;
+    }
+    early.boxes.push_back(newBox(app, chunk, TextEncoding::Utf8, early.width, early.format));
+}
+
+void DropEarlyBoxes(App& app) {
+    for (const BoxId box : app.state.EarlyChunkBoxes.boxes)
+        app.host.textBoxes().setText(box, {});
+    app.state.EarlyChunkBoxes.boxes.clear();
+}
 
 void ShowLoadingScreen(App& app, const std::string& path) {
     AppState& s = app.state;

@@ -281,8 +281,13 @@ void appendChunks(App& app, const std::vector<std::string>& files, const std::ve
             app.host.processPendingEvents();
         PreparedFile prepared = work.takeNext();
         budget.cut = budget.cut || prepared.cut;
-        if (prepared.content && !prepared.content->text.empty())
+        if (prepared.content && !prepared.content->text.empty()) {
+            const std::size_t first = chunks.size();
             appendText(chunks, file.path, *prepared.content, budget, places);
+            // Laid out by the boxes' threads while the next files are parsed.
+            for (std::size_t c = first; c < chunks.size(); ++c)
+                BoxChunkEarly(app, chunks[c]);
+        }
         app.host.processPendingEvents();
     }
     if (beyondBudget)
@@ -313,6 +318,7 @@ void convert(App& app, const EpubLimits& limits) {
     Canvas& canvas = app.host.canvas();
     // The same screen LoadBook paints, so the two steps of opening look like one.
     ShowLoadingScreen(app, s.BookPath);
+    DropEarlyBoxes(app);
     if (!s.ZipReader)
         s.ZipReader = std::make_shared<ZipReader>();
     ZipReader& zip = *s.ZipReader;
@@ -394,6 +400,7 @@ void ConvertEpub(App& app, const EpubLimits& limits) {
         convert(app, limits);
     } catch (const std::exception&) {
         // Out of memory: no half-converted book.
+        DropEarlyBoxes(app);
         s.TextChunks.clear();
         s.ChapterTitles.clear();
         s.ChapterChunks.clear();
