@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -46,12 +45,23 @@ constexpr std::size_t kMinContentBytes = 2048;
 const std::string kDamagedNotice = "此电子书已损坏,部分内容缺失！";
 const std::string kTooLargeNotice = "此电子书过大,只载入了部分内容！";
 
-// memmem rather than find: the words begin with bytes that start most
-// Chinese characters in UTF-8, where find stops at every third byte.
+// One pass over the text rather than one per word (content files are read
+// whole, markup included): a word can only begin where its first two bytes
+// stand, and those pairs are rare in Chinese text.
 bool holdsSkipWord(std::string_view text) {
-    for (const std::string& word : EpubSkipWords())
-        if (::memmem(text.data(), text.size(), word.data(), word.size()))
-            return true;
+    const std::vector<std::string>& words = EpubSkipWords();
+    static const std::vector<unsigned char> starts = [&words] {
+        std::vector<unsigned char> pairs(1 << 16);
+        for (const std::string& word : words)
+            pairs[static_cast<unsigned char>(word[0]) << 8 | static_cast<unsigned char>(word[1])] = 1;
+        return pairs;
+    }();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+        if (starts[bytes[i] << 8 | bytes[i + 1]])
+            for (const std::string& word : words)
+                if (text.substr(i).starts_with(word))
+                    return true;
     return false;
 }
 
