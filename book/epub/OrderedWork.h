@@ -71,7 +71,9 @@ public:
         std::optional<Result> result = std::move(m_results[i]);
         const std::exception_ptr error = m_errors[i];
         lock.unlock();
-        m_startable.notify_all();
+        // One wakes, not all: each start wakes the next worker while more can
+        // start, so the taker does not queue behind every worker for the lock.
+        m_startable.notify_one();
         if (error)
             std::rethrow_exception(error);
         return std::move(*result);
@@ -92,7 +94,10 @@ private:
             const std::size_t i = m_nextToStart++;
             m_bytesInWork += m_sizes[i];
             ++m_inWork;
+            const bool more = startable();
             lock.unlock();
+            if (more)
+                m_startable.notify_one();
             std::optional<Result> result;
             std::exception_ptr error;
             try {
@@ -104,7 +109,7 @@ private:
             m_results[i] = std::move(result);
             m_errors[i] = error;
             m_done[i] = 1;
-            m_finished.notify_all();
+            m_finished.notify_one(); // only the owner waits for results
         }
     }
 
