@@ -15,10 +15,6 @@
 namespace tav {
 namespace {
 
-// Larger than the reader's own block: no progress is reported from a worker,
-// and fewer writes cost less.
-constexpr std::size_t kWorkerBlockBytes = 64 << 10;
-
 bool writeAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
@@ -93,7 +89,7 @@ EntryWriters::EntryWriters(const std::string& nativeArchivePath, int threads) {
         if (h == nullptr)
             break;
         try {
-            std::vector<char> block(kWorkerBlockBytes);
+            std::vector<char> block(kZipBlockBytes);
             m_threads.emplace_back([this, h, block = std::move(block)]() mutable { run(h, block); });
         } catch (const std::exception&) {
             unzClose(h);

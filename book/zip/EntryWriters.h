@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -10,6 +11,10 @@
 #include <vector>
 
 namespace tav {
+
+// The bytes inflated at a time, on the caller's thread or a worker: an entry
+// whose data turns out corrupt leaves the same partial file either way.
+inline constexpr std::size_t kZipBlockBytes = 8192;
 
 // Worker threads that write entries of one ZIP archive to files, each thread
 // through a handle of its own on the archive (minizip's handles keep a current

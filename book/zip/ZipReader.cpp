@@ -40,7 +40,6 @@ struct ZipArchive {
 
 namespace {
 
-constexpr std::size_t kBlockBytes = 8192;
 // General-purpose flag bit 11: the entry's name and comment are UTF-8.
 constexpr unsigned long kUtf8NamesFlag = 1ul << 11;
 
@@ -302,7 +301,7 @@ int ZipReader::writeEntry(const std::string& nativeTarget, int archivePercent, s
         unzCloseCurrentFile(h);
         return kZipCannotCreate;
     }
-    char block[kBlockBytes];
+    char block[kZipBlockBytes];
     std::int64_t written = 0;
     while (true) {
         const int n = unzReadCurrentFile(h, block, sizeof block);
