@@ -294,9 +294,13 @@ void appendChunks(App& app, const std::vector<std::string>& files, const std::ve
         if (prepared.content && !prepared.content->text.empty()) {
             const std::size_t first = chunks.size();
             appendText(chunks, file.path, *prepared.content, budget, places);
-            // Laid out by the boxes' threads while the next files are parsed.
-            for (std::size_t c = first; c < chunks.size(); ++c)
+            // Laid out by the boxes' threads while the next files are parsed;
+            // a long file gives many chunks, and the window is served between them.
+            for (std::size_t c = first; c < chunks.size(); ++c) {
+                if (c > first)
+                    app.host.processPendingEvents();
                 BoxChunkEarly(app, chunks[c]);
+            }
         }
         app.host.processPendingEvents();
     }
