@@ -31,21 +31,43 @@ std::string CleanedChunk(App& app, const std::string& chunk, TextEncoding encodi
                          rules, app.state.Reading.LinesDropped);
 }
 
+// A new box of that width and format holding the chunk's text.
+BoxId newBox(App& app, const std::string& chunk, TextEncoding encoding, int width,
+             const AppState::CharFormat& format) {
+    TextBoxes& boxes = app.host.textBoxes();
+    const BoxId box = boxes.copyTemplate();
+    boxes.setWidth(box, width);
+    boxes.setCharFormat(box, format.face, format.size, format.colour);
+    boxes.setVisible(box, true);
+    boxes.setText(box, chunk, encoding);
+    return box;
+}
+
 // A new box for the next chunk, of the page's width and font, holding the
 // chunk's text. Every box gets its text before any is asked for its line
 // count: the boxes may wrap their texts meanwhile.
 void addBox(App& app, const std::string& chunk, TextEncoding encoding, const CleaningRules* cleaning) {
     AppState& s = app.state;
-    TextBoxes& boxes = app.host.textBoxes();
-    const BoxId box = boxes.copyTemplate();
-    s.ChunkBoxes.push_back(box);
-    boxes.setWidth(box, BoxWidthFor(s, s.WindowWidth));
-    boxes.setCharFormat(box, s.BoxCharFormat.face, s.BoxCharFormat.size, s.BoxCharFormat.colour);
-    boxes.setVisible(box, true);
+    const int width = BoxWidthFor(s, s.WindowWidth);
     if (cleaning)
-        boxes.setText(box, CleanedChunk(app, chunk, encoding, *cleaning), TextEncoding::Utf8);
+        s.ChunkBoxes.push_back(newBox(app, CleanedChunk(app, chunk, encoding, *cleaning), TextEncoding::Utf8,
+                                      width, s.BoxCharFormat));
     else
-        boxes.setText(box, chunk, encoding);
+        s.ChunkBoxes.push_back(newBox(app, chunk, encoding, width, s.BoxCharFormat));
+}
+
+bool sameFormat(const AppState::CharFormat& a, const AppState::CharFormat& b) {
+    return a.face == b.face && a.size == b.size && a.colour == b.colour;
+}
+
+// The early boxes, when they are one per chunk, of the page's width and font.
+bool takeEarlyBoxes(AppState& s) {
+    AppState::EarlyBoxes& early = s.EarlyChunkBoxes;
+    if (early.boxes.size() != s.TextChunks.size() || early.width != BoxWidthFor(s, s.WindowWidth) ||
+        !sameFormat(early.format, s.BoxCharFormat))
+        return false;
+    s.ChunkBoxes = std::exchange(early.boxes, {});
+    return true;
 }
 
 // A plain-text book goes from the file into its boxes chunk by chunk, through
@@ -80,6 +102,13 @@ bool readIntoBoxes(App& app, const std::string& path, std::size_t pieceBytes, co
 void copyIntoBoxes(App& app, const CleaningRules* cleaning) {
     AppState& s = app.state;
     s.BookEncoding = TextEncoding::Utf8;
+    // The early boxes hold the chunks as converted: of no use when they are
+    // cleaned on their way into the boxes.
+    if (!cleaning && takeEarlyBoxes(s)) {
+        app.host.processPendingEvents();
+        return;
+    }
+    DropEarlyBoxes(app);
     for (const std::string& chunk : s.TextChunks) {
         addBox(app, chunk, TextEncoding::Utf8, cleaning);
         app.host.processPendingEvents();
@@ -132,6 +161,7 @@ bool loadBook(App& app, const std::string& path, std::size_t pieceBytes) {
     if (s.BookIsEpub) {
         copyIntoBoxes(app, rules);
     } else {
+        DropEarlyBoxes(app);
         if (!readIntoBoxes(app, path, pieceBytes, rules))
             return false;
         writeProgress(app, 72, "小说加载50%...");
@@ -162,6 +192,24 @@ bool loadBook(App& app, const std::string& path, std::size_t pieceBytes) {
 }
 
 } // namespace
+
+void BoxChunkEarly(App& app, const std::string& chunk) {
+    AppState& s = app.state;
+    if (s.Reading.Cleaning)
+        return; // the chunks are cleaned on their way into the boxes
+    AppState::EarlyBoxes& early = s.EarlyChunkBoxes;
+    if (early.boxes.empty()) {
+        early.format = {s.FontName, s.FontSize, s.BoxCharFormat.colour};
+        early.width = BoxWidthFor(s, s.WindowWidth);
+    }
+    early.boxes.push_back(newBox(app, chunk, TextEncoding::Utf8, early.width, early.format));
+}
+
+void DropEarlyBoxes(App& app) {
+    for (const BoxId box : app.state.EarlyChunkBoxes.boxes)
+        app.host.textBoxes().setText(box, {});
+    app.state.EarlyChunkBoxes.boxes.clear();
+}
 
 void ShowLoadingScreen(App& app, const std::string& path) {
     AppState& s = app.state;

@@ -29,6 +29,15 @@ namespace tav {
 // read and after every box's line count.
 bool LoadBook(App& app, const std::string& path, std::size_t pieceBytes = kPieceBytes);
 
+// For an EPUB book being converted: gives its next chunk a box (kept in
+// EarlyChunkBoxes) of the width and font LoadBook would give it, so that it is
+// laid out while the rest of the book is converted. LoadBook takes these boxes
+// over when they are one per chunk and the width and font are still the same;
+// otherwise it empties them and lays the book out as usual.
+void BoxChunkEarly(App& app, const std::string& chunk);
+// Empties the early boxes and forgets them.
+void DropEarlyBoxes(App& app);
+
 // Clears the canvas and paints the book's title and "小说加载中,请耐心等候...".
 void ShowLoadingScreen(App& app, const std::string& path);
 

@@ -84,6 +84,14 @@ struct AppState {
         int size = 0;
         Colour colour = kAutomaticColour;
     } BoxCharFormat{"宋体", 9, kAutomaticColour};
+    // EPUB books: boxes given their chunks while the conversion still runs, so
+    // that they are laid out meanwhile, with the format and width they were
+    // given. The loader takes them over while those are still the page's.
+    struct EarlyBoxes {
+        std::vector<BoxId> boxes;
+        CharFormat format;
+        int width = 0;
+    } EarlyChunkBoxes;
     std::string FontName;
     int FontSize = 0;
     Colour FontColour = 0;

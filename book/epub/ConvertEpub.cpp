@@ -9,6 +9,7 @@
 #include "book/epub/EpubNavigation.h"
 #include "book/epub/EpubPackage.h"
 #include "book/epub/FindNcx.h"
+#include "book/epub/OrderedWork.h"
 #include "book/epub/TextPieces.h"
 #include "book/epub/UnpackDirectory.h"
 #include "book/epub/XmlTree.h"
@@ -21,12 +22,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
-#include <deque>
 #include <exception>
 #include <filesystem>
 #include <functional>
-#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -47,12 +45,23 @@ constexpr std::size_t kMinContentBytes = 2048;
 const std::string kDamagedNotice = "此电子书已损坏,部分内容缺失！";
 const std::string kTooLargeNotice = "此电子书过大,只载入了部分内容！";
 
-// memmem rather than find: the words begin with bytes that start most
-// Chinese characters in UTF-8, where find stops at every third byte.
+// One pass over the text rather than one per word (content files are read
+// whole, markup included): a word can only begin where its first two bytes
+// stand, and those pairs are rare in Chinese text.
 bool holdsSkipWord(std::string_view text) {
-    for (const std::string& word : EpubSkipWords())
-        if (::memmem(text.data(), text.size(), word.data(), word.size()))
-            return true;
+    const std::vector<std::string>& words = EpubSkipWords();
+    static const std::vector<unsigned char> starts = [&words] {
+        std::vector<unsigned char> pairs(1 << 16);
+        for (const std::string& word : words)
+            pairs[static_cast<unsigned char>(word[0]) << 8 | static_cast<unsigned char>(word[1])] = 1;
+        return pairs;
+    }();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+        if (starts[bytes[i] << 8 | bytes[i + 1]])
+            for (const std::string& word : words)
+                if (text.substr(i).starts_with(word))
+                    return true;
     return false;
 }
 
@@ -94,6 +103,12 @@ private:
 std::int64_t fileSize(const std::string& path) {
     struct stat info;
     return ::stat(NativePath(path).c_str(), &info) == 0 ? static_cast<std::int64_t>(info.st_size) : 0;
+}
+
+// The threads that unpack and parse a book: the cores there are, up to 8 (a
+// shared machine keeps a few for others; more gain little on the disk).
+std::size_t workerThreads() {
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
 }
 
 // What a book may still take: bytes read from content files, text kept.
@@ -196,12 +211,11 @@ struct ChapterPlaces {
     std::map<std::pair<std::string, std::string>, int> anchors;
 };
 
-// A content file on its way: read and parsed by a worker while the files
-// before it are appended.
+// A content file in reading order: read and parsed by a worker while the
+// files before it are appended, unless it is outside the book.
 struct FileInWork {
     std::string path;
-    std::future<PreparedFile> prepared; // none: outside the book
-    bool beyondBudget = false;          // the book ends before this file
+    bool inBook = false;
     std::int64_t bytes = 0;
 };
 
@@ -210,18 +224,6 @@ struct FileInWork {
 // window meanwhile); their text is appended in reading order, so the result
 // is the same as one file after the other.
 constexpr std::int64_t kBytesInWork = std::int64_t{64} << 20;
-
-std::future<PreparedFile> startPreparing(const std::string& path, std::size_t maxBytes,
-                                         std::set<std::string> anchors) {
-    const auto work = [path, maxBytes, anchors = std::move(anchors)] {
-        return prepareFile(path, maxBytes, anchors);
-    };
-    try {
-        return std::async(std::launch::async, work);
-    } catch (const std::system_error&) {
-        return std::async(std::launch::deferred, work); // no thread to be had: read it when it is wanted
-    }
-}
 
 void appendText(std::vector<std::string>& chunks, const std::string& path, ContentText& content,
                 Budget& budget, ChapterPlaces& places) {
@@ -250,51 +252,60 @@ void appendChunks(App& app, const std::vector<std::string>& files, const std::ve
     for (const NavEntry& e : navigation)
         if (!e.target.fragment.empty())
             wanted[e.target.path].insert(e.target.fragment);
-    const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
-    std::deque<FileInWork> inWork;
-    std::int64_t bytesInWork = 0;
-    std::size_t next = 0;
-    const auto startMore = [&] {
-        while (next < files.size() && inWork.size() < workers &&
-               (inWork.empty() || bytesInWork < kBytesInWork)) {
-            FileInWork file{files[next++], {}, false, 0};
-            if (bounds.contains(file.path)) {
-                file.bytes = std::min<std::int64_t>(fileSize(file.path),
-                                                    static_cast<std::int64_t>(limits.maxFileBytes));
-                budget.readLeft -= file.bytes;
-                if (budget.readLeft < 0) {
-                    file.beyondBudget = true;
-                    next = files.size();
-                } else {
-                    file.prepared = startPreparing(file.path, limits.maxFileBytes, wanted[file.path]);
-                }
+    // The files read, in order, up to the first the read budget has no room
+    // for: the book ends before it.
+    std::vector<FileInWork> inOrder;
+    bool beyondBudget = false;
+    for (const std::string& path : files) {
+        FileInWork file{path, bounds.contains(path), 0};
+        if (file.inBook) {
+            file.bytes =
+                std::min<std::int64_t>(fileSize(file.path), static_cast<std::int64_t>(limits.maxFileBytes));
+            budget.readLeft -= file.bytes;
+            if (budget.readLeft < 0) {
+                beyondBudget = true;
+                break;
             }
-            bytesInWork += file.bytes;
-            inWork.push_back(std::move(file));
         }
-    };
+        inOrder.push_back(std::move(file));
+    }
+    std::vector<std::int64_t> sizes;
+    for (const FileInWork& file : inOrder) {
+        sizes.push_back(file.bytes);
+        wanted[file.path]; // every file has its entry before a worker looks one up
+    }
+    OrderedWork<PreparedFile> work(std::move(sizes), kBytesInWork, workerThreads(), [&](std::size_t i) {
+        const FileInWork& file = inOrder[i];
+        return file.inBook ? prepareFile(file.path, limits.maxFileBytes, wanted.at(file.path))
+                           : PreparedFile{};
+    });
     std::vector<std::string>& chunks = app.state.TextChunks;
-    startMore();
-    while (!inWork.empty()) {
-        FileInWork& file = inWork.front();
-        if (budget.textLeft == 0 || file.beyondBudget) {
+    for (std::size_t i = 0; i < inOrder.size(); ++i) {
+        if (budget.textLeft == 0) {
             budget.cut = true;
-            break; // the files still in work are waited for as they go
+            return; // the files still in work are waited for as they go
         }
+        const FileInWork& file = inOrder[i];
         places.files[file.path] = static_cast<int>(chunks.size());
-        if (file.prepared.valid()) {
-            while (file.prepared.wait_for(std::chrono::milliseconds(20)) == std::future_status::timeout)
-                app.host.processPendingEvents();
-            PreparedFile prepared = file.prepared.get();
-            budget.cut = budget.cut || prepared.cut;
-            if (prepared.content && !prepared.content->text.empty())
-                appendText(chunks, file.path, *prepared.content, budget, places);
+        while (!work.waitForNext(std::chrono::milliseconds(20)))
+            app.host.processPendingEvents();
+        PreparedFile prepared = work.takeNext();
+        budget.cut = budget.cut || prepared.cut;
+        if (prepared.content && !prepared.content->text.empty()) {
+            const std::size_t first = chunks.size();
+            appendText(chunks, file.path, *prepared.content, budget, places);
+            // Laid out by the boxes' threads while the next files are parsed;
+            // a long file gives many chunks, and the window is served between them.
+            for (std::size_t c = first; c < chunks.size(); ++c) {
+                if (c > first)
+                    app.host.processPendingEvents();
+                BoxChunkEarly(app, chunks[c]);
+            }
         }
-        bytesInWork -= file.bytes;
-        inWork.pop_front();
-        startMore();
         app.host.processPendingEvents();
     }
+    if (beyondBudget)
+        budget.cut = true;
 }
 
 // The chapter list: the navigation's labels, but those holding one of
@@ -321,6 +332,7 @@ void convert(App& app, const EpubLimits& limits) {
     Canvas& canvas = app.host.canvas();
     // The same screen LoadBook paints, so the two steps of opening look like one.
     ShowLoadingScreen(app, s.BookPath);
+    DropEarlyBoxes(app);
     if (!s.ZipReader)
         s.ZipReader = std::make_shared<ZipReader>();
     ZipReader& zip = *s.ZipReader;
@@ -348,7 +360,9 @@ void convert(App& app, const EpubLimits& limits) {
                 served = app.host.uptimeMs();
             }
         });
+        zip.SetWriterThreads(static_cast<int>(workerThreads()));
         const int result = zip.ExtractAll(unpacked.path(), everything, total, done);
+        zip.SetWriterThreads(1);
         zip.SetCallback(kZipProgressCallback, std::function<void(int, int)>());
         zip.SetEventPump({});
         zip.SetSkipDamagedEntries(false);
@@ -400,6 +414,7 @@ void ConvertEpub(App& app, const EpubLimits& limits) {
         convert(app, limits);
     } catch (const std::exception&) {
         // Out of memory: no half-converted book.
+        DropEarlyBoxes(app);
         s.TextChunks.clear();
         s.ChapterTitles.clear();
         s.ChapterChunks.clear();

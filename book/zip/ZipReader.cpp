@@ -1,5 +1,6 @@
 #include "book/zip/ZipReader.h"
 
+#include "book/zip/EntryWriters.h"
 #include "book/zip/ZipPath.h"
 #include "host/files/FileOps.h"
 #include "host/files/NativePath.h"
@@ -10,10 +11,13 @@
 #include <cerrno>
 #include <climits>
 #include <ctime>
+#include <deque>
 #include <exception>
 #include <fcntl.h>
 #include <filesystem>
 #include <limits>
+#include <memory>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -22,7 +26,7 @@ namespace tav {
 
 // The open archive, shared by a reader and its copies.
 struct ZipArchive {
-    explicit ZipArchive(unzFile h) : handle(h) {}
+    ZipArchive(unzFile h, std::string path) : handle(h), nativePath(std::move(path)) {}
     ~ZipArchive() {
         if (handle != nullptr)
             unzClose(handle);
@@ -31,11 +35,11 @@ struct ZipArchive {
     ZipArchive& operator=(const ZipArchive&) = delete;
 
     unzFile handle;
+    std::string nativePath; // for the writer threads' own handles
 };
 
 namespace {
 
-constexpr std::size_t kBlockBytes = 8192;
 // General-purpose flag bit 11: the entry's name and comment are UTF-8.
 constexpr unsigned long kUtf8NamesFlag = 1ul << 11;
 
@@ -129,7 +133,7 @@ bool ZipReader::Open(const std::string& path) {
     if (h == nullptr)
         return false;
     try {
-        m_archive = std::make_shared<ZipArchive>(h);
+        m_archive = std::make_shared<ZipArchive>(h, NativePath(path));
     } catch (const std::bad_alloc&) {
         unzClose(h);
         return false;
@@ -297,7 +301,7 @@ int ZipReader::writeEntry(const std::string& nativeTarget, int archivePercent, s
         unzCloseCurrentFile(h);
         return kZipCannotCreate;
     }
-    char block[kBlockBytes];
+    char block[kZipBlockBytes];
     std::int64_t written = 0;
     while (true) {
         const int n = unzReadCurrentFile(h, block, sizeof block);
@@ -349,24 +353,87 @@ int ZipReader::ExtractAll(const std::string& targetDirectory, std::string& filte
 
     std::int64_t budgetLeft = m_limits.maxBytes;
     int entryPercent = 0;
+
+    // With writer threads, entries are handed over in archive order and their
+    // results taken in that order, each as one after the other would have:
+    // the budget is charged an entry's stated size when it is handed over
+    // (minizip never gives more) and the rest refunded when it is done.
+    std::unique_ptr<EntryWriters> writers;
+    if (m_writerThreads > 1 && !m_conflictCallback && h != nullptr && total > 1) {
+        try {
+            writers = std::make_unique<EntryWriters>(m_archive->nativePath, m_writerThreads);
+        } catch (const std::exception&) {
+        }
+        if (writers && writers->count() == 0)
+            writers.reset();
+    }
+    std::deque<std::shared_ptr<EntryWriters::Job>> inWork;
+    std::set<std::string> targetsInWork;
+    std::set<std::string> madeDirectories;
+    const auto waitFor = [&](const EntryWriters::Job& job) {
+        while (!writers->waitFor(job, 10))
+            if (m_eventPump)
+                m_eventPump();
+    };
+    // An entry that stops the unpacking: those handed over after it are not
+    // used, and the files they made are removed again.
+    const auto stopAt = [&](int result) {
+        for (const std::shared_ptr<EntryWriters::Job>& job : inWork) {
+            waitFor(*job);
+            if (job->created)
+                ::unlink(job->nativeTarget.c_str());
+        }
+        inWork.clear();
+        return result;
+    };
+    // Takes the oldest entry's result; kZipExtractDone to go on.
+    const auto finishOldest = [&] {
+        const std::shared_ptr<EntryWriters::Job> job = inWork.front();
+        waitFor(*job);
+        inWork.pop_front();
+        targetsInWork.erase(job->nativeTarget);
+        budgetLeft += job->statedSize - job->written;
+        if (job->result == kZipReadFailed && m_skipDamaged) {
+            ::unlink(job->nativeTarget.c_str());
+            ++m_damagedEntries;
+            return static_cast<int>(kZipExtractDone);
+        }
+        if (job->result != kZipExtractDone)
+            return stopAt(job->result);
+        entryPercent = 100;
+        ++done;
+        return static_cast<int>(kZipExtractDone);
+    };
+    const auto finishAll = [&] {
+        while (!inWork.empty())
+            if (const int result = finishOldest(); result != kZipExtractDone)
+                return result;
+        return static_cast<int>(kZipExtractDone);
+    };
+    // Every way out of the loop takes the results of what is in work first: an
+    // earlier entry's failure is the one reported.
+    const auto finishWith = [&](int result) {
+        const int earlier = finishAll();
+        return earlier != kZipExtractDone ? earlier : result;
+    };
     try {
         for (int i = 1; i <= total; ++i) {
             if (i > m_limits.maxEntries)
-                return kZipBudgetExceeded;
+                return finishWith(kZipBudgetExceeded);
             const int archivePercent = percent(i, total);
             if (m_progressCallback)
                 reportProgress(archivePercent, entryPercent);
 
             if (i == 1) {
                 if (unzGoToFirstFile(h) != UNZ_OK)
-                    return kZipEntryUnreadable;
+                    return finishWith(kZipEntryUnreadable);
             } else {
                 unzCloseCurrentFile(h);
                 if (unzGoToNextFile(h) != UNZ_OK)
-                    return kZipEntryUnreadable;
+                    return finishWith(kZipEntryUnreadable);
             }
             if (unzOpenCurrentFile(h) != UNZ_OK || !GetEntryInfo(m_currentEntry))
-                return kZipEntryUnreadable;
+                return finishWith(kZipEntryUnreadable);
             const ZipEntryInfo& entry = m_currentEntry;
 
             if (!filter.empty()) {
@@ -387,8 +454,18 @@ int ZipReader::ExtractAll(const std::string& targetDirectory, std::string& filte
             std::error_code ignored;
             const std::string nativeParent =
                 nativeTargetDirectory + (entry.Directory.empty() ? "" : "/" + NativePath(entry.Directory));
+            if (writers && !madeDirectories.contains(nativeParent)) {
+                // A file in work may stand where this directory goes: it is
+                // written first, as one entry after the other would be.
+                if (const int result = finishAll(); result != kZipExtractDone)
+                    return result;
+                madeDirectories.insert(nativeParent);
+            }
             std::filesystem::create_directories(nativeParent, ignored);
             if (!entry.IsFile) {
+                if (writers)
+                    if (const int result = finishAll(); result != kZipExtractDone)
+                        return result;
                 ++done;
                 continue;
             }
@@ -399,6 +476,33 @@ int ZipReader::ExtractAll(const std::string& targetDirectory, std::string& filte
                 break;
             if (existing == Existing::Skip)
                 continue;
+            if (writers) {
+                // Two entries for one file are written one after the other.
+                while (targetsInWork.contains(nativeTarget) ||
+                       inWork.size() >= static_cast<std::size_t>(4 * writers->count()))
+                    if (const int result = finishOldest(); result != kZipExtractDone)
+                        return result;
+                unz64_file_pos position;
+                if (entry.UncompressedSize <= budgetLeft && unzGetFilePos64(h, &position) == UNZ_OK) {
+                    auto job = std::make_shared<EntryWriters::Job>();
+                    job->fd = EntryWriters::openTarget(nativeTarget, job->created);
+                    if (job->fd < 0)
+                        return finishWith(kZipCannotCreate);
+                    job->directoryPosition = position.pos_in_zip_directory;
+                    job->entryNumber = position.num_of_file;
+                    job->nativeTarget = nativeTarget;
+                    job->statedSize = entry.UncompressedSize;
+                    budgetLeft -= job->statedSize;
+                    targetsInWork.insert(nativeTarget);
+                    inWork.push_back(job);
+                    writers->submit(job);
+                    continue;
+                }
+                // Past the budget: this entry is written here, with the
+                // budget exactly what the entries before it left.
+                if (const int result = finishAll(); result != kZipExtractDone)
+                    return result;
+            }
             const int result = writeEntry(nativeTarget, archivePercent, budgetLeft);
             if (result == kZipReadFailed && m_skipDamaged) {
                 // Nothing of an entry that failed its check is used.
@@ -414,6 +518,9 @@ int ZipReader::ExtractAll(const std::string& targetDirectory, std::string& filte
     } catch (const std::exception&) {
         return kZipEntryUnreadable;
     }
+    if (writers)
+        if (const int result = finishAll(); result != kZipExtractDone)
+            return result;
     if (m_progressCallback)
         reportProgress(100, 100);
     return kZipExtractDone;

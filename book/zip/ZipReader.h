@@ -78,6 +78,12 @@ public:
     // deleted and unpacking goes on with the next entry, instead of stopping
     // with kZipReadFailed and leaving the partly written file.
     void SetSkipDamagedEntries(bool skip) { m_skipDamaged = skip; }
+    // ExtractAll writes entries on up to this many threads at once (1, the
+    // default: on the caller's thread only), each inflating its own entries;
+    // the files and results are those of one entry after the other. The
+    // progress callback then hears of each entry as it is handed over, not of
+    // its blocks. A conflict callback keeps the writing on the caller's thread.
+    void SetWriterThreads(int threads) { m_writerThreads = threads; }
     // The entries the last ExtractAll left out as damaged.
     int DamagedEntries() const { return m_damagedEntries; }
 
@@ -131,6 +137,7 @@ private:
     std::function<void()> m_eventPump;
     ZipLimits m_limits;
     bool m_skipDamaged = false;
+    int m_writerThreads = 1;
     int m_damagedEntries = 0;
 };
 

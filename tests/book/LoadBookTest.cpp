@@ -202,6 +202,48 @@ TEST_F(Loading, KeepsOnlyAnEpubBooksChunks) {
     EXPECT_EQ(displayLines(), (std::vector<std::string>{"中「"}));
 }
 
+// An EPUB book's boxes can be made while it is converted: the loader takes
+// them over only while they are one per chunk, of the page's width and font,
+// and lays the book out anew otherwise; the page is the same either way.
+TEST_F(Loading, TakesOverEarlyBoxesOnlyWhileTheyFit) {
+    AppState& s = app.state;
+    const std::string line(150, 'x'); // wraps into a number of lines that depends on width and font
+    const struct {
+        const char* what;
+        void (*change)(AppState&);
+        bool takenOver;
+    } cases[] = {
+        {"nothing changed", [](AppState&) {}, true},
+        {"another font size", [](AppState& st) { st.FontSize = 14; }, false},
+        {"another face", [](AppState& st) { st.FontName = "黑体"; }, false},
+        {"a narrower window", [](AppState& st) { st.WindowWidth = 200; }, false},
+        {"another chunk", [](AppState& st) { st.TextChunks.push_back("four"); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        s.WindowWidth = 400;
+        s.FontName = "宋体";
+        s.FontSize = 10;
+        s.BookIsEpub = true;
+        s.TextChunks = {line + "\r\ntwo", "three"};
+        for (const std::string& chunk : s.TextChunks)
+            BoxChunkEarly(app, chunk);
+        const std::vector<BoxId> early = s.EarlyChunkBoxes.boxes;
+        c.change(s);
+        std::vector<std::string> expected = displayLinesOf(s.TextChunks[0]);
+        for (std::size_t i = 1; i < s.TextChunks.size(); ++i)
+            expected.push_back(s.TextChunks[i]);
+
+        ASSERT_TRUE(LoadBook(app, dir.file("no-such.epub")));
+        EXPECT_EQ(s.ChunkBoxes == early, c.takenOver);
+        EXPECT_EQ(displayLines(), expected);
+        EXPECT_TRUE(s.EarlyChunkBoxes.boxes.empty());
+        if (!c.takenOver) {
+            EXPECT_EQ(host.textBoxes().lineText(early[0], 0), "") << "boxes not taken over are emptied";
+        }
+    }
+}
+
 TEST_F(Loading, AFailedLoadLeavesNoBook) {
     const struct {
         const char* what;

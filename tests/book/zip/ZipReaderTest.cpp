@@ -457,6 +457,69 @@ TEST_F(ZipReaderTest, StopsAtTheEntryBudget) {
     EXPECT_EQ(tree(target).size(), 10u);
 }
 
+// Writer threads change how fast entries are written, never what is: each
+// archive gives the same result, counts and files on four threads as on one,
+// the damaged entries skipped or not.
+TEST_F(ZipReaderTest, WriterThreadsWriteWhatOneThreadWrites) {
+    const std::string text = repeat("正文", 5000);
+    std::vector<RawEntry> many;
+    for (int i = 0; i < 120; ++i)
+        many.push_back({"OEBPS/Text/ch" + std::to_string(i) + ".xhtml",
+                        repeat("<p>第" + std::to_string(i) + "章</p>\n", 50 * (i % 7 + 1)), i % 3 != 0});
+    std::vector<RawEntry> damagedAmongMany = many;
+    damagedAmongMany[40] = {"OEBPS/Text/ch40.xhtml", text, true, 0x12345678u};
+    damagedAmongMany[80] = {
+        "OEBPS/Text/ch80.xhtml", text, false, {}, static_cast<std::uint32_t>(text.size() + 10)};
+    std::vector<RawEntry> fileOverDirectory{{"d/", ""}};
+    for (int i = 0; i < 30; ++i)
+        fileOverDirectory.push_back({"f" + std::to_string(i), text, true});
+    fileOverDirectory.push_back({"d", "a file where a directory stands"});
+    for (int i = 0; i < 30; ++i)
+        fileOverDirectory.push_back({"g" + std::to_string(i), text, true});
+    std::vector<RawEntry> bomb{{"bomb00", std::string(1 << 20, '\0'), true}};
+    for (int i = 1; i < 40; ++i)
+        bomb.push_back(
+            {"bomb" + std::string(i < 10 ? "0" : "") + std::to_string(i), "", false, {}, {}, 0, 0, 0});
+    struct Case {
+        const char* what;
+        std::vector<RawEntry> entries;
+        ZipLimits limits{};
+    };
+    const Case cases[] = {
+        {"many chapters", many},
+        {"many chapters, two damaged", damagedAmongMany},
+        {"duplicates",
+         {{"a.txt", text, true}, {"b.txt", "b"}, {"a.txt", "second"}, {"a.txt", text + "third", true}}},
+        {"a file where a later entry's directory goes", {{"a", "x"}, {"a/b.txt", "y"}, {"c.txt", "z"}}},
+        {"a file where a directory stands, entries after it", fileOverDirectory},
+        {"over the byte budget", bomb, {.maxBytes = std::int64_t{4} << 20, .maxEntries = 10000}},
+        {"over the entry budget", many, {.maxBytes = std::int64_t{64} << 20, .maxEntries = 50}},
+    };
+    for (const Case& c : cases) {
+        for (const bool skip : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (skip ? ", skipping damaged entries" : ""));
+            ASSERT_TRUE(reader.Open(rawArchive("case.zip", c.entries)));
+            reader.SetLimits(c.limits);
+            reader.SetSkipDamagedEntries(skip);
+            fs::remove_all(target);
+            reader.SetWriterThreads(1);
+            const Extracted one = extract();
+            const int damagedOnOne = reader.DamagedEntries();
+            const auto filesOnOne = tree(target);
+            fs::remove_all(target);
+            reader.SetWriterThreads(4);
+            const Extracted four = extract();
+            reader.SetWriterThreads(1);
+            EXPECT_EQ(four.result, one.result);
+            EXPECT_EQ(four.total, one.total);
+            EXPECT_EQ(four.done, one.done);
+            EXPECT_EQ(reader.DamagedEntries(), damagedOnOne);
+            EXPECT_EQ(tree(target), filesOnOne);
+        }
+    }
+    reader.SetSkipDamagedEntries(false);
+}
+
 TEST_F(ZipReaderTest, NamesAreReadAsUtf8OrGbkAndFilesUtf8) {
     const std::string utf8Name = "第一章.xhtml";
     ASSERT_TRUE(reader.Open(archive("names.zip", {{"OEBPS/" + utf8Name, "flagged", {}, true},
