@@ -43,11 +43,11 @@ status() {
   import -window "$main" "$WORK/status.png" 2>/dev/null &&
     convert "$WORK/status.png" -crop 360x14+24+6 +repage -format '%#' info: 2>/dev/null || echo none
 }
-wait_status() { wait_until test "$(status)" = "$1"; }
+wait_status() { wait_test status -- = "$1"; }
 mapped() { xwininfo -id "$main" | grep -q IsViewable; }
 unmapped() { ! mapped; }
 activate() { xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"; }
-wait_active() { wait_until test "$(xdotool getactivewindow 2>/dev/null)" = "$1"; }
+wait_active() { wait_test xdotool getactivewindow -- = "$1"; }
 # Whether Alt+2 is free to grab: the reader holds it exactly while it is active.
 alt2_free() { "$PROBE" free 0x32 8 2>/dev/null; }
 alt2_held() { ! alt2_free; }
@@ -64,10 +64,10 @@ reader_ready() {
 }
 
 activate "$main"
-wait_until test "$(status)" != none
+wait_test status -- != none
 page1=$(status)
 click_ink "$main" 300 300
-wait_until test "$(status)" != "$page1"
+wait_test status -- != "$page1"
 page2=$(status)
 click_ink "$main" 100 300
 wait_status "$page1"
@@ -113,7 +113,7 @@ wait_until mapped
 sleep 0.6
 xdotool mousemove --window "$probe" 200 150 click --repeat 2 --delay 150 2
 wait_until unmapped
-wait_until test "$(grep -c '^button 2$' "$WORK/probe.log")" = 2
+wait_test grep -c '^button 2$' "$WORK/probe.log" -- = 2
 sleep 0.3
 unmapped || fail "a second middle click within 500 ms showed the reader again"
 sleep 0.5
@@ -160,7 +160,7 @@ sleep 0.5
 list() { import -window "$main" "$WORK/list.png" && convert "$WORK/list.png" -crop 190x400+6+20 +repage -format '%#' info:; }
 before=$(list)
 xdotool mousemove --window "$main" 100 200 click 5
-wait_until test "$(list)" != "$before"
+wait_test list -- != "$before"
 sleep 0.3
 [ "$(status)" = "$page1" ] || fail "the wheel turned a page while the list was open"
 

@@ -227,6 +227,23 @@ wait_until() {
   done
 }
 
+# Waits until test holds for the output of a command, run anew at each try
+# (wait_until test "$(cmd)" = x would compare the one output it was given):
+#   wait_test status -- = "$page1"      wait_test said "$HELD" -- -ge 2
+wait_test() {
+  local cmd=()
+  while [ "$1" != -- ]; do
+    cmd+=("$1")
+    shift
+  done
+  shift
+  local op=$1 want=$2 deadline=$((SECONDS + E2E_TIMEOUT))
+  until test "$("${cmd[@]}" 2>/dev/null)" "$op" "$want"; do
+    [ $SECONDS -lt $deadline ] || fail "timed out waiting for: ${cmd[*]} $op $want (last: $("${cmd[@]}" 2>/dev/null))"
+    sleep 0.1
+  done
+}
+
 # Quits through "退出.." (second from the bottom) of the right-click menu of window $1 and waits
 # for the reader to end with status 0.
 quit_from_menu() {

@@ -98,7 +98,7 @@ jump_to 1
 # Ctrl+F and the word in ASCII: every form of it is a hit.
 keys ctrl+f
 answer_box '查找' 'Lantern'
-wait_until test "$(list_rows)" = 3
+wait_test list_rows -- = 3
 [ "$(list_rows)" = 3 ] || fail "the results list does not show 3 rows"
 
 # A double click on the first row shows page 3, the hit underlined.
@@ -128,7 +128,7 @@ same plain8-status.png back8-status.png || fail "Shift+F3 did not go back to pag
 # A word the book lacks: the one row "未找到".
 keys ctrl+f
 answer_box '查找' 'nowhere'
-wait_until test "$(list_rows)" = 1
+wait_test list_rows -- = 1
 kill -TERM "$READER_PID"
 wait_exit "$READER_PID"
 
@@ -176,7 +176,7 @@ start_reader "$short"
 main=$(wait_title '短篇')
 sleep 0.5
 click_ink "$main" 12 12 1 16 16
-wait_until test "$(list_rows)" = 3 # 第1章, 第3章：看 (mid-line), 第2章
+wait_test list_rows -- = 3 # 第1章, 第3章：看 (mid-line), 第2章
 click_ink "$main" 100 10 1 60 8 # the status line: the list closes
 sleep 0.3
 menu Up Up Up Return
@@ -195,7 +195,7 @@ iconv -f GBK -t UTF-8 "$TAVRELO_HOME/Ebook.ini" | tr -d '\r' | grep -qxF '章节
 main=$(wait_title '短篇')
 sleep 0.5
 click_ink "$main" 12 12 1 16 16
-wait_until test "$(list_rows)" = 4 # 序章, 第1章, 第2章, 番外
+wait_test list_rows -- = 4 # 序章, 第1章, 第2章, 番外
 kill -TERM "$READER_PID"
 wait_exit "$READER_PID"
 
@@ -209,7 +209,7 @@ sleep 0.5
 snap epub1
 keys ctrl+f
 answer_box '查找' 'LIVE SYSTEM'
-wait_until test "$(list_rows)" = 10 # more hits than the first ten rows
+wait_test list_rows -- = 10 # more hits than the first ten rows
 click_ink "$main" 100 10 1 60 8 # the status line: the list closes
 keys F3
 sleep 0.5

@@ -48,10 +48,11 @@ sleep 0.5
 xdotool mousemove $((x + 219)) $((y + 359))
 sleep 0.3
 xdotool click 1
-wait_until test "$(window_geometry "$main" | cut -d' ' -f3-)" = "220 360"
+window_size() { window_geometry "$1" | cut -d' ' -f3-; }
+wait_test window_size "$main" -- = "220 360"
 # The size hints follow the new size.
 wait_until fixed_size "$main" 220 360
-wait_until test "$(setting 窗口宽度)" = 220
+wait_test setting 窗口宽度 -- = 220
 [ "$(setting 窗口高度)" = 360 ] || fail "height stored: $(setting 窗口高度)"
 sleep 1
 after=$(rows56)
@@ -67,7 +68,7 @@ sleep 0.5
 xdotool mousemove $((x + 399)) $((y + 499))
 sleep 0.3
 xdotool key Return
-wait_until test "$(setting 窗口宽度)" = 400
+wait_test setting 窗口宽度 -- = 400
 
 # "自动翻页.." at 1 second turns pages; chosen again, it stops.
 status() { shot "$main" "$WORK/s.png"; convert "$WORK/s.png" -crop 360x14+24+6 +repage "$WORK/$1.png"; }
@@ -116,7 +117,7 @@ sleep 0.5
 xdotool key Down Return
 sleep 0.3
 xdotool mousemove --window "$dialog" 107 275 click 1
-wait_until test "$(setting 字体大小)" = 16
+wait_test setting 字体大小 -- = 16
 [ "$(setting 字体名称)" = Arial ] || fail "face stored: $(setting 字体名称)"
 wait_until sh -c "! xdotool search --onlyvisible --name '通用设置' >/dev/null 2>&1"
 sleep 1

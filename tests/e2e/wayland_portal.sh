@@ -73,10 +73,10 @@ elif [ "$mode" = reshaped ]; then
   for shape in ass asv int; do
     [ "$shape" = ass ] || start_portal "$shape"
     n=$(grep -c '^CreateSession' "$WORK/portal.log")
-    wait_until test "$(said "$HELD")" -ge "$n"
+    wait_test said "$HELD" -- -ge "$n"
     [ "$(grep -c '^BindShortcuts boss=grave$' "$WORK/portal.log")" = "$n" ] || fail "$(cat "$WORK/portal.log")"
     kill -0 "$READER_PID" || fail "the reader ended on shortcuts of shape $shape: $(cat "$WORK/reader.log")"
-    [ "$shape" = int ] || { stop_portal; wait_until test "$(said "$FALLBACK")" -ge "$n"; }
+    [ "$shape" = int ] || { stop_portal; wait_test said "$FALLBACK" -- -ge "$n"; }
   done
   [ "$(grep -c '^CreateSession' "$WORK/portal.log")" = 3 ] || fail "$(cat "$WORK/portal.log")"
 elif [ "$mode" = silent ]; then

@@ -71,9 +71,9 @@ xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync 
 # shellcheck disable=SC2046
 xdotool mousemove --window "$main" $(ink_near "$main" 250 300)
 xdotool click 6
-wait_until test "$(status)" != "$page1"
+wait_test status -- != "$page1"
 xdotool click 7
-wait_until test "$(status)" = "$page1"
+wait_test status -- = "$page1"
 
 # The settings window ("通用设置..") with the wheel turned over it, then closed.
 click_ink "$main" 200 150 3
@@ -81,7 +81,7 @@ sleep 0.5
 xdotool key Up Up Up Return
 dialog=$(wait_window_named '通用设置')
 xdotool windowactivate --sync "$dialog" 2>/dev/null || true
-wait_until test "$(xdotool getactivewindow)" = "$dialog"
+wait_test xdotool getactivewindow -- = "$dialog"
 xdotool mousemove --window "$dialog" 100 200 click 5
 sleep 0.3
 xdotool click 5
@@ -123,7 +123,7 @@ else
 fi
 # A page turn redraws it: still see-through.
 click_ink "$main" 300 150
-wait_until test "$(status)" != "$page1"
+wait_test status -- != "$page1"
 check_page "after a page turn"
 kill -0 "$READER_PID" || fail "the reader ended"
 echo "window effects ($mode): ok"
