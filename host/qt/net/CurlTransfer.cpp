@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <curl/curl.h>
 #include <mutex>
 #include <string_view>
@@ -11,24 +12,31 @@ namespace tav {
 
 TransferLimits SmallResourceLimits(int timeoutMs, std::size_t maxBytes) {
     const auto bytes = static_cast<std::int64_t>(maxBytes);
-    return {bytes, bytes, timeoutMs, timeoutMs, timeoutMs, 5};
+    return {bytes, bytes, timeoutMs, timeoutMs, timeoutMs, 5, 0};
 }
 
 TransferLimits PackageLimits(std::int64_t maxBodyBytes) {
     constexpr std::int64_t kHeaderBytes = 64 * 1024;
     constexpr int kWaitMs = 30000;
-    return {maxBodyBytes + kHeaderBytes, kHeaderBytes, kWaitMs, kWaitMs, 0, 5};
+    return {maxBodyBytes + kHeaderBytes, kHeaderBytes, kWaitMs, kWaitMs, 0, 5, 0};
+}
+
+TransferLimits SyncRequestLimits(int connectMs, int totalMs, std::int64_t maxBodyBytes) {
+    constexpr std::int64_t kHeaderBytes = 64 * 1024;
+    return {maxBodyBytes + kHeaderBytes, kHeaderBytes, totalMs, totalMs, totalMs, 3, connectMs};
 }
 
 struct CurlTransfer::Curl {
     CURLM* multi = curl_multi_init();
     CURL* easy = curl_easy_init();
+    curl_slist* headers = nullptr;
     bool added = false;
     ~Curl() {
         if (added)
             curl_multi_remove_handle(multi, easy);
         curl_easy_cleanup(easy);
         curl_multi_cleanup(multi);
+        curl_slist_free_all(headers);
     }
 };
 
@@ -44,6 +52,15 @@ struct CurlCallbacks {
     }
     static int progress(void* transfer, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
         return static_cast<CurlTransfer*>(transfer)->goOn() ? 0 : 1;
+    }
+    static std::size_t upload(char* data, std::size_t size, std::size_t count, void* transfer) {
+        return static_cast<CurlTransfer*>(transfer)->uploadBytes(data, size * count);
+    }
+    // A redirected or authenticated upload sends its body again from the start.
+    static int seek(void* transfer, curl_off_t offset, int origin) {
+        return origin == SEEK_SET && static_cast<CurlTransfer*>(transfer)->rewindUpload(offset)
+                   ? CURL_SEEKFUNC_OK
+                   : CURL_SEEKFUNC_CANTSEEK;
     }
 };
 
@@ -83,6 +100,13 @@ std::int64_t CurlTransfer::elapsedMs() const {
 
 bool CurlTransfer::start(const std::string& url, const TransferLimits& limits, std::int64_t rangeFrom,
                          HeadersSeen headers, BodyBytes body, std::function<bool()> stop) {
+    TransferRequest get;
+    get.rangeFrom = rangeFrom;
+    return start(url, get, limits, std::move(headers), std::move(body), std::move(stop));
+}
+
+bool CurlTransfer::start(const std::string& url, const TransferRequest& request, const TransferLimits& limits,
+                         HeadersSeen headers, BodyBytes body, std::function<bool()> stop) {
     static std::once_flag initialised;
     std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     m_curl.reset();
@@ -102,6 +126,9 @@ bool CurlTransfer::start(const std::string& url, const TransferLimits& limits, s
     m_headersEnded = m_headersDelivered = false;
     m_received = m_headerBytes = 0;
     m_ourEnd = TransferEnd::Running;
+    m_result = 0;
+    m_upload = request.hasBody ? request.body : std::string();
+    m_uploaded = 0;
 
     CURL* e = curl->easy;
     curl_easy_setopt(e, CURLOPT_URL, url.c_str());
@@ -124,7 +151,10 @@ bool CurlTransfer::start(const std::string& url, const TransferLimits& limits, s
         curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
     if (limits.totalMs > 0)
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.totalMs));
-    if (const int connect = limits.firstByteMs > 0 ? limits.firstByteMs : limits.totalMs; connect > 0)
+    if (const int connect = limits.connectMs > 0     ? limits.connectMs
+                            : limits.firstByteMs > 0 ? limits.firstByteMs
+                                                     : limits.totalMs;
+        connect > 0)
         curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connect));
     if (limits.stallMs > 0) {
         curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -132,8 +162,35 @@ bool CurlTransfer::start(const std::string& url, const TransferLimits& limits, s
     }
     // A range of our own rather than libcurl's resume, which refuses a server
     // that answers with the whole resource; the caller starts again then.
-    if (rangeFrom > 0)
-        curl_easy_setopt(e, CURLOPT_RANGE, (std::to_string(rangeFrom) + "-").c_str());
+    if (request.rangeFrom > 0)
+        curl_easy_setopt(e, CURLOPT_RANGE, (std::to_string(request.rangeFrom) + "-").c_str());
+    if (!request.caFile.empty())
+        curl_easy_setopt(e, CURLOPT_CAINFO, request.caFile.c_str());
+    if (!request.user.empty()) {
+        curl_easy_setopt(e, CURLOPT_USERNAME, request.user.c_str());
+        curl_easy_setopt(e, CURLOPT_PASSWORD, request.password.c_str());
+        curl_easy_setopt(e, CURLOPT_HTTPAUTH, CURLAUTH_BASIC | CURLAUTH_DIGEST);
+        curl_easy_setopt(e, CURLOPT_UNRESTRICTED_AUTH, 0L); // not to another host
+    }
+    if (request.method == "PUT" && request.hasBody) {
+        curl_easy_setopt(e, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(e, CURLOPT_READFUNCTION, &CurlCallbacks::upload);
+        curl_easy_setopt(e, CURLOPT_READDATA, this);
+        curl_easy_setopt(e, CURLOPT_SEEKFUNCTION, &CurlCallbacks::seek);
+        curl_easy_setopt(e, CURLOPT_SEEKDATA, this);
+        curl_easy_setopt(e, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(m_upload.size()));
+    } else {
+        if (request.method != "GET")
+            curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        if (request.hasBody) {
+            curl_easy_setopt(e, CURLOPT_POSTFIELDS, m_upload.data());
+            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_upload.size()));
+        }
+    }
+    for (const std::string& line : request.headers)
+        curl->headers = curl_slist_append(curl->headers, line.c_str());
+    if (curl->headers)
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, curl->headers);
     if (curl_multi_add_handle(curl->multi, e) != CURLM_OK)
         return false;
     curl->added = true;
@@ -195,6 +252,20 @@ bool CurlTransfer::bodyBytes(const char* data, std::size_t size) {
     return true;
 }
 
+std::size_t CurlTransfer::uploadBytes(char* data, std::size_t size) {
+    const std::size_t n = std::min(size, m_upload.size() - m_uploaded);
+    m_upload.copy(data, n, m_uploaded);
+    m_uploaded += n;
+    return n;
+}
+
+bool CurlTransfer::rewindUpload(std::int64_t offset) {
+    if (offset < 0 || static_cast<std::uint64_t>(offset) > m_upload.size())
+        return false;
+    m_uploaded = static_cast<std::size_t>(offset);
+    return true;
+}
+
 bool CurlTransfer::goOn() {
     if (m_stop && m_stop()) {
         m_ourEnd = TransferEnd::Stopped;
@@ -231,6 +302,7 @@ TransferEnd CurlTransfer::step(int waitMs) {
     while (CURLMsg* message = curl_multi_info_read(m_curl->multi, &left))
         if (message->msg == CURLMSG_DONE)
             result = message->data.result;
+    m_result = static_cast<int>(result);
     if (result == CURLE_OK)
         deliverHeaders(); // an empty body still has its headers
     if (m_ourEnd != TransferEnd::Running)
@@ -245,6 +317,26 @@ TransferEnd CurlTransfer::step(int waitMs) {
         m_end = TransferEnd::Failed;
     m_curl.reset();
     return m_end;
+}
+
+TransferFault CurlTransfer::fault() const {
+    if (m_end != TransferEnd::Failed && m_end != TransferEnd::TimedOut)
+        return TransferFault::None;
+    switch (static_cast<CURLcode>(m_result)) {
+    case CURLE_COULDNT_CONNECT:
+        return TransferFault::NoConnection;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_TOO_MANY_REDIRECTS:
+        return TransferFault::Redirect;
+    default:
+        return TransferFault::Other;
+    }
+}
+
+std::string CurlTransfer::faultText() const {
+    if (m_end != TransferEnd::Failed && m_end != TransferEnd::TimedOut)
+        return {};
+    return curl_easy_strerror(static_cast<CURLcode>(m_result));
 }
 
 } // namespace tav

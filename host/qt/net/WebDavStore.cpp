@@ -1,11 +1,10 @@
 #include "host/qt/net/WebDavStore.h"
 
-#include <curl/curl.h>
+#include "host/qt/net/CurlTransfer.h"
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
-#include <cstdio>
-#include <memory>
 #include <random>
 
 namespace tav {
@@ -13,45 +12,9 @@ namespace tav {
 namespace {
 
 constexpr std::size_t kMaxListing = 4u << 20;
-
-struct Body {
-    std::string bytes;
-    std::size_t limit = 0;
-    bool tooLarge = false;
-};
-
-std::size_t collect(char* data, std::size_t size, std::size_t count, void* user) {
-    Body& body = *static_cast<Body*>(user);
-    const std::size_t n = size * count;
-    if (body.bytes.size() + n > body.limit) {
-        body.tooLarge = true;
-        return 0; // ends the transfer
-    }
-    body.bytes.append(data, n);
-    return n;
-}
-
-struct Upload {
-    const std::string* bytes;
-    std::size_t at = 0;
-};
-
-std::size_t supply(char* data, std::size_t size, std::size_t count, void* user) {
-    Upload& up = *static_cast<Upload*>(user);
-    const std::size_t n = std::min(size * count, up.bytes->size() - up.at);
-    up.bytes->copy(data, n, up.at);
-    up.at += n;
-    return n;
-}
-
-// A redirected PUT sends its body again from the start.
-int seekUpload(void* user, curl_off_t offset, int origin) {
-    Upload& up = *static_cast<Upload*>(user);
-    if (origin != SEEK_SET || offset < 0 || static_cast<std::size_t>(offset) > up.bytes->size())
-        return CURL_SEEKFUNC_CANTSEEK;
-    up.at = static_cast<std::size_t>(offset);
-    return CURL_SEEKFUNC_OK;
-}
+constexpr std::size_t kMaxOtherAnswer = 64 * 1024; // MKCOL, PUT, MOVE, DELETE
+// How long one step of a request waits for the network (the worker has nothing else to do).
+constexpr int kStepMs = 100;
 
 // Percent-encodes one path segment.
 std::string encodeSegment(const std::string& segment) {
@@ -116,74 +79,64 @@ std::string pathOf(const std::string& address) {
 }
 
 struct Answer {
-    long code = 0;
-    CURLcode result = CURLE_OK;
-    Body body;
+    TransferEnd end = TransferEnd::Failed;
+    TransferFault fault = TransferFault::Other;
+    std::string faultText;
+    int code = 0;
+    bool tooLarge = false; // the body went beyond what the call takes
+    std::string body;
 };
 
-class Request {
-public:
-    Request(const SyncPlace& place, const WebDavStore::Limits& limits, const std::string& url,
-            std::size_t limit)
-        : m_curl(curl_easy_init(), curl_easy_cleanup) {
-        m_answer.body.limit = limit;
-        if (!m_curl)
-            return;
-        CURL* c = m_curl.get();
-        curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, limits.connectMs);
-        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, limits.totalMs);
-        if (!limits.caFile.empty())
-            curl_easy_setopt(c, CURLOPT_CAINFO, limits.caFile.c_str());
-        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
-        curl_easy_setopt(c, CURLOPT_WRITEDATA, &m_answer.body);
-        const bool https = url.rfind("https://", 0) == 0;
-        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, https ? "https" : "http,https");
-        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(c, CURLOPT_MAXREDIRS, 3L);
-        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
-        curl_easy_setopt(c, CURLOPT_UNRESTRICTED_AUTH, 0L);
-        if (!place.user.empty()) {
-            curl_easy_setopt(c, CURLOPT_USERNAME, place.user.c_str());
-            curl_easy_setopt(c, CURLOPT_PASSWORD, place.password.c_str());
-            curl_easy_setopt(c, CURLOPT_HTTPAUTH, CURLAUTH_BASIC | CURLAUTH_DIGEST);
-        }
+// One request, to its end, within the store's limits and a body of at most maxBody bytes.
+Answer perform(const SyncPlace& place, const WebDavStore::Limits& limits, const std::string& url,
+               TransferRequest request, std::size_t maxBody) {
+    Answer answer;
+    request.user = place.user;
+    request.password = place.password;
+    request.caFile = limits.caFile;
+    CurlTransfer transfer;
+    const TransferLimits bounds =
+        SyncRequestLimits(static_cast<int>(limits.connectMs), static_cast<int>(limits.totalMs),
+                          static_cast<std::int64_t>(maxBody));
+    const bool started =
+        transfer.start(url, request, bounds, {}, [&answer, maxBody](const char* bytes, std::size_t size) {
+            if (answer.body.size() + size > maxBody) {
+                answer.tooLarge = true;
+                return false; // ends the transfer
+            }
+            answer.body.append(bytes, size);
+            return true;
+        });
+    if (!started) {
+        answer.faultText = "地址须以 http:// 或 https:// 开头";
+        return answer;
     }
-    ~Request() {
-        if (m_headers)
-            curl_slist_free_all(m_headers);
+    while (transfer.step(kStepMs) == TransferEnd::Running) {
     }
-    CURL* handle() { return m_curl.get(); }
-    void header(const std::string& line) { m_headers = curl_slist_append(m_headers, line.c_str()); }
-    Answer& run() {
-        if (!m_curl) {
-            m_answer.result = CURLE_FAILED_INIT;
-            return m_answer;
-        }
-        if (m_headers)
-            curl_easy_setopt(m_curl.get(), CURLOPT_HTTPHEADER, m_headers);
-        m_answer.result = curl_easy_perform(m_curl.get());
-        curl_easy_getinfo(m_curl.get(), CURLINFO_RESPONSE_CODE, &m_answer.code);
-        return m_answer;
-    }
+    answer.end = transfer.end();
+    answer.fault = transfer.fault();
+    answer.faultText = transfer.faultText();
+    answer.code = transfer.status();
+    return answer;
+}
 
-private:
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> m_curl;
-    curl_slist* m_headers = nullptr;
-    Answer m_answer;
-};
+TransferRequest requestOf(const char* method, std::vector<std::string> headers = {}) {
+    TransferRequest request;
+    request.method = method;
+    request.headers = std::move(headers);
+    return request;
+}
 
 // What went wrong, for the settings window (never the password or the address's user part).
 StoreAnswer failure(const Answer& answer) {
-    if (answer.body.tooLarge)
+    if (answer.tooLarge || answer.end == TransferEnd::TooLarge)
         return {StoreStatus::Failed, "服务器的回答过大"};
-    if (answer.result == CURLE_OPERATION_TIMEDOUT)
+    if (answer.end == TransferEnd::TimedOut)
         return {StoreStatus::Failed, "服务器超时"};
-    if (answer.result == CURLE_UNSUPPORTED_PROTOCOL || answer.result == CURLE_TOO_MANY_REDIRECTS)
+    if (answer.end != TransferEnd::Complete && answer.fault == TransferFault::Redirect)
         return {StoreStatus::Failed, "服务器的转向被拒绝"};
-    if (answer.result != CURLE_OK)
-        return {StoreStatus::Failed, std::string("无法连接服务器：") + curl_easy_strerror(answer.result)};
+    if (answer.end != TransferEnd::Complete)
+        return {StoreStatus::Failed, "无法连接服务器：" + answer.faultText};
     if (answer.code == 401 || answer.code == 403)
         return {StoreStatus::Failed, "服务器拒绝了用户名或密码"};
     if (answer.code >= 300 && answer.code < 400)
@@ -192,7 +145,16 @@ StoreAnswer failure(const Answer& answer) {
 }
 
 bool ok(const Answer& a) {
-    return a.result == CURLE_OK && a.code >= 200 && a.code < 300;
+    return a.end == TransferEnd::Complete && a.code >= 200 && a.code < 300;
+}
+
+// The server was not there, or kept the call waiting its whole time.
+bool waited(const Answer& a) {
+    return a.end == TransferEnd::TimedOut || a.fault == TransferFault::NoConnection;
+}
+
+bool missing(const Answer& a) {
+    return a.end == TransferEnd::Complete && a.code == 404;
 }
 
 std::string randomTag() {
@@ -204,9 +166,10 @@ std::string randomTag() {
 
 WebDavStore::WebDavStore(SyncPlace place, Limits limits)
     : m_place(std::move(place)), m_limits(std::move(limits)) {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)initialised;
     m_base = m_place.url;
+    // An address without its scheme is a plain host, as libcurl took it.
+    if (!m_base.empty() && m_base.find("://") == std::string::npos)
+        m_base = "http://" + m_base;
     if (m_base.empty() || m_base.back() != '/')
         m_base += '/';
     m_base += "tavrelo-sync/";
@@ -274,8 +237,8 @@ bool WebDavStore::resting(StoreAnswer& answer) const {
     return true;
 }
 
-StoreAnswer WebDavStore::noted(long curlResult, StoreAnswer failure) {
-    if (curlResult == CURLE_OPERATION_TIMEDOUT || curlResult == CURLE_COULDNT_CONNECT) {
+StoreAnswer WebDavStore::noted(StoreAnswer failure, bool rest) {
+    if (rest) {
         m_restUntil = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         m_restError = failure.error;
     }
@@ -287,20 +250,15 @@ StoreAnswer WebDavStore::list(const std::string& folder, std::vector<std::string
     if (StoreAnswer rest; resting(rest))
         return rest;
     const std::string url = m_base + encodePath(folder) + "/";
-    Request request(m_place, m_limits, url, kMaxListing);
-    curl_easy_setopt(request.handle(), CURLOPT_CUSTOMREQUEST, "PROPFIND");
-    static const std::string body =
-        "<?xml version=\"1.0\"?><propfind xmlns=\"DAV:\"><prop><resourcetype/></prop></propfind>";
-    curl_easy_setopt(request.handle(), CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(request.handle(), CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-    request.header("Depth: 1");
-    request.header("Content-Type: application/xml");
-    const Answer& answer = request.run();
-    if (answer.result == CURLE_OK && answer.code == 404)
+    TransferRequest propfind = requestOf("PROPFIND", {"Depth: 1", "Content-Type: application/xml"});
+    propfind.body = "<?xml version=\"1.0\"?><propfind xmlns=\"DAV:\"><prop><resourcetype/></prop></propfind>";
+    propfind.hasBody = true;
+    const Answer answer = perform(m_place, m_limits, url, std::move(propfind), kMaxListing);
+    if (missing(answer))
         return {StoreStatus::Missing, {}};
     if (!ok(answer))
-        return noted(answer.result, failure(answer));
-    names = NamesInPropfind(answer.body.bytes, pathOf(url));
+        return noted(failure(answer), waited(answer));
+    names = NamesInPropfind(answer.body, pathOf(url));
     return {StoreStatus::Done, {}};
 }
 
@@ -308,13 +266,12 @@ StoreAnswer WebDavStore::read(const std::string& path, std::string& bytes, std::
     bytes.clear();
     if (StoreAnswer rest; resting(rest))
         return rest;
-    Request request(m_place, m_limits, m_base + encodePath(path), maxBytes);
-    const Answer& answer = request.run();
-    if (answer.result == CURLE_OK && answer.code == 404)
+    Answer answer = perform(m_place, m_limits, m_base + encodePath(path), requestOf("GET"), maxBytes);
+    if (missing(answer))
         return {StoreStatus::Missing, {}};
     if (!ok(answer))
-        return noted(answer.result, failure(answer));
-    bytes = answer.body.bytes;
+        return noted(failure(answer), waited(answer));
+    bytes = std::move(answer.body);
     return {StoreStatus::Done, {}};
 }
 
@@ -327,11 +284,9 @@ StoreAnswer WebDavStore::writeWhole(const std::string& path, const std::string& 
         for (const std::string& url : {m_base, m_base + encodePath(path.substr(0, slash)) + "/"}) {
             if (url == folder)
                 continue;
-            Request mkcol(m_place, m_limits, url, 64 * 1024);
-            curl_easy_setopt(mkcol.handle(), CURLOPT_CUSTOMREQUEST, "MKCOL");
-            const Answer& made = mkcol.run();
-            if (made.result != CURLE_OK)
-                return noted(made.result, failure(made));
+            const Answer made = perform(m_place, m_limits, url, requestOf("MKCOL"), kMaxOtherAnswer);
+            if (made.end != TransferEnd::Complete)
+                return noted(failure(made), waited(made));
             folder = url;
         }
     }
@@ -341,29 +296,19 @@ StoreAnswer WebDavStore::writeWhole(const std::string& path, const std::string& 
     const std::string temporary = m_base + encodePath(dir + "." + name + ".tmp-" + randomTag());
     const std::string target = m_base + encodePath(path);
 
-    Request put(m_place, m_limits, temporary, 64 * 1024);
-    Upload upload{&bytes};
-    curl_easy_setopt(put.handle(), CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(put.handle(), CURLOPT_READFUNCTION, supply);
-    curl_easy_setopt(put.handle(), CURLOPT_READDATA, &upload);
-    curl_easy_setopt(put.handle(), CURLOPT_SEEKFUNCTION, seekUpload);
-    curl_easy_setopt(put.handle(), CURLOPT_SEEKDATA, &upload);
-    curl_easy_setopt(put.handle(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(bytes.size()));
-    put.header("Content-Type: text/tab-separated-values; charset=utf-8");
-    const Answer& stored = put.run();
+    TransferRequest put = requestOf("PUT", {"Content-Type: text/tab-separated-values; charset=utf-8"});
+    put.body = bytes;
+    put.hasBody = true;
+    const Answer stored = perform(m_place, m_limits, temporary, std::move(put), kMaxOtherAnswer);
     if (!ok(stored))
-        return noted(stored.result, failure(stored));
+        return noted(failure(stored), waited(stored));
 
-    Request move(m_place, m_limits, temporary, 64 * 1024);
-    curl_easy_setopt(move.handle(), CURLOPT_CUSTOMREQUEST, "MOVE");
-    move.header("Destination: " + target);
-    move.header("Overwrite: T");
-    const Answer& moved = move.run();
+    const Answer moved =
+        perform(m_place, m_limits, temporary, requestOf("MOVE", {"Destination: " + target, "Overwrite: T"}),
+                kMaxOtherAnswer);
     if (!ok(moved)) {
-        Request remove(m_place, m_limits, temporary, 64 * 1024);
-        curl_easy_setopt(remove.handle(), CURLOPT_CUSTOMREQUEST, "DELETE");
-        remove.run();
-        return noted(moved.result, failure(moved));
+        perform(m_place, m_limits, temporary, requestOf("DELETE"), kMaxOtherAnswer);
+        return noted(failure(moved), waited(moved));
     }
     return {StoreStatus::Done, {}};
 }

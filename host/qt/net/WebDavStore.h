@@ -8,7 +8,7 @@
 namespace tav {
 
 // The shared place on a WebDAV server (Nextcloud, ownCloud, Apache
-// mod_dav_fs, lighttpd mod_webdav, a NAS), over libcurl: PROPFIND lists,
+// mod_dav_fs, lighttpd mod_webdav, a NAS), through CurlTransfer: PROPFIND lists,
 // GET reads, PUT to a temporary name then MOVE replaces a file whole.
 // Every call is bounded: 5 s to connect, 20 s in all, and the bytes an answer
 // may carry; after a server that cannot be reached or does not answer in
@@ -37,7 +37,7 @@ private:
     // A failed call that waited its time out (or found no server) makes the
     // calls until then fail at once, with its error.
     bool resting(StoreAnswer& answer) const;
-    StoreAnswer noted(long curlResult, StoreAnswer failure);
+    StoreAnswer noted(StoreAnswer failure, bool rest);
 
     SyncPlace m_place;
     Limits m_limits;

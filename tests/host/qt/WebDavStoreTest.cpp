@@ -159,6 +159,7 @@ TEST(WebDavStore, AMisbehavingServerFailsEveryCallWithinItsBounds) {
         {"500", "服务器错误 500"},
         {"stall", "超时"},
         {"huge", "过大"},
+        {"headers", "过大"},
         {"redirect file:///etc", "转向"},
         {"redirect http://127.0.0.1:" + elsewhere.line(), "服务器错误 500"}, // followed, same scheme
     };

@@ -3,6 +3,7 @@
    500       every request answers 500
    stall     every request is read, and never answered
    huge      every request answers 200 with an endless body
+   headers   every request answers 200 with headers that never end
    redirect  every request is sent on elsewhere (the address is argv[2])
 With DAV_CERT set (a PEM file holding a certificate and its key) it speaks https."""
 import http.server
@@ -36,6 +37,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
             try:
                 while True:
                     self.wfile.write(b"x" * 65536)
+            except OSError:
+                pass
+        elif mode == "headers":
+            self.send_response(200)
+            self.flush_headers()
+            try:
+                for i in range(10**7):
+                    self.wfile.write(b"X-Filler-%d: %s\r\n" % (i, b"y" * 1000))
             except OSError:
                 pass
         elif mode == "redirect":
