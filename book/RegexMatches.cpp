@@ -77,15 +77,7 @@ std::size_t CharacterPattern::matchAtStart(std::string_view utf8) const {
 }
 
 bool CharacterPattern::foundIn(std::string_view utf8) const {
-    if (!m_compiled)
-        return false;
-    try {
-        const std::u32string codePoints = Utf8ToUtf32(utf8);
-        const std::wstring text(codePoints.begin(), codePoints.end());
-        return boost::regex_search(text, m_compiled->re);
-    } catch (const std::exception&) {
-        return false;
-    }
+    return findIn(utf8) != std::string_view::npos;
 }
 
 std::size_t CharacterPattern::findIn(std::string_view utf8) const {

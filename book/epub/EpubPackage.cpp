@@ -2,6 +2,7 @@
 
 #include "book/epub/ConvertEpub.h"
 #include "book/epub/XmlTree.h"
+#include "host/text/TextOps.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -10,30 +11,6 @@
 
 namespace tav {
 namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::string percentDecoded(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
-            hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
 
 bool hasScheme(std::string_view address) {
     const std::size_t colon = address.find(':');
@@ -50,9 +27,9 @@ bool hasScheme(std::string_view address) {
 BookAddress ResolveAddress(const std::string& fromFile, std::string_view address) {
     const std::string text = TrimmedSpace(std::string(address));
     const std::size_t hash = text.find('#');
-    const std::string file = percentDecoded(std::string_view(text).substr(0, hash));
+    const std::string file = PercentDecoded(std::string_view(text).substr(0, hash));
     BookAddress to;
-    to.fragment = hash == std::string::npos ? std::string() : percentDecoded(text.substr(hash + 1));
+    to.fragment = hash == std::string::npos ? std::string() : PercentDecoded(text.substr(hash + 1));
     if (hasScheme(file) || file.starts_with('/'))
         return to;
     if (file.empty()) {

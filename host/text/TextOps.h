@@ -36,6 +36,11 @@ std::string MidText(std::string_view text, int start, int n);
 // An empty from leaves the text as it is.
 std::string ReplaceAllText(std::string_view text, std::string_view from, std::string_view to);
 
+// The text with every "%XY" (two hexadecimal digits) turned into that byte,
+// as addresses carry them (an EPUB's links, a WebDAV server's hrefs); a "%"
+// not followed by two such digits stays as it is.
+std::string PercentDecoded(std::string_view text);
+
 // The pieces of text between separators. An empty piece between two
 // separators (or before the first) is kept; an empty last piece is dropped, so
 // "a|b|" gives {"a", "b"}. Empty text gives no pieces; an empty separator gives

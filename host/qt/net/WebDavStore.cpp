@@ -1,6 +1,7 @@
 #include "host/qt/net/WebDavStore.h"
 
 #include "host/qt/net/CurlTransfer.h"
+#include "host/text/TextOps.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -45,28 +46,6 @@ std::string encodePath(const std::string& path) {
         out += '/';
         from = slash + 1;
     }
-}
-
-std::string decodePercent(const std::string& text) {
-    std::string out;
-    auto value = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() + 0 && value(text[i + 1]) >= 0 && value(text[i + 2]) >= 0) {
-            out += static_cast<char>(value(text[i + 1]) * 16 + value(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
 }
 
 // The path part of an address or an href: after "scheme://host" when there is one.
@@ -181,7 +160,7 @@ std::vector<std::string> WebDavStore::NamesInPropfind(const std::string& xml, co
     xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "propfind.xml", nullptr, options);
     if (!doc)
         return names;
-    std::string folder = decodePercent(folderPath);
+    std::string folder = PercentDecoded(folderPath);
     if (folder.empty() || folder.back() != '/')
         folder += '/';
     // Every <response> of the answer: its <href>, and whether it is a collection.
@@ -213,7 +192,7 @@ std::vector<std::string> WebDavStore::NamesInPropfind(const std::string& xml, co
                             inner.push_back(m->children);
                     }
                 }
-                const std::string path = decodePercent(pathOf(href));
+                const std::string path = PercentDecoded(pathOf(href));
                 if (!collection && path.size() > folder.size() &&
                     path.compare(0, folder.size(), folder) == 0 &&
                     path.find('/', folder.size()) == std::string::npos) {

@@ -155,6 +155,25 @@ TEST(SplitText, KeepsInnerEmptyPiecesAndNeverSplitsACharacter) {
     }
 }
 
+TEST(PercentDecoded, TurnsEscapesIntoTheirBytesAndLeavesTheRest) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Text/ch%201.xhtml", "Text/ch 1.xhtml"},
+        {"%E7%AC%AC%E4%B8%80%E7%AB%A0", "第一章"}, // UTF-8 bytes, whatever they spell
+        {"caf%E9", "caf\xE9"},
+        {"%4a%4A", "JJ"},
+        {"100%", "100%"},
+        {"%4", "%4"},
+        {"%G1%1", "%G1%1"},
+        {"%%41", "%A"},
+        {"%00x", std::string("\0x", 2)},
+        {"", ""},
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(PercentDecoded(text), expected);
+    }
+}
+
 TEST(LeadingNumber, ReadsTheDecimalNumberAtTheStart) {
     struct Case {
         std::string text;
