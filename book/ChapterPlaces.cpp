@@ -29,6 +29,16 @@ constexpr std::size_t kLookAhead = 4;
 // before it.
 void findPlaces(App& app) {
     AppState& s = app.state;
+    // An EPUB book's navigation said where each chapter begins: a chunk of its
+    // own, from its first line (a label need not be in the text at all).
+    if (s.BookIsEpub && !s.ChapterChunks.empty() && s.ChapterChunks.size() == s.ChapterTitles.size()) {
+        std::vector<AppState::ChapterPlace> places;
+        places.reserve(s.ChapterChunks.size());
+        for (const int chunk : s.ChapterChunks)
+            places.push_back({chunk, 0});
+        s.ChapterPlaces = std::move(places);
+        return;
+    }
     std::vector<std::u16string> titles;
     titles.reserve(s.ChapterTitles.size());
     for (const std::string& title : s.ChapterTitles)

@@ -120,6 +120,28 @@ TEST_F(ChapterListAtPlace, AnEpubBooksTableOfContentsIsFoundInItsChunks) {
     EXPECT_EQ(ListPanelOf(app).Selection(), (ItemPos{6, 0, 0}));
 }
 
+TEST_F(ChapterListAtPlace, AnEpubBooksNavigationPlacesItsChaptersWhateverTheirLabels) {
+    // Labels found nowhere in the text; the navigation gave each one's chunk.
+    AppState& s = app.state;
+    s.BookIsEpub = true;
+    s.TextChunks.clear();
+    const char* labels[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九", "十", "十一", "十二"};
+    for (int i = 1; i <= 12; ++i) {
+        std::string chunk = "卷" + std::to_string(i) + " 启程";
+        for (int line = 0; line < 39; ++line)
+            chunk += "\r\n正文";
+        s.TextChunks.push_back(chunk);
+    }
+    s.BookPath = dir.file("book.epub");
+    ASSERT_TRUE(LoadBook(app, s.BookPath));
+    s.ChapterTitles.assign(std::begin(labels), std::end(labels));
+    s.ChapterChunks = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    ShowPage(app, 15); // lines 281..300: the eighth chunk begins on line 281
+    openList();
+    EXPECT_EQ(ListPanelOf(app).Selection(), (ItemPos{8, 0, 0}));
+    EXPECT_EQ(highlighted(), "八");
+}
+
 TEST_F(ChapterListAtPlace, TheHistoryListStillOpensAtItsTop) {
     open(twoVolumes(), 4096);
     ShowPage(app, 30);
