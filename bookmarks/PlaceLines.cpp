@@ -31,11 +31,20 @@ std::string escaped(std::string_view field) {
     std::string out;
     for (const char c : field) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -51,11 +60,20 @@ std::optional<std::string> unescaped(std::string_view field) {
         if (++i == field.size())
             return std::nullopt;
         switch (field[i]) {
-        case '\\': out += '\\'; break;
-        case 't': out += '\t'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        default: return std::nullopt;
+        case '\\':
+            out += '\\';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        default:
+            return std::nullopt;
         }
     }
     return out;
@@ -71,7 +89,7 @@ std::optional<PlaceLines> parsedEntry(std::string_view line) {
             return std::nullopt;
         fields.push_back(std::move(*field));
     }
-    if (fields.size() < 4 || fields[0].empty())
+    if (fields.size() < 3 || fields[0].empty())
         return std::nullopt;
     PlaceLines entry{fields[0], fields[1], fields[2], {}};
     if (LeadingNumber(entry.percent) < 0 || !IsWellFormedUtf8(entry.cleaning))
@@ -95,7 +113,8 @@ std::vector<PlaceLines> readFile(App& app) {
 std::optional<double> historyPercent(const AppState& s, const std::string& path) {
     const auto& records = s.HistoryRecords;
     for (std::size_t i = 0; i + 1 < records.size(); ++i)
-        if (!records[i].starts_with("...") && RecordPath(records[i]) == path && records[i + 1].starts_with("..."))
+        if (!records[i].starts_with("...") && RecordPath(records[i]) == path &&
+            records[i + 1].starts_with("..."))
             return RecordPercent(records[i + 1]);
     return std::nullopt;
 }
@@ -136,7 +155,7 @@ std::string PlaceLinesText(const std::vector<PlaceLines>& entries) {
 std::vector<PlaceLines> ParsePlaceLines(std::string_view text) {
     std::vector<PlaceLines> entries;
     std::vector<std::string> lines = SplitText(text, "\n");
-    if (lines.empty() || RemoveBlanks(lines.front()) != kHeader)
+    if (lines.empty() || withoutEndBlanks(lines.front()) != kHeader)
         return entries;
     for (std::size_t i = 1; i < lines.size() && entries.size() < kMostEntries; ++i) {
         std::string_view line = lines[i];
@@ -174,7 +193,8 @@ int PageOfSavedPlace(App& app, double percent, int page) {
     for (const PlaceLines& entry : readFile(app)) {
         if (entry.path != s.LoadedBookPath)
             continue;
-        if (std::abs(LeadingNumber(entry.percent) - *saved) > 1e-6 || entry.cleaning == s.Reading.LoadedCleaning)
+        if (std::abs(LeadingNumber(entry.percent) - *saved) > 1e-6 ||
+            entry.cleaning == s.Reading.LoadedCleaning)
             return page;
         const int near = PercentToPage(*saved, s.PageCount);
         for (const std::string& line : entry.lines) {

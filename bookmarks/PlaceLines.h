@@ -17,9 +17,9 @@ namespace tav {
 inline constexpr const char* kPlaceLinesFile = "PlaceLines.tsv";
 
 struct PlaceLines {
-    std::string path;    // the book file, as the history holds it
-    std::string percent; // the saved percentage, as PercentText wrote it
-    std::string cleaning; // CleaningStateOf when the place was saved
+    std::string path;               // the book file, as the history holds it
+    std::string percent;            // the saved percentage, as PercentText wrote it
+    std::string cleaning;           // CleaningStateOf when the place was saved
     std::vector<std::string> lines; // the page's first display lines
 };
 
