@@ -3,6 +3,7 @@
 #include "app/Reader.h"
 #include "book/CleanText.h"
 #include "bookmarks/History.h"
+#include "bookmarks/ListPanel.h"
 #include "host/fake/FakeHost.h"
 #include "host/files/ProfileFile.h"
 #include "host/text/TextOps.h"
@@ -78,7 +79,9 @@ struct PlaceLinesTest : ::testing::Test {
         dir.write("净化规则.txt", kRules);
         WriteProfileString(dir.file("Ebook.ini"), "其他", "自动打开", "真");
     }
-    void cleaning(bool on) { WriteProfileString(dir.file("Ebook.ini"), "其他", "文本净化", on ? "真" : "假"); }
+    void cleaning(bool on) {
+        WriteProfileString(dir.file("Ebook.ini"), "其他", "文本净化", on ? "真" : "假");
+    }
     // Reads the novel to the page that shows paragraph n and quits; the
     // page's first line without its indentation.
     std::string readTo(int paragraph) {
@@ -128,10 +131,27 @@ TEST_F(PlaceLinesTest, ABookReopenedWithOtherCleaningShowsTheSameText) {
         EXPECT_NE(again.page().find(first + "|&|"), std::string::npos) << again.page();
         // The fixture shows the fault: the percentage leads elsewhere.
         const double percent = RecordPercent(again.app.state.HistoryRecords[1]);
-        const std::string atPercent = ComposePage(again.app, PercentToPage(percent, again.app.state.PageCount));
+        const std::string atPercent =
+            ComposePage(again.app, PercentToPage(percent, again.app.state.PageCount));
         EXPECT_EQ(atPercent.find(first + "|&|"), std::string::npos) << atPercent;
         again.quit();
     }
+}
+
+// The history list opens the book at the whole percent of its place; with the
+// cleaning switched since, on the text the place began with.
+TEST_F(PlaceLinesTest, TheHistoryListFindsTheTextToo) {
+    cleaning(false);
+    const std::string first = readTo(200);
+    cleaning(true);
+    WriteProfileString(dir.file("Ebook.ini"), "其他", "自动打开", "假");
+    ReaderRun again(dir.path());
+    ASSERT_TRUE(again.app.state.LoadedBookPath.empty());
+    ShowHistoryList(again.app);
+    again.reader.onListMouseMove(0, 20); // the book's position row
+    again.reader.onListObjectDoubleClick(ListPanelOf(again.app).HighlightObject());
+    ASSERT_EQ(again.app.state.LoadedBookPath, book);
+    EXPECT_NE(again.page().find(first + "|&|"), std::string::npos) << again.page();
 }
 
 // With the same cleaning the percentage decides, as it always has; lines that
@@ -145,8 +165,10 @@ TEST_F(PlaceLinesTest, WhatCannotBeUsedLeavesThePercentage) {
     const Case cases[] = {
         {"same cleaning, lines elsewhere", false,
          [](const std::string& t) { return withField(t, 3, "第10段正文"); }},
-        {"lines not in the book", true, [](const std::string& t) { return withField(t, 3, "不在书中的一行"); }},
-        {"garbage", true, [](const std::string&) { return std::string("\xff\xfe") + '\0' + "\t\\q\n\n\t\t"; }},
+        {"lines not in the book", true,
+         [](const std::string& t) { return withField(t, 3, "不在书中的一行"); }},
+        {"garbage", true,
+         [](const std::string&) { return std::string("\xff\xfe") + '\0' + "\t\\q\n\n\t\t"; }},
         {"no header", true, [](const std::string& t) { return t.substr(t.find('\n') + 1); }},
         {"bad escape", true, [](const std::string& t) { return replaced(t, "\t    第", "\t\\x    第"); }},
         {"another percentage", true, [](const std::string& t) { return withField(t, 1, "12.5"); }},
