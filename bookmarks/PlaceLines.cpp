@@ -5,6 +5,7 @@
 #include "bookmarks/History.h"
 #include "host/files/AtomicWrite.h"
 #include "host/files/FileOps.h"
+#include "host/text/TabFields.h"
 #include "host/text/TextOps.h"
 #include "host/text/Unicode.h"
 #include "pages/PagePainter.h"
@@ -27,64 +28,12 @@ constexpr std::size_t kMostBytes = 1u << 20;
 // another window size does.
 constexpr int kReach = 30;
 
-std::string escaped(std::string_view field) {
-    std::string out;
-    for (const char c : field) {
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
-std::optional<std::string> unescaped(std::string_view field) {
-    std::string out;
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        if (field[i] != '\\') {
-            out += field[i];
-            continue;
-        }
-        if (++i == field.size())
-            return std::nullopt;
-        switch (field[i]) {
-        case '\\':
-            out += '\\';
-            break;
-        case 't':
-            out += '\t';
-            break;
-        case 'n':
-            out += '\n';
-            break;
-        case 'r':
-            out += '\r';
-            break;
-        default:
-            return std::nullopt;
-        }
-    }
-    return out;
-}
-
 std::optional<PlaceLines> parsedEntry(std::string_view line) {
     if (line.size() > kLongestLine * (kMostLines + 1) || line.find('\0') != std::string_view::npos)
         return std::nullopt;
     std::vector<std::string> fields;
     for (const std::string& raw : SplitText(line, "\t")) {
-        std::optional<std::string> field = unescaped(raw);
+        std::optional<std::string> field = UnescapedTabField(raw);
         if (!field)
             return std::nullopt;
         fields.push_back(std::move(*field));
@@ -144,9 +93,10 @@ std::string PlaceLinesText(const std::vector<PlaceLines>& entries) {
     std::string text(kHeader);
     text += '\n';
     for (const PlaceLines& entry : entries) {
-        text += escaped(entry.path) + '\t' + escaped(entry.percent) + '\t' + escaped(entry.cleaning);
+        text += EscapedTabField(entry.path) + '\t' + EscapedTabField(entry.percent) + '\t' +
+                EscapedTabField(entry.cleaning);
         for (const std::string& line : entry.lines)
-            text += '\t' + escaped(line);
+            text += '\t' + EscapedTabField(line);
         text += '\n';
     }
     return text;
