@@ -7,6 +7,7 @@
 #include "book/epub/UnpackDirectory.h"
 #include "bookmarks/History.h"
 #include "bookmarks/ListPanel.h"
+#include "bookmarks/PlaceLines.h"
 #include "host/files/AtomicWrite.h"
 #include "host/files/FileOps.h"
 #include "pages/FontSize.h"
@@ -82,9 +83,9 @@ void reopenLastBook(App& app) {
         app.host.messageBox("载入上次阅读记录失败,请自行打开小说！", msgbox::kErrorIcon, "Error");
     }
     // A history of one record has no position: the book opens at page 1.
-    auto savedPage = [&s] {
-        return PercentToPage(s.HistoryRecords.size() > 1 ? RecordPercent(s.HistoryRecords[1]) : 0,
-                             s.PageCount);
+    auto savedPage = [&app, &s] {
+        const double percent = s.HistoryRecords.size() > 1 ? RecordPercent(s.HistoryRecords[1]) : 0;
+        return PageOfSavedPlace(app, percent, PercentToPage(percent, s.PageCount));
     };
     // The place counts from now: a quit while the loading texts stay up saves
     // it, not the first page the load left.

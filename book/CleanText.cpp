@@ -5,6 +5,9 @@
 #include "host/text/TextEncoding.h"
 #include "host/text/Unicode.h"
 
+#include <cstdint>
+#include <cstdio>
+
 namespace tav {
 
 namespace {
@@ -72,6 +75,20 @@ bool CleaningRules::dropsLine(std::string_view line) const {
 
 CleaningRules ReadCleaningRules(const std::string& runDirectory) {
     return CleaningRules(ReadFileBytes(runDirectory + "/" + kCleaningRulesFile, 1u << 20));
+}
+
+std::string CleaningStateOf(bool cleaning, const std::string& runDirectory) {
+    if (!cleaning)
+        return "0";
+    // FNV-1a: stable across builds and machines, enough to tell two rules files apart.
+    std::uint64_t digest = 14695981039346656037ull;
+    for (const char byte : ReadFileBytes(runDirectory + "/" + kCleaningRulesFile, 1u << 20)) {
+        digest ^= static_cast<unsigned char>(byte);
+        digest *= 1099511628211ull;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(digest));
+    return std::string("1:") + hex;
 }
 
 std::string CleanBookText(std::string_view text, const CleaningRules& rules, int& dropped) {

@@ -37,6 +37,11 @@ private:
 // The rules file read from the run directory; no rules when it is missing.
 CleaningRules ReadCleaningRules(const std::string& runDirectory);
 
+// What a book loaded now is cleaned by, to tell later whether a saved place
+// was read in the same text: "0" with cleaning off, else "1:" and a digest of
+// the rules file's bytes (a changed rules file is another cleaning).
+std::string CleaningStateOf(bool cleaning, const std::string& runDirectory);
+
 // Web-novel text made clean (UTF-8 in, UTF-8 out, lines ending in CR LF but
 // the last as the text ends): lines the rules match are dropped, blank lines
 // (also those holding only spaces) are dropped, and every paragraph starts

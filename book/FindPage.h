@@ -12,6 +12,13 @@ namespace tav {
 // loaded.
 int FindPageOfText(App& app, const std::string& text);
 
+// The page within reach pages of page that shows text, the nearest to page
+// first (the earlier of two as near). The pages' display lines are searched as
+// one run of text, so text wrapped at other places than it was (another width,
+// font or indentation) is still found; the page of its first character counts.
+// 0 when text is empty, no book is loaded or none of those pages shows it.
+int FindPageOfTextNear(App& app, const std::string& text, int page, int reach);
+
 // The page where entry index (0-based) of ChapterTitles begins: for an EPUB
 // book, the page of the first line of the chunk its navigation leads to
 // (ChapterChunks); otherwise, or when that place is not known, the page of

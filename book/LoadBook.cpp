@@ -157,6 +157,7 @@ bool loadBook(App& app, const std::string& path, std::size_t pieceBytes) {
     s.Reading.LinesDropped = 0;
     if (s.Reading.Cleaning)
         cleaning = ReadCleaningRules(host.runDirectory());
+    s.Reading.LoadedCleaning = CleaningStateOf(s.Reading.Cleaning, host.runDirectory());
     const CleaningRules* rules = cleaning ? &*cleaning : nullptr;
     if (s.BookIsEpub) {
         copyIntoBoxes(app, rules);

@@ -1,5 +1,6 @@
 #include "bookmarks/History.h"
 #include "bookmarks/ListPanel.h"
+#include "bookmarks/PlaceLines.h"
 
 #include "host/files/AtomicWrite.h"
 #include "host/files/FileOps.h"
@@ -37,8 +38,9 @@ bool SavePosition(App& app, bool automatic) {
     if (!FileExists(s.LoadedBookPath) || s.PageCount <= 0)
         return false;
     const std::string key = BookTitleFromPath(s.LoadedBookPath) + kRecordSeparator + s.LoadedBookPath;
-    const std::string position = "..." + PercentText(s.CurrentPage, s.PageCount) + "%" + kRecordSeparator +
-                                 (automatic ? "A " : "M ") + MakeTimeStamp(app);
+    const std::string percent = PercentText(s.CurrentPage, s.PageCount);
+    const std::string position =
+        "..." + percent + "%" + kRecordSeparator + (automatic ? "A " : "M ") + MakeTimeStamp(app);
 
     // The book's earlier pair is the one whose book record is exactly the key;
     // matching a record that merely contains it would drop another book's pair
@@ -52,6 +54,7 @@ bool SavePosition(App& app, bool automatic) {
         }
     }
     records.insert(records.begin(), {key, position});
+    RememberPlaceLines(app, percent);
     return true;
 }
 

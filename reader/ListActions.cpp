@@ -5,6 +5,7 @@
 #include "book/PrepareBookText.h"
 #include "bookmarks/History.h"
 #include "bookmarks/ListPanel.h"
+#include "bookmarks/PlaceLines.h"
 #include "pages/PagePainter.h"
 #include "reader/ChapterList.h"
 #include "reader/OpenBook.h"
@@ -29,7 +30,7 @@ void OpenHistoryEntry(App& app) {
                 SayBookDidNotLoad(app);
         }
         app.host.wait(1000);
-        ShowPage(app, PercentToPage(pick->percent, s.PageCount));
+        ShowPage(app, PageOfSavedPlace(app, pick->percent, PercentToPage(pick->percent, s.PageCount)));
         DetectChapters(app);
         ReinstallMouseHook(app);
     }

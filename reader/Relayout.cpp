@@ -19,20 +19,33 @@ namespace tav {
 
 namespace {
 
+// How many pages either side of the old page's share of the book its text is
+// looked for first, before the whole book.
+constexpr int kNearReach = 30;
+
+// The page of the new layout that holds text: the one nearest to near within
+// kNearReach pages (a line the book repeats stays where the reader was), else
+// the first in the book; 0 when none does.
+int pageOf(App& app, const std::string& text, int near) {
+    if (const int page = FindPageOfTextNear(app, text, near, kNearReach); page > 0)
+        return page;
+    return FindPageOfText(app, text);
+}
+
 // The page of the new layout that holds the text the old page started with.
 // The first line decides; when the layout no longer holds it (cleaning was
 // switched on or off: the line was dropped, or its indentation changed), the
 // page's next lines are searched, each as it stood and without its
 // indentation. Page 1 when none is found.
-int pageOfText(App& app, const std::string& firstLine, const std::vector<std::string>& pageLines) {
-    if (const int page = FindPageOfText(app, firstLine); page > 0)
+int pageOfText(App& app, const std::string& firstLine, const std::vector<std::string>& pageLines, int near) {
+    if (const int page = pageOf(app, firstLine, near); page > 0)
         return page;
     for (const std::string& line : pageLines) {
         const std::string bare(WithoutIndent(line));
         if (bare.empty())
             continue;
         for (const std::string& text : {line, bare})
-            if (const int page = FindPageOfText(app, text); page > 0)
+            if (const int page = pageOf(app, text, near); page > 0)
                 return page;
     }
     return 1;
@@ -49,9 +62,11 @@ bool ReloadAtFirstLine(App& app) {
     const std::vector<std::string> pageLines =
         s.CurrentPage > 0 ? SplitText(ComposePage(app, s.CurrentPage), kPageLineSeparator)
                           : std::vector<std::string>{};
+    const double share = s.PageCount > 0 ? static_cast<double>(s.CurrentPage) / s.PageCount : 0;
     if (!LoadBook(app, s.BookPath))
         return false;
-    ShowPage(app, pageOfText(app, firstLine, pageLines));
+    const int near = std::max(1, static_cast<int>(share * s.PageCount));
+    ShowPage(app, pageOfText(app, firstLine, pageLines, near));
     return true;
 }
 

@@ -34,6 +34,8 @@ struct ReadingLook {
     // the book loaded last.
     bool Cleaning = false;
     int LinesDropped = 0;
+    // CleaningStateOf the book loaded last, as its text was laid out.
+    std::string LoadedCleaning = "0";
     // Hiding by itself: the page fades out when the pointer leaves the reader
     // ("离开隐藏"), and the reader hides as the boss key hides it after
     // IdleHideSeconds without a page turn, a click or the pointer over it

@@ -1,5 +1,6 @@
 #include "sync/PositionSync.h"
 
+#include "book/FindPage.h"
 #include "bookmarks/History.h"
 #include "bookmarks/ListPanel.h"
 #include "host/files/FolderSyncStore.h"
@@ -69,25 +70,11 @@ double percentValue(const std::string& text) {
 constexpr int kAnchorReach = 3;
 
 // The page another machine's place is on here: the page of its percentage,
-// or a page near it that begins with (else shows) the place's first line.
+// or the nearest page to it that shows the place's first line.
 int pageOfPlace(App& app, const PositionRecord& place) {
     const int page = PercentToPage(percentValue(place.percent), app.state.PageCount);
-    if (place.anchor.empty())
-        return page;
-    const std::string first = place.anchor + kPageLineSeparator;
-    int shows = 0;
-    for (int step = 0; step <= 2 * kAnchorReach; ++step) {
-        // page, page - 1, page + 1, page - 2, ...
-        const int candidate = page + (step % 2 ? -(step + 1) / 2 : step / 2);
-        if (candidate < 1 || candidate > app.state.PageCount)
-            continue;
-        const std::string lines = ComposePage(app, candidate);
-        if (lines.rfind(first, 0) == 0)
-            return candidate;
-        if (!shows && lines.find(kPageLineSeparator + first) != std::string::npos)
-            shows = candidate;
-    }
-    return shows ? shows : page;
+    const int found = FindPageOfTextNear(app, place.anchor, page, kAnchorReach);
+    return found ? found : page;
 }
 
 // Shows the book just opened at another machine's newer place, and says so

@@ -1,5 +1,6 @@
 #include "sync/PositionsFile.h"
 
+#include "host/text/TabFields.h"
 #include "host/text/Unicode.h"
 
 #include <charconv>
@@ -15,59 +16,13 @@ constexpr std::size_t kMaxRecords = 100000;
 } // namespace
 
 std::string EscapeField(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    return EscapedTabField(text);
 }
 
 std::optional<std::string> UnescapeField(std::string_view text) {
     if (text.size() > kMaxField)
         return std::nullopt;
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\') {
-            out += text[i];
-            continue;
-        }
-        if (++i == text.size())
-            return std::nullopt;
-        switch (text[i]) {
-        case '\\':
-            out += '\\';
-            break;
-        case 't':
-            out += '\t';
-            break;
-        case 'n':
-            out += '\n';
-            break;
-        case 'r':
-            out += '\r';
-            break;
-        default:
-            return std::nullopt;
-        }
-    }
-    return out;
+    return UnescapedTabField(text);
 }
 
 namespace {

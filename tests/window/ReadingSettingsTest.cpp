@@ -429,6 +429,28 @@ TEST_F(Cleaning, APageThatStartsWithADroppedLineLandsOnTheTextAfterIt) {
     EXPECT_GT(app.state.CurrentPage, 1);
 }
 
+// A page that starts with a line the book repeats lands where the reader was,
+// not on the line's first occurrence.
+TEST_F(Cleaning, ARepeatedFirstLineLandsNearThePageNotAtItsFirstOccurrence) {
+    std::string text;
+    for (int i = 1; i <= 600; ++i)
+        text += i % 5 ? "    第" + std::to_string(i) + "段正文\r\n" : std::string("    “嗯。”\r\n");
+    dir.write("repeats.txt", text);
+    begin();
+    reader.onFileDropped(dir.file("repeats.txt"));
+    int repeated = 0;
+    for (int p = app.state.PageCount / 2; p <= app.state.PageCount && !repeated; ++p)
+        if (ComposePage(app, p).rfind("    “嗯。”|&|", 0) == 0)
+            repeated = p;
+    ASSERT_GT(repeated, 3) << "the fixture has a later page starting with the repeated line";
+    ASSERT_TRUE(ShowPage(app, repeated));
+    switchCleaning(true);
+    EXPECT_NE(page().find("　　“嗯。”|&|"), std::string::npos) << page();
+    // Its first occurrence is on page 1.
+    EXPECT_GT(app.state.CurrentPage, app.state.PageCount / 3)
+        << app.state.CurrentPage << " of " << app.state.PageCount;
+}
+
 // Off by default: the rules file alone changes nothing.
 TEST_F(Cleaning, WithoutTheSwitchTheBookIsAsWritten) {
     begin();
