@@ -123,8 +123,7 @@ wait_until mapped
 # Open two more books through the menu's open dialog.
 open_in_dialog() {
   activate "$main"
-  click_ink "$main" 200 200 3
-  sleep 0.5
+  open_menu "$main" 200 200
   xdotool key Down Return
   local dialog
   dialog=$(wait_window_named '请选择文件')

@@ -16,8 +16,7 @@ main=$(wait_title '导览')
 # The dark page: "常规设置.." > "取消透明..".
 xdotool mousemove 900 600
 sleep 0.5
-click_ink "$main" 200 150 3
-sleep 0.5
+open_menu "$main" 200 150
 xdotool key Down Down Down Right
 sleep 0.3
 xdotool key Down Down Return

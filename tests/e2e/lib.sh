@@ -244,11 +244,29 @@ wait_test() {
   done
 }
 
+# Whether a popup menu of the reader is on the screen: a visible window of
+# the reader's that bypasses the window manager (a menu does; its windows and
+# message boxes do not).
+menu_shown() {
+  local w
+  for w in $(xdotool search --onlyvisible --classname '[Tt]avrelo' 2>/dev/null); do
+    xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
+  done
+  return 1
+}
+
+# Right-clicks the text of window $1 near $2,$3 and waits for the popup menu,
+# so keys sent next reach it however slowly it comes up.
+open_menu() {
+  click_ink "$1" "$2" "$3" 3
+  wait_until menu_shown
+  sleep 0.2
+}
+
 # Quits through "退出.." (second from the bottom) of the right-click menu of window $1 and waits
 # for the reader to end with status 0.
 quit_from_menu() {
-  click_ink "$1" 200 200 3
-  sleep 0.5
+  open_menu "$1" 200 200
   xdotool key Up Up Return
   wait_exit "$READER_PID"
   [ "$EXIT_CODE" = 0 ] || fail "quit exited $EXIT_CODE"

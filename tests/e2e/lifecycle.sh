@@ -26,8 +26,7 @@ make_book "$second" second
 settings=('[其他]' '自动更新=假' '自动打开=假' '贴边隐藏=假')
 
 menu() {
-  click_ink "$main" 60 200 3
-  sleep 0.5
+  open_menu "$main" 60 200
   xdotool key "$@"
   sleep 0.3
 }

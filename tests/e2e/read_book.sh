@@ -49,8 +49,7 @@ iconv -f GBK -t UTF-8 "$TAVRELO_HOME/Bookmark.lst" | head -n1 | grep -qF "导览
 expect_reopened_at '导览' "$WORK/status2.png"
 
 # "书签跳转.." > "历史书签.." lists the history: yellow book rows.
-click_ink "$main" 200 200 3
-sleep 0.5
+open_menu "$main" 200 200
 xdotool key Down Down Right
 sleep 0.3
 xdotool key Down Return

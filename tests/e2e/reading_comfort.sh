@@ -63,8 +63,7 @@ wait_until status_differs "$page1"
 
 # The tinted page ("常规设置.." > "取消透明.." switches to it): the background blends the
 # dark page's 48,53,54 at 40 % with the desktop, the text stays solid.
-click_ink "$main" 200 150 3
-sleep 0.5
+open_menu "$main" 200 150
 xdotool key Down Down Down Right
 sleep 0.3
 xdotool key Up Return
@@ -85,8 +84,7 @@ echo "the tinted page: background $(pixel 395 490) (expected about $expected), s
   "$(count_colour "$WORK/tint.png" 380 440 10 40 'rgb(236,236,234)' 3)"
 
 # A face from the list, found by typing part of its name.
-click_ink "$main" 200 150 3
-sleep 0.5
+open_menu "$main" 200 150
 xdotool key Up Up Up Return
 dialog=$(wait_window_named '通用设置')
 xdotool windowactivate --sync "$dialog" 2>/dev/null || true

@@ -30,8 +30,7 @@ for i in $(seq 1 630); do
 done | iconv -f UTF-8 -t GBK >"$book"
 
 menu() {
-  click_ink "$main" 60 200 3
-  sleep 0.5
+  open_menu "$main" 60 200
   xdotool key "$@"
   sleep 0.3
 }

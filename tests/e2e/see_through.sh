@@ -67,8 +67,7 @@ wait_until turned
 
 # "常规设置.." > "取消透明..": the solid dark page, light text, nothing of the desktop.
 choose_see_through_item() {
-  click_ink "$main" 200 150 3
-  sleep 0.5
+  open_menu "$main" 200 150
   xdotool key Down Down Down Right
   sleep 0.3
   xdotool key Down Down Return

@@ -26,8 +26,7 @@ write_settings '[其他]' '自动更新=假' '自动打开=假' '贴边隐藏=�
 
 # Opens an item of "右键菜单" with the keys given after the right click.
 menu() {
-  click_ink "$main" 200 200 3
-  sleep 0.5
+  open_menu "$main" 200 200
   xdotool key "$@"
   sleep 0.3
 }

@@ -76,8 +76,7 @@ xdotool click 7
 wait_test status -- = "$page1"
 
 # The settings window ("通用设置..") with the wheel turned over it, then closed.
-click_ink "$main" 200 150 3
-sleep 0.5
+open_menu "$main" 200 150
 xdotool key Up Up Up Return
 dialog=$(wait_window_named '通用设置')
 xdotool windowactivate --sync "$dialog" 2>/dev/null || true
@@ -93,8 +92,7 @@ boss_twice
 check_page "after the settings window and the boss key"
 
 # The hotkey reset's message ("已重置所有热键!") inside the settings window.
-click_ink "$main" 200 150 3
-sleep 0.5
+open_menu "$main" 200 150
 xdotool key Up Up Up Return
 dialog=$(wait_window_named '通用设置')
 xdotool windowactivate --sync "$dialog" 2>/dev/null || true
