@@ -170,7 +170,10 @@ void RunShutdown(App& app) {
     }
     StopDesktopInput(app);
     RemoveTrayIcon(app);
-    // Where the user stopped reading is the book's newest history entry.
+    // Where the user stopped reading is the book's newest history entry. The
+    // write starts no run of the position sync: its last share, below, pushes
+    // this place without reading the other machines' files again.
+    app.state.HistoryWritten = nullptr;
     SavePosition(app, true);
     WriteBookmarkFile(app);
     // The window goes first: the last share of the places may wait for a slow server.

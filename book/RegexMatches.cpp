@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <locale>
+#include <utility>
 
 namespace tav {
 
@@ -57,23 +58,40 @@ bool CharacterPattern::valid() const {
     return m_compiled != nullptr;
 }
 
-std::size_t CharacterPattern::matchAtStart(std::string_view utf8) const {
+namespace {
+
+// The byte length of the first `count` characters of a UTF-8 text.
+std::size_t bytesOfCharacters(std::string_view utf8, long count) {
+    std::size_t bytes = 0;
+    for (; count > 0 && bytes < utf8.size(); --count)
+        bytes += Utf8CharLength(utf8, bytes);
+    return bytes;
+}
+
+} // namespace
+
+std::pair<std::size_t, std::size_t> CharacterPattern::search(std::string_view utf8, bool atStart) const {
+    constexpr auto none = std::pair{std::string_view::npos, std::size_t{0}};
     if (!m_compiled)
-        return std::string_view::npos;
+        return none;
     try {
         const std::u32string codePoints = Utf8ToUtf32(utf8);
         const std::wstring text(codePoints.begin(), codePoints.end());
         boost::wsmatch match;
-        if (!boost::regex_search(text, match, m_compiled->re, boost::match_continuous))
-            return std::string_view::npos;
-        // Back from code points to bytes.
-        std::size_t bytes = 0;
-        for (long n = match.length(0); n > 0 && bytes < utf8.size(); --n)
-            bytes += Utf8CharLength(utf8, bytes);
-        return bytes;
+        if (!boost::regex_search(text, match, m_compiled->re,
+                                 atStart ? boost::match_continuous : boost::match_default))
+            return none;
+        const std::size_t start =
+            bytesOfCharacters(utf8, static_cast<long>(match.position(boost::wsmatch::size_type{0})));
+        return {start, bytesOfCharacters(utf8.substr(start), static_cast<long>(match.length(0)))};
     } catch (const std::exception&) {
-        return std::string_view::npos;
+        return none;
     }
+}
+
+std::size_t CharacterPattern::matchAtStart(std::string_view utf8) const {
+    const auto [start, length] = search(utf8, true);
+    return start == std::string_view::npos ? start : length;
 }
 
 bool CharacterPattern::foundIn(std::string_view utf8) const {
@@ -81,22 +99,7 @@ bool CharacterPattern::foundIn(std::string_view utf8) const {
 }
 
 std::size_t CharacterPattern::findIn(std::string_view utf8) const {
-    if (!m_compiled)
-        return std::string_view::npos;
-    try {
-        const std::u32string codePoints = Utf8ToUtf32(utf8);
-        const std::wstring text(codePoints.begin(), codePoints.end());
-        boost::wsmatch match;
-        if (!boost::regex_search(text, match, m_compiled->re))
-            return std::string_view::npos;
-        std::size_t bytes = 0;
-        for (long n = static_cast<long>(match.position(boost::wsmatch::size_type{0}));
-             n > 0 && bytes < utf8.size(); --n)
-            bytes += Utf8CharLength(utf8, bytes);
-        return bytes;
-    } catch (const std::exception&) {
-        return std::string_view::npos;
-    }
+    return search(utf8, false).first;
 }
 
 } // namespace tav

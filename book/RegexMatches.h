@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tav {
 
@@ -42,6 +43,10 @@ public:
     std::size_t findIn(std::string_view utf8) const;
 
 private:
+    // The first match in a UTF-8 text, searched over its code points (at its
+    // start only, or anywhere): its start and length in bytes, npos as the
+    // start when there is none or the engine gave up.
+    std::pair<std::size_t, std::size_t> search(std::string_view utf8, bool atStart) const;
     struct Compiled;
     std::unique_ptr<Compiled> m_compiled;
     std::string m_error;

@@ -127,11 +127,12 @@ void RememberPlaceLines(App& app, const std::string& percent) {
             current.lines.push_back(line);
     }
     std::vector<PlaceLines> entries{std::move(current)};
-    for (PlaceLines& entry : readFile(app))
+    const std::string before = ReadFileBytes(filePath(app), kMostBytes);
+    for (PlaceLines& entry : ParsePlaceLines(before))
         if (entries.size() < kMostEntries && entry.path != s.LoadedBookPath && inHistory(s, entry.path))
             entries.push_back(std::move(entry));
     const std::string text = PlaceLinesText(entries);
-    if (ReadFileBytes(filePath(app), kMostBytes) != text)
+    if (before != text)
         WriteFileAtomic(filePath(app), text);
 }
 

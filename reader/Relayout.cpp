@@ -44,8 +44,10 @@ int pageOfText(App& app, const std::string& firstLine, const std::vector<std::st
         const std::string bare(WithoutIndent(line));
         if (bare.empty())
             continue;
-        for (const std::string& text : {line, bare})
-            if (const int page = pageOf(app, text, near); page > 0)
+        if (const int page = pageOf(app, line, near); page > 0)
+            return page;
+        if (bare != line)
+            if (const int page = pageOf(app, bare, near); page > 0)
                 return page;
     }
     return 1;

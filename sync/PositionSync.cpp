@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <utility>
 
 namespace tav {
 
@@ -264,8 +265,13 @@ void ApplySyncOutcome(App& app, const SyncOutcome& outcome) {
     for (const auto& [path, offer] : outcome.offers)
         s.HistoryOffers[path] = offer.percent + "%" + kRecordSeparator + "另一台电脑的位置 " +
                                 offer.fromName + (offer.byTitle ? "（按书名，内容不同）" : "");
-    if (changed)
+    if (changed) {
+        // Places taken from other machines change nothing of ours to push: the
+        // write starts no run of its own.
+        auto written = std::exchange(s.HistoryWritten, nullptr);
         WriteBookmarkFile(app);
+        s.HistoryWritten = std::move(written);
+    }
     if (s.ListShowsHistory && app.host.controlVisible(Control::ListSurface))
         FillFromHistory(app);
 

@@ -1,5 +1,7 @@
 #include "window/ReadingSettings.h"
 
+#include "host/text/TextOps.h"
+
 #include "pages/PageLayout.h"
 #include "state/Settings.h"
 #include "window/HideBySelf.h"
@@ -30,7 +32,7 @@ int readPercent(App& app, const std::string& key, int fallback) {
     const std::string text = ReadOtherSetting(app, key);
     if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])))
         return fallback;
-    return std::clamp(ReadSettingNumber(app, "其他", key), kMinPercent, kMaxPercent);
+    return std::clamp(LeadingInt(text), kMinPercent, kMaxPercent);
 }
 
 void writeIfChanged(App& app, const std::string& section, const std::string& key, const std::string& value) {

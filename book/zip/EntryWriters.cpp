@@ -1,6 +1,7 @@
 #include "book/zip/EntryWriters.h"
 
 #include "book/zip/ZipReader.h"
+#include "host/files/FileOps.h"
 
 #include <unzip.h>
 
@@ -14,19 +15,6 @@
 
 namespace tav {
 namespace {
-
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 // What ZipReader's own writing of an entry does, through this thread's handle:
 // the same results, and `written` counts the bytes read as its budget does.
@@ -54,7 +42,7 @@ int writeEntry(unzFile h, EntryWriters::Job& job, std::vector<char>& block) {
             return kZipBudgetExceeded;
         }
         job.written += n;
-        if (!writeAll(fd, block.data(), static_cast<std::size_t>(n))) {
+        if (!WriteAll(fd, std::string_view(block.data(), static_cast<std::size_t>(n)))) {
             ::close(fd);
             unzCloseCurrentFile(h);
             return kZipWriteFailed;

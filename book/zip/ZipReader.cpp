@@ -95,19 +95,6 @@ ZipTime localModificationTime(const struct stat& info) {
     return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec};
 }
 
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 } // namespace
 
 ZipReader::~ZipReader() {
@@ -316,7 +303,7 @@ int ZipReader::writeEntry(const std::string& nativeTarget, int archivePercent, s
             return kZipBudgetExceeded;
         }
         budgetLeft -= n;
-        if (!writeAll(fd, block, static_cast<std::size_t>(n))) {
+        if (!WriteAll(fd, std::string_view(block, static_cast<std::size_t>(n)))) {
             ::close(fd);
             return kZipWriteFailed;
         }

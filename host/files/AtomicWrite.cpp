@@ -1,5 +1,6 @@
 #include "AtomicWrite.h"
 
+#include "host/files/FileOps.h"
 #include "host/files/NativePath.h"
 
 #include <cerrno>
@@ -49,18 +50,6 @@ bool isTemporaryName(std::string_view name) {
     return name.substr(name.size() - kSuffixLength - kTemporaryMark.size(), kTemporaryMark.size()) ==
                kTemporaryMark &&
            suffix.find_first_not_of(kSuffixAlphabet) == std::string_view::npos;
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
 }
 
 // A symbolic link is followed to the file it names, so that the link stays.
@@ -120,7 +109,7 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, AtomicLink
     const int fd = createTemporary(dir, name, target, temporary);
     if (fd < 0)
         return false;
-    bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
     written = ::close(fd) == 0 && written;
     if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
         ::unlink(temporary.c_str());

@@ -28,6 +28,10 @@ void DeleteDirectory(const std::string& path);
 // would block until some other process writes to it). The descriptor, or -1
 // with errno set (EINVAL for a file that is not regular).
 int OpenRegularFile(const std::string& path);
+
+// Writes all of bytes to the open file descriptor, going on after an
+// interrupted or partial write; false when a write fails.
+bool WriteAll(int fd, std::string_view bytes);
 // Whether path names a regular file (links followed) that can be opened for
 // reading.
 bool IsReadableRegularFile(const std::string& path);

@@ -263,6 +263,31 @@ open_menu() {
   sleep 0.2
 }
 
+# Opens the popup menu of the reader's window $main (right-clicked at MENU_AT,
+# "x y" of its text) and presses the keys given: the path to an item.
+menu() {
+  local at
+  read -r -a at <<<"${MENU_AT:-60 200}"
+  open_menu "$main" "${at[0]}" "${at[1]}"
+  xdotool key "$@"
+  sleep 0.3
+}
+# Types $2 into the input box titled $1 (all its text replaced) and accepts it.
+answer_box() {
+  local box
+  box=$(wait_window_named "$1")
+  xdotool windowactivate --sync "$box" 2>/dev/null || true
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type "$2"
+  xdotool key Return
+}
+# The page dialog ("书签跳转.." > "跳转页面..") asked for page $1.
+jump_to() {
+  menu Down Down Right Down Down Return
+  answer_box '请输入欲跳至页数' "$1"
+  sleep 0.5
+}
+
 # Quits through "退出.." (second from the bottom) of the right-click menu of window $1 and waits
 # for the reader to end with status 0.
 quit_from_menu() {

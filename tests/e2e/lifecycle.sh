@@ -25,24 +25,6 @@ make_book "$first" first
 make_book "$second" second
 settings=('[其他]' '自动更新=假' '自动打开=假' '贴边隐藏=假')
 
-menu() {
-  open_menu "$main" 60 200
-  xdotool key "$@"
-  sleep 0.3
-}
-answer_box() {
-  local box
-  box=$(wait_window_named "$1")
-  xdotool windowactivate --sync "$box" 2>/dev/null || true
-  xdotool key --clearmodifiers ctrl+a
-  xdotool type "$2"
-  xdotool key Return
-}
-jump_to() {
-  menu Down Down Right Down Down Return
-  answer_box '请输入欲跳至页数' "$1"
-  sleep 0.5
-}
 # The first two lines of "Bookmark.lst": the newest book and its position.
 newest() { head -n2 "$TAVRELO_HOME/Bookmark.lst" 2>/dev/null | tr -d '\r' | tr '\n' ' '; }
 # The newest pair is the first book at the percentage given (a pattern).

@@ -29,25 +29,6 @@ for i in $(seq 1 630); do
   esac
 done | iconv -f UTF-8 -t GBK >"$book"
 
-menu() {
-  open_menu "$main" 60 200
-  xdotool key "$@"
-  sleep 0.3
-}
-answer_box() {
-  local box
-  box=$(wait_window_named "$1")
-  xdotool windowactivate --sync "$box" 2>/dev/null || true
-  xdotool key --clearmodifiers ctrl+a
-  xdotool type "$2"
-  xdotool key Return
-}
-# The page dialog ("书签跳转.." / "跳转页面..").
-jump_to() {
-  menu Down Down Right Down Down Return
-  answer_box '请输入欲跳至页数' "$1"
-  sleep 0.5
-}
 # The reader's keys reach it while it is the active window.
 keys() {
   xdotool windowactivate --sync "$main" 2>/dev/null || true

@@ -24,12 +24,8 @@ book="$WORK/书.txt"
 make_book "$book"
 write_settings '[其他]' '自动更新=假' '自动打开=假' '贴边隐藏=假' '[窗口]' '窗口宽度=400' '窗口高度=500'
 
-# Opens an item of "右键菜单" with the keys given after the right click.
-menu() {
-  open_menu "$main" 200 200
-  xdotool key "$@"
-  sleep 0.3
-}
+# Items of "右键菜单" are opened with a right click in the page's middle.
+MENU_AT="200 200"
 setting() { iconv -f GBK -t UTF-8 "$TAVRELO_HOME/Ebook.ini" | tr -d '\r' | grep -F "$1=" | cut -d= -f2; }
 # Black pixels of the rows 5 and 6 of the page: thin lines, or the heavy paragraph
 # wrapped on to them.
