@@ -2,6 +2,7 @@
 
 #include "DoubleByteTable.h"
 #include "IconvConverter.h"
+#include "Unicode.h"
 
 #include <unordered_map>
 #include <vector>
@@ -134,24 +135,6 @@ std::string encodeChar(char32_t c) {
     return code;
 }
 
-void appendUtf8(char32_t c, std::string& out) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 bool isDigit(unsigned char b) {
     return b >= 0x30 && b <= 0x39;
 }
@@ -203,11 +186,11 @@ bool decode(std::string_view bytes, bool strict, std::string& out) {
         if (c == kNone) {
             if (strict)
                 return false;
-            appendUtf8(0xDC00 + b, out);
+            AppendUtf8(out, 0xDC00 + b);
             ++i;
             continue;
         }
-        appendUtf8(c, out);
+        AppendUtf8(out, c);
         i += length;
     }
     return true;

@@ -36,4 +36,8 @@ std::size_t Utf8CharLength(std::string_view text, std::size_t pos);
 // Whether bytes are well-formed UTF-8 throughout.
 bool IsWellFormedUtf8(std::string_view bytes);
 
+// Appends the UTF-8 form of one code point (a lone surrogate as its three
+// bytes, as the decoders keep bytes they could not read).
+void AppendUtf8(std::string& out, char32_t cp);
+
 } // namespace tav

@@ -324,6 +324,8 @@ TransferFault CurlTransfer::fault() const {
         return TransferFault::None;
     switch (static_cast<CURLcode>(m_result)) {
     case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST: // offline: the name finds no address
+    case CURLE_COULDNT_RESOLVE_PROXY:
         return TransferFault::NoConnection;
     case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_TOO_MANY_REDIRECTS:

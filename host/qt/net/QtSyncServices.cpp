@@ -5,7 +5,6 @@
 #include "host/qt/net/WebDavStore.h"
 
 #include <QMetaObject>
-#include <QPointer>
 #include <QTimer>
 
 #include <chrono>
@@ -44,26 +43,24 @@ void QtSyncServices::start(std::function<void()> work, std::function<void()> don
     joinFinished();
     std::lock_guard hold(m_lock);
     Worker& worker = m_workers.emplace_back();
-    QPointer<QObject> context(&m_context);
-    worker.thread =
-        std::thread([this, &worker, context, work = std::move(work), done = std::move(done)]() mutable {
-            // Below the GUI thread: a run never takes processor time from a page.
-            ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
-            work();
-            {
-                std::lock_guard finished(m_lock);
-                worker.finished = true;
-                if (m_ending)
-                    return;
-            }
-            QMetaObject::invokeMethod(
-                &m_context,
-                [this, done = std::move(done)] {
-                    if (!m_ending && done)
-                        done();
-                },
-                Qt::QueuedConnection);
-        });
+    worker.thread = std::thread([this, &worker, work = std::move(work), done = std::move(done)]() mutable {
+        // Below the GUI thread: a run never takes processor time from a page.
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+        work();
+        {
+            std::lock_guard finished(m_lock);
+            worker.finished = true;
+            if (m_ending)
+                return;
+        }
+        QMetaObject::invokeMethod(
+            &m_context,
+            [this, done = std::move(done)] {
+                if (!m_ending && done)
+                    done();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void QtSyncServices::joinFinished() {

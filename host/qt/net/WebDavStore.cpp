@@ -156,7 +156,7 @@ WebDavStore::WebDavStore(SyncPlace place, Limits limits)
 
 std::vector<std::string> WebDavStore::NamesInPropfind(const std::string& xml, const std::string& folderPath) {
     std::vector<std::string> names;
-    const int options = XML_PARSE_NONET | XML_PARSE_NOENT * 0 | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
     xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "propfind.xml", nullptr, options);
     if (!doc)
         return names;
@@ -257,17 +257,17 @@ StoreAnswer WebDavStore::read(const std::string& path, std::string& bytes, std::
 StoreAnswer WebDavStore::writeWhole(const std::string& path, const std::string& bytes) {
     if (StoreAnswer rest; resting(rest))
         return rest;
-    // The folders first: MKCOL of one that exists answers 405, which is fine.
-    std::string folder;
-    for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-        for (const std::string& url : {m_base, m_base + encodePath(path.substr(0, slash)) + "/"}) {
-            if (url == folder)
-                continue;
-            const Answer made = perform(m_place, m_limits, url, requestOf("MKCOL"), kMaxOtherAnswer);
-            if (made.end != TransferEnd::Complete)
-                return noted(failure(made), waited(made));
-            folder = url;
-        }
+    // The folders first, the base and then each below it: MKCOL of one that
+    // exists answers 405, which is fine.
+    std::vector<std::string> folders;
+    if (path.find('/') != std::string::npos)
+        folders.push_back(m_base);
+    for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
+        folders.push_back(m_base + encodePath(path.substr(0, slash)) + "/");
+    for (const std::string& url : folders) {
+        const Answer made = perform(m_place, m_limits, url, requestOf("MKCOL"), kMaxOtherAnswer);
+        if (made.end != TransferEnd::Complete)
+            return noted(failure(made), waited(made));
     }
     const std::size_t slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
