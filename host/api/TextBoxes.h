@@ -3,10 +3,16 @@
 #include "HostTypes.h"
 #include "host/text/TextEncoding.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace tav {
+
+// Gives a box its text again once it has let it go: the bytes, in the
+// encoding, it was set with; false when they can no longer be had (the book's
+// file changed or went). Called on the boxes' own thread only.
+using TextSource = std::function<bool(std::string& bytes)>;
 
 // Hidden word-wrapping text boxes, copies of the template "edit_copy". The box,
 // not the program, decides where display lines break, with the real metrics of
@@ -22,8 +28,12 @@ public:
     virtual void setCharFormat(BoxId box, const std::string& face, int points, Colour colour) = 0;
     virtual void setVisible(BoxId box, bool visible) = 0;
     // A book's text goes in as its file has it, decoded by the box: there is
-    // no second copy of it in another encoding.
-    virtual void setText(BoxId box, std::string_view text, TextEncoding encoding = TextEncoding::Utf8) = 0;
+    // no second copy of it in another encoding. Given a source, the box may
+    // let its text go once laid out, keeping only where its lines start, and
+    // takes it from the source again when a line's text or a search needs it;
+    // a text the source can no longer give reads as empty lines.
+    virtual void setText(BoxId box, std::string_view text, TextEncoding encoding = TextEncoding::Utf8,
+                         TextSource source = {}) = 0;
 
     // Display lines after wrapping; 1 for an empty box, 0 for an unknown box.
     virtual int lineCount(BoxId box) = 0;

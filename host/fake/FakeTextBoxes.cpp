@@ -51,11 +51,42 @@ void FakeTextBoxes::setVisible(BoxId id, bool visible) {
         b->visible = visible;
 }
 
-void FakeTextBoxes::setText(BoxId id, std::string_view text, TextEncoding encoding) {
+void FakeTextBoxes::setText(BoxId id, std::string_view text, TextEncoding encoding, TextSource source) {
     if (Box* b = find(id)) {
         b->text = DecodeToUtf8(text, encoding);
         b->laidOut = false;
+        b->source = std::move(source);
+        b->encoding = encoding;
+        b->gone = b->lost = false;
     }
+}
+
+void FakeTextBoxes::letTextsGo() {
+    for (auto& [id, b] : m_boxes) {
+        if (!b.source || b.gone)
+            continue;
+        layOut(b);
+        b.gone = true;
+    }
+}
+
+bool FakeTextBoxes::hasText(Box& b) {
+    if (!b.gone)
+        return true;
+    if (b.lost)
+        return false;
+    std::string bytes;
+    if (b.source(bytes)) {
+        std::string text = DecodeToUtf8(bytes, b.encoding);
+        // Lines laid out over another text would cut this one anywhere.
+        if (text.size() == b.text.size()) {
+            b.text = std::move(text);
+            b.gone = false;
+            return true;
+        }
+    }
+    b.lost = true;
+    return false;
 }
 
 int FakeTextBoxes::columns(const Box& b) const {
@@ -105,7 +136,7 @@ std::string FakeTextBoxes::lineText(BoxId id, int k) {
     if (!b)
         return {};
     layOut(*b);
-    if (k < 0 || k >= static_cast<int>(b->lines.size()))
+    if (k < 0 || k >= static_cast<int>(b->lines.size()) || !hasText(*b))
         return {};
     auto [begin, end] = b->lines[static_cast<std::size_t>(k)];
     return b->text.substr(begin, end - begin);
@@ -113,7 +144,7 @@ std::string FakeTextBoxes::lineText(BoxId id, int k) {
 
 int FakeTextBoxes::findText(BoxId id, const std::string& text) {
     Box* b = find(id);
-    if (!b || text.empty())
+    if (!b || text.empty() || !hasText(*b))
         return -1;
     // Offsets count characters: walk the text so a match starts on a character.
     const std::string& t = b->text;

@@ -8,6 +8,7 @@
 #include "host/text/Unicode.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tav {
 namespace {
@@ -46,9 +47,19 @@ struct QtTextBoxes::Box {
     int points = kTemplatePoints;
     Colour colour = kAutomaticColour;
     bool visible = false;
-    TextArena::Text text;
-    std::vector<std::int32_t> lines{0};
+    TextArena::Text text;     // while laid out, read lately, or without a source
+    TextArena::Bytes pending; // the bytes given, until the layout decodes them
+    TextEncoding encoding = TextEncoding::Utf8;
+    std::size_t units = 0; // of the text, also once it has gone
+    TextSource source;
+    bool lost = false;   // the source could not give the text again
+    bool recent = false; // in m_recent
+    LineStarts lines;
     std::shared_ptr<Job> job; // the layout that will make `lines` current
+
+    // The text went and comes only from the source: such a layout runs on
+    // the boxes' own thread.
+    bool needsSource() const { return text.empty() && pending.empty() && units > 0; }
 
     int wrapWidth() const { return std::max(1, width - kInnerMargins); }
 };
@@ -62,6 +73,7 @@ struct QtTextBoxes::Job {
     std::shared_ptr<CharMetrics> metrics;
     std::atomic<bool> claimed{false};
     std::atomic<bool> cancel{false};
+    bool keep = false; // the text stays after the layout: the box is a recent one
     std::promise<void> finished;
     std::shared_future<void> done;
 
@@ -124,20 +136,106 @@ void QtTextBoxes::setVisible(BoxId id, bool visible) {
         box->visible = visible;
 }
 
-void QtTextBoxes::setText(BoxId id, std::string_view text, TextEncoding encoding) {
+void QtTextBoxes::setText(BoxId id, std::string_view text, TextEncoding encoding, TextSource source) {
     Box* box = find(id);
     if (!box)
         return;
     cancelLayout(*box);
+    forget(*box);
     const std::string_view bytes = untilNul(text, encoding);
-    box->text = {}; // first, so that its block can go back when it was the last
+    // First, so that their memory can be used again at once.
+    box->text = {};
+    box->pending = {};
+    box->units = 0;
+    box->lost = false;
+    box->encoding = encoding;
+    box->source = std::move(source);
     try {
-        box->text = m_texts.allocate(DecodedUtf16Length(bytes, encoding));
-        DecodeToUtf16Into(bytes, encoding, box->text.data());
+        if (box->source) {
+            // Decoded by the layout, on a worker where there is one.
+            box->pending = m_texts.allocateBytes(bytes.size());
+            if (!bytes.empty())
+                std::memcpy(box->pending.data(), bytes.data(), bytes.size());
+        } else {
+            box->text = decode(bytes, encoding);
+            box->units = box->text.size();
+        }
     } catch (const std::bad_alloc&) {
-        box->text = {}; // out of memory: the box stays empty rather than fail
+        box->pending = {}; // out of memory: the box stays empty rather than fail
     }
     queueLayout(*box);
+}
+
+TextArena::Text QtTextBoxes::decode(std::string_view bytes, TextEncoding encoding) {
+    try {
+        TextArena::Text text = m_texts.allocate(DecodedUtf16Length(bytes, encoding));
+        DecodeToUtf16Into(bytes, encoding, text.data());
+        return text;
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+}
+
+bool QtTextBoxes::ensureText(Box& box) {
+    settle(box);
+    if (!box.text.empty() || box.units == 0) {
+        if (box.source)
+            touch(box);
+        return true;
+    }
+    if (!fetchText(box))
+        return false;
+    touch(box);
+    return true;
+}
+
+bool QtTextBoxes::fetchText(Box& box) {
+    if (!box.source || box.lost)
+        return false;
+    std::string bytes;
+    bool given = false;
+    try {
+        given = box.source(bytes);
+    } catch (...) {
+        given = false;
+    }
+    TextArena::Text text = given ? decode(untilNul(bytes, box.encoding), box.encoding) : TextArena::Text();
+    // Lines laid out over another text would cut this one anywhere.
+    if (text.size() != box.units) {
+        box.lost = true;
+        return false;
+    }
+    box.text = std::move(text);
+    return true;
+}
+
+void QtTextBoxes::touch(Box& box) {
+    if (box.recent)
+        m_recent.erase(std::find(m_recent.begin(), m_recent.end(), &box));
+    m_recent.push_back(&box);
+    box.recent = true;
+    while (m_recent.size() > kRecentTexts) {
+        Box* old = m_recent.front();
+        m_recent.pop_front();
+        old->recent = false;
+        if (old->source && !old->job)
+            old->text = {};
+    }
+}
+
+void QtTextBoxes::forget(Box& box) {
+    if (!box.recent)
+        return;
+    m_recent.erase(std::find(m_recent.begin(), m_recent.end(), &box));
+    box.recent = false;
+}
+
+bool QtTextBoxes::holdsText(BoxId id) {
+    Box* box = find(id);
+    if (!box)
+        return false;
+    settle(*box);
+    return !box->text.empty();
 }
 
 int QtTextBoxes::lineCount(BoxId id) {
@@ -153,13 +251,13 @@ std::string QtTextBoxes::lineText(BoxId id, int k) {
     if (!box)
         return {};
     settle(*box);
-    if (k < 0 || static_cast<std::size_t>(k) >= box->lines.size())
+    if (k < 0 || static_cast<std::size_t>(k) >= box->lines.size() || !ensureText(*box))
         return {};
     const std::size_t next = static_cast<std::size_t>(k) + 1;
     const std::size_t size = box->text.size();
     const std::size_t end =
-        next < box->lines.size() ? std::min(size, static_cast<std::size_t>(box->lines[next])) : size;
-    const std::size_t start = std::min(end, static_cast<std::size_t>(box->lines[next - 1]));
+        next < box->lines.size() ? std::min(size, static_cast<std::size_t>(box->lines.at(next))) : size;
+    const std::size_t start = std::min(end, static_cast<std::size_t>(box->lines.at(next - 1)));
     std::u16string_view line = box->text.view().substr(start, end - start);
     // The paragraph break after a paragraph's last line is no part of it.
     if (!line.empty() && line.back() == u'\n')
@@ -177,9 +275,8 @@ int QtTextBoxes::findText(BoxId id, const std::string& text) {
     Box* box = find(id);
     if (!box)
         return -1;
-    // The text does not change while a layout reads it; no need to wait.
     const std::u16string needle = Utf8ToUtf16(untilNul(text));
-    if (needle.empty())
+    if (needle.empty() || !ensureText(*box))
         return -1;
     const std::size_t at = box->text.view().find(needle);
     return at == std::u16string_view::npos ? -1 : static_cast<int>(at);
@@ -190,8 +287,7 @@ int QtTextBoxes::lineOfOffset(BoxId id, int offset) {
     if (!box)
         return -1;
     settle(*box);
-    const auto after = std::upper_bound(box->lines.begin(), box->lines.end(), offset);
-    return after == box->lines.begin() ? 0 : static_cast<int>(after - box->lines.begin()) - 1;
+    return static_cast<int>(box->lines.lineOf(offset));
 }
 
 int QtTextBoxes::lineStartOffset(BoxId id, int k) {
@@ -201,7 +297,7 @@ int QtTextBoxes::lineStartOffset(BoxId id, int k) {
     settle(*box);
     if (k < 0 || static_cast<std::size_t>(k) >= box->lines.size())
         return -1;
-    return box->lines[static_cast<std::size_t>(k)];
+    return box->lines.at(static_cast<std::size_t>(k));
 }
 
 std::vector<std::int32_t> QtTextBoxes::lineStarts(BoxId id) {
@@ -209,7 +305,7 @@ std::vector<std::int32_t> QtTextBoxes::lineStarts(BoxId id) {
     if (!box)
         return {};
     settle(*box);
-    return box->lines;
+    return box->lines.all();
 }
 
 void QtTextBoxes::settle(Box& box) {
@@ -246,16 +342,16 @@ void QtTextBoxes::cancelLayout(Box& box) {
 }
 
 void QtTextBoxes::queueLayout(Box& box) {
-    if (box.text.empty()) {
-        box.lines.assign(1, 0);
-        box.lines.shrink_to_fit();
+    if (box.text.empty() && box.pending.empty() && box.units == 0) {
+        box.lines = LineStarts();
         return;
     }
     auto job = std::make_shared<Job>(box, metricsFor(box.face, box.points));
+    job->keep = box.recent;
     box.job = job;
     // A font measured afresh is measured on one thread only: a worker would
     // load every glyph a second time.
-    if (m_workers == 0 || !m_fonts.back().measured)
+    if (m_workers == 0 || !m_fonts.back().measured || box.needsSource())
         return; // the first query lays it out
     while (!m_queue.empty() && m_queue.front()->claimed)
         m_queue.pop_front();
@@ -277,7 +373,18 @@ std::shared_ptr<QtTextBoxes::Job> QtTextBoxes::claimQueued() {
 }
 
 void QtTextBoxes::run(Job& job) {
-    layout(job.box, *job.metrics, job.cancel);
+    Box& box = job.box;
+    if (box.text.empty() && !box.pending.empty()) {
+        box.text = decode(box.pending.view(), box.encoding);
+        box.units = box.text.size();
+        box.pending = {};
+    } else if (box.needsSource() && !fetchText(box)) {
+        job.finished.set_value(); // the lines laid out before stay
+        return;
+    }
+    layout(box, *job.metrics, job.cancel);
+    if (box.source && !job.keep)
+        box.text = {};
     job.finished.set_value();
 }
 
@@ -299,8 +406,7 @@ void QtTextBoxes::layout(Box& box, CharMetrics& metrics, const std::atomic<bool>
     }
     if (!done)
         return; // cancelled: a new layout or an emptied text follows
-    lines.shrink_to_fit();
-    box.lines = std::move(lines);
+    box.lines = LineStarts(lines);
 }
 
 // The caller's thread keeps the measured fonts; a few, for re-layouts that go

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LineStarts.h"
 #include "TextArena.h"
 #include "host/api/TextBoxes.h"
 
@@ -19,7 +20,15 @@ namespace tav {
 class CharMetrics;
 
 // The hidden wrapping text boxes, without widgets: a box keeps its text as
-// UTF-16 and one int32 start offset per display line, nothing laid out.
+// UTF-16 and where each display line starts (LineStarts), nothing laid out.
+//
+// A box given a source keeps its text only while it is laid out and while it
+// is one of the few whose lines were read last (kRecentTexts: the page's
+// chunk and its neighbours); the rest of a book is its line starts alone, and
+// a line's text or a search takes the chunk from the source again, decoded
+// anew and checked to be as long as the text laid out. A text the source can
+// no longer give reads as empty lines, and is not asked for again. Such a
+// box's bytes are decoded by its layout, on a worker where there is one.
 //
 // Lines break as QTextLayout breaks them (see LineBreaker) with the box's
 // font from MakeFont and a wrap width of the box width less 10 pixels, the
@@ -35,11 +44,11 @@ class CharMetrics;
 // queued layouts, and a query of a box not laid out yet runs its layout itself,
 // or, when a worker has it, runs other queued layouts meanwhile; the lines are
 // the same whichever thread lays a box out. Workers cost memory (each thread
-// loads its own copy of the glyphs it measures, or which QTextLayout lays out)
-// and pay off only on an idle second processor, so there are none unless
-// asked for; the reader asks for one, as with the measures read from the
-// cache few glyphs are loaded at all. Must be destroyed while the
-// QGuiApplication exists.
+// loads its own copy of the glyphs it measures, or which QTextLayout lays out),
+// so there are none unless asked for; the reader asks for LayoutThreadCount().
+// A layout that needs its text from the source again (a new width or font
+// for a box that let its text go) runs on the calling thread, as sources are
+// called there only. Must be destroyed while the QGuiApplication exists.
 //
 // Given a cache directory, each font's measured characters are read from it
 // when the font is first used (AdvanceCache), provided a few characters
@@ -57,7 +66,8 @@ public:
     void setWidth(BoxId box, int pixels) override;
     void setCharFormat(BoxId box, const std::string& face, int points, Colour colour) override;
     void setVisible(BoxId box, bool visible) override;
-    void setText(BoxId box, std::string_view text, TextEncoding encoding = TextEncoding::Utf8) override;
+    void setText(BoxId box, std::string_view text, TextEncoding encoding = TextEncoding::Utf8,
+                 TextSource source = {}) override;
 
     int lineCount(BoxId box) override;
     std::string lineText(BoxId box, int k) override;
@@ -82,6 +92,11 @@ public:
     static constexpr int kMaxLineChars = 8187;
     // The wrap width is the box width less the box's inner margins.
     static constexpr int kInnerMargins = 10;
+    // Boxes with a source that keep their text after their lines were read.
+    static constexpr std::size_t kRecentTexts = 3;
+
+    // Whether the box holds its text now (for checks and benchmarks).
+    bool holdsText(BoxId box);
 
 private:
     struct Box;
@@ -105,6 +120,17 @@ private:
     std::shared_ptr<Job> claimQueued();
     void run(Job& job);
     static void layout(Box& box, CharMetrics& metrics, const std::atomic<bool>& cancel);
+    // Decodes bytes into a text of the arena; empty when memory runs out.
+    TextArena::Text decode(std::string_view bytes, TextEncoding encoding);
+    // The box's text is there: laid out, and taken from its source if it was
+    // let go; false when the source could not give it.
+    bool ensureText(Box& box);
+    // Takes the text from the box's source; false when it cannot.
+    bool fetchText(Box& box);
+    // The text was read: the box is the most recent one, and the least recent
+    // beyond kRecentTexts let their texts go.
+    void touch(Box& box);
+    void forget(Box& box);
     std::shared_ptr<CharMetrics> metricsFor(const std::string& face, int points);
     // Fills a new font's table from the cache when the cache still holds.
     void readMeasures(FontMetrics& font);
@@ -112,6 +138,7 @@ private:
 
     TextArena m_texts; // outlives the boxes, whose texts it holds
     std::vector<std::unique_ptr<Box>> m_boxes;
+    std::deque<Box*> m_recent; // boxes with a source holding their text for queries, the newest last
     std::deque<std::shared_ptr<Job>> m_queue; // in the order queued; the caller's thread only
     std::vector<FontMetrics> m_fonts;         // measured fonts, the one used last at the back
     int m_workers;

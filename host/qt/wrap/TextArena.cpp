@@ -1,18 +1,19 @@
 #include "TextArena.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <sys/mman.h>
 
 namespace tav {
 namespace {
 
-constexpr std::size_t kHugePage = 2u << 20;
-// Texts this large go into blocks; a book's chunks are about 1 MiB of UTF-16.
-constexpr std::size_t kLargeText = 256u << 10;
-constexpr std::size_t kBlockBytes = 32u << 20;
-// Texts start on a cache line.
-constexpr std::size_t kAlignment = 64;
+// Buffers this large are mapped apart and kept; a book's chunks are about a
+// MiB of bytes and of UTF-16.
+constexpr std::size_t kLargeBuffer = 256u << 10;
+// Mapped in steps of a MiB, so that a buffer given back fits the next chunk.
+constexpr std::size_t kStep = 1u << 20;
 
 std::size_t roundUp(std::size_t n, std::size_t to) {
     return (n + to - 1) / to * to;
@@ -20,61 +21,85 @@ std::size_t roundUp(std::size_t n, std::size_t to) {
 
 } // namespace
 
-// Anonymous memory aligned on a huge page, so all of it can be backed by them.
-struct TextArena::Block {
-    explicit Block(std::size_t bytes) : size(roundUp(bytes, kHugePage)) {
-        void* mapped =
-            ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+struct TextArena::Kept {
+    explicit Kept(std::size_t most) : most(most) {}
+    ~Kept() {
+        for (const Region& r : regions)
+            ::munmap(r.base, r.capacity);
+    }
+    Kept(const Kept&) = delete;
+    Kept& operator=(const Kept&) = delete;
+
+    // The smallest kept region of at least bytes, or a new one.
+    Region take(std::size_t bytes) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            auto best = regions.end();
+            for (auto r = regions.begin(); r != regions.end(); ++r)
+                if (r->capacity >= bytes && (best == regions.end() || r->capacity < best->capacity))
+                    best = r;
+            if (best != regions.end()) {
+                Region region = *best;
+                regions.erase(best);
+                region.fresh = false;
+                return region;
+            }
+        }
+        const std::size_t capacity = roundUp(bytes, kStep);
+        void* mapped = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapped == MAP_FAILED)
             throw std::bad_alloc();
-        const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-        const std::uintptr_t aligned = roundUp(start, kHugePage);
-        // Give back the slack before and after the aligned part.
-        if (aligned > start)
-            ::munmap(mapped, aligned - start);
-        if (const std::uintptr_t tail = start + size + kHugePage - (aligned + size); tail > 0)
-            ::munmap(reinterpret_cast<void*>(aligned + size), tail);
-        base = reinterpret_cast<char*>(aligned);
-        ::madvise(base, size, MADV_HUGEPAGE); // a hint: without it, ordinary pages
+        return {static_cast<char*>(mapped), capacity, true};
     }
-    ~Block() { ::munmap(base, size); }
-    Block(const Block&) = delete;
-    Block& operator=(const Block&) = delete;
 
-    std::size_t size;
-    char* base = nullptr;
+    void giveBack(Region region) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            if (regions.size() < most) {
+                regions.push_back(region);
+                return;
+            }
+        }
+        ::munmap(region.base, region.capacity);
+    }
+
+    std::mutex mutex;
+    std::vector<Region> regions;
+    const std::size_t most;
 };
 
-TextArena::Text TextArena::allocate(std::size_t units) {
-    // A block whose texts are all gone goes back to the system.
-    if (m_current && m_current.use_count() == 1) {
-        m_current.reset();
-        m_used = 0;
+TextArena::TextArena(std::size_t keptBuffers) : m_kept(std::make_shared<Kept>(keptBuffers)) {}
+
+TextArena::~TextArena() = default;
+
+std::shared_ptr<void> TextArena::storageFor(std::size_t bytes, void*& data) {
+    if (bytes < kLargeBuffer) {
+        std::shared_ptr<char[]> heap(new char[bytes]());
+        data = heap.get();
+        return heap;
     }
-    Text text;
-    if (units == 0)
-        return text;
-    if (units > SIZE_MAX / sizeof(char16_t) - kHugePage)
-        throw std::bad_alloc();
-    const std::size_t bytes = units * sizeof(char16_t);
-    if (bytes < kLargeText) {
-        std::shared_ptr<char16_t[]> heap(new char16_t[units]());
-        text.m_data = heap.get();
-        text.m_storage = std::move(heap);
-    } else {
-        if (!m_current || m_current->size - m_used < bytes) {
-            m_current = std::make_shared<Block>(bytes > kBlockBytes ? bytes : kBlockBytes);
-            m_used = 0;
-        }
-        // Fresh anonymous memory is zero already.
-        text.m_data = reinterpret_cast<char16_t*>(m_current->base + m_used);
-        text.m_storage = m_current;
-        m_used = roundUp(m_used + bytes, kAlignment);
-        if (m_used >= m_current->size)
-            m_current.reset();
-    }
-    text.m_size = units;
-    return text;
+    const Region region = m_kept->take(bytes);
+    // Fresh mappings are zero; a kept one is cleared as far as it is used.
+    if (!region.fresh)
+        std::memset(region.base, 0, bytes);
+    data = region.base;
+    return std::shared_ptr<void>(region.base, [kept = m_kept, region](void*) { kept->giveBack(region); });
 }
+
+template <class Unit> TextArena::Buffer<Unit> TextArena::take(std::size_t units) {
+    Buffer<Unit> buffer;
+    if (units == 0)
+        return buffer;
+    if (units > SIZE_MAX / sizeof(Unit) - kStep)
+        throw std::bad_alloc();
+    void* data = nullptr;
+    buffer.m_storage = storageFor(units * sizeof(Unit), data);
+    buffer.m_data = static_cast<Unit*>(data);
+    buffer.m_size = units;
+    return buffer;
+}
+
+template TextArena::Buffer<char16_t> TextArena::take(std::size_t);
+template TextArena::Buffer<char> TextArena::take(std::size_t);
 
 } // namespace tav

@@ -2,30 +2,33 @@
 
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace tav {
 
-// Storage for the boxes' texts. A book's text is the program's largest
-// memory, all of it fresh when a book opens, and on virtual machines the
-// first touch of every 4 KiB page costs microseconds. Large texts are packed
-// one after the other into blocks that the kernel may back with 2 MiB pages
-// (transparent huge pages, where enabled for madvise): a touch where there
-// were 512. Small texts live on the ordinary heap. A block is returned to the
-// system when its last text has gone, at the next allocation (of any size).
+// Storage for the boxes' texts and the bytes they are decoded from. Books go
+// through the boxes a chunk at a time, each chunk's memory taken and given
+// back within milliseconds on several threads; fresh memory costs a fault per
+// 4 KiB page on its first touch (on virtual machines most of a millisecond
+// per MiB), so large buffers are kept when given back, a few of them, and
+// handed out again. Small ones live on the ordinary heap. A kept buffer
+// beyond the few goes back to the system.
 //
-// Lives on one thread; the texts it gives may be read on any.
+// Thread-safe; a buffer may be given back on any thread, also after the
+// arena has gone.
 class TextArena {
 public:
-    // Text of a fixed length; moves, does not copy. Its units start out zero.
-    class Text {
+    // Units of a fixed length; moves, does not copy. They start out zero.
+    template <class Unit> class Buffer {
     public:
-        Text() = default;
-        Text(Text&& other) noexcept
+        Buffer() = default;
+        Buffer(Buffer&& other) noexcept
             : m_storage(std::move(other.m_storage)), m_data(std::exchange(other.m_data, nullptr)),
               m_size(std::exchange(other.m_size, 0)) {}
-        Text& operator=(Text&& other) noexcept {
+        Buffer& operator=(Buffer&& other) noexcept {
             if (this == &other)
                 return *this;
             m_storage = std::move(other.m_storage);
@@ -33,32 +36,45 @@ public:
             m_size = std::exchange(other.m_size, 0);
             return *this;
         }
-        Text(const Text&) = delete;
-        Text& operator=(const Text&) = delete;
+        Buffer(const Buffer&) = delete;
+        Buffer& operator=(const Buffer&) = delete;
 
-        std::u16string_view view() const { return {m_data, m_size}; }
-        char16_t* data() { return m_data; }
+        std::basic_string_view<Unit> view() const { return {m_data, m_size}; }
+        Unit* data() { return m_data; }
         std::size_t size() const { return m_size; }
         bool empty() const { return m_size == 0; }
 
     private:
         friend class TextArena;
-        std::shared_ptr<void> m_storage; // the block or heap array it lies in
-        char16_t* m_data = nullptr;
+        std::shared_ptr<void> m_storage; // gives the memory back when the last holder goes
+        Unit* m_data = nullptr;
         std::size_t m_size = 0;
     };
+    using Text = Buffer<char16_t>;
+    using Bytes = Buffer<char>;
 
-    TextArena() = default;
+    // Keeps up to keptBuffers large buffers given back.
+    explicit TextArena(std::size_t keptBuffers = 1);
+    ~TextArena();
     TextArena(const TextArena&) = delete;
     TextArena& operator=(const TextArena&) = delete;
 
     // A text of units UTF-16 units; throws std::bad_alloc when no memory is left.
-    Text allocate(std::size_t units);
+    Text allocate(std::size_t units) { return take<char16_t>(units); }
+    // Bytes, likewise.
+    Bytes allocateBytes(std::size_t bytes) { return take<char>(bytes); }
 
 private:
-    struct Block;
-    std::shared_ptr<Block> m_current; // where the next large text goes, while it has room
-    std::size_t m_used = 0;           // bytes of m_current handed out
+    struct Region {
+        char* base = nullptr;
+        std::size_t capacity = 0;
+        bool fresh = true; // mapped anew, so still zero
+    };
+    struct Kept; // the buffers given back, shared with the buffers out
+    std::shared_ptr<void> storageFor(std::size_t bytes, void*& data);
+    template <class Unit> Buffer<Unit> take(std::size_t units);
+
+    std::shared_ptr<Kept> m_kept;
 };
 
 } // namespace tav
