@@ -1,5 +1,6 @@
 #include "book/BookText.h"
 
+#include "book/BookSearch.h"
 #include "host/text/TextEncoding.h"
 
 namespace tav {
@@ -7,7 +8,9 @@ namespace tav {
 BookText::BookText(const AppState& s) : m_state(s) {
     if (!s.BookIsEpub) {
         m_reader = std::make_unique<ChunkReader>(s.LoadedBookPath, s.BookPieceBytes);
-        m_failed = !m_reader->isOpen();
+        // A file changed since the load holds another text than the boxes.
+        m_failed = !m_reader->isOpen() ||
+                   (!s.LoadedBookStamp.empty() && BookFileStamp(s.LoadedBookPath) != s.LoadedBookStamp);
     }
 }
 

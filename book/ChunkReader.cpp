@@ -128,6 +128,30 @@ ChunkReader::ChunkReader(const std::string& path, std::size_t pieceBytes)
     m_encoding = !m_utf16 ? TextEncoding::Utf8 : m_bigEndian ? TextEncoding::Utf16Be : TextEncoding::Utf16Le;
 }
 
+ChunkReader::ChunkReader(const std::string& path, std::size_t pieceBytes, const Resume& from)
+    : ChunkReader(path, pieceBytes) {
+    if (from.position < 0 || !isOpen())
+        return;
+    if (::lseek(m_fd, static_cast<off_t>(from.position), SEEK_SET) != static_cast<off_t>(from.position)) {
+        m_failed = true;
+        return;
+    }
+    m_position = from.position;
+    m_pending = from.pending;
+    m_normalizer = from.normalizer;
+    m_encoding = from.encoding;
+    m_decided = true;
+    m_handedOut = true;
+    m_utf16 = from.encoding == TextEncoding::Utf16Le || from.encoding == TextEncoding::Utf16Be;
+    m_bigEndian = from.encoding == TextEncoding::Utf16Be;
+}
+
+ChunkReader::Resume ChunkReader::resumePoint() const {
+    if (!m_handedOut)
+        return {};
+    return {m_position, m_pending, m_normalizer, m_encoding};
+}
+
 // The first piece's text decides, as DetectEncoding does, unless it holds
 // nothing that tells UTF-8 from GBK (ASCII, two-byte sequences): then the
 // first bytes further on that tell decide, read ahead without moving, so a

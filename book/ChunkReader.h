@@ -34,7 +34,18 @@ inline constexpr std::size_t kPieceBytes = 1u << 20;
 // pair; only the last chunk may end in an odd byte, which the file ends with.
 class ChunkReader {
 public:
+    // Where the reader stands between two chunks: reading on from it gives
+    // the chunks that followed, byte for byte, while the file is unchanged.
+    struct Resume {
+        long long position = -1; // -1: the start of the book
+        std::string pending;     // the text read past the last cut (mostly part of a line)
+        LineBreakNormalizer normalizer;
+        TextEncoding encoding = TextEncoding::Utf8;
+    };
+
     explicit ChunkReader(const std::string& path, std::size_t pieceBytes = kPieceBytes);
+    // Reads on from where another reader of the same file stood.
+    ChunkReader(const std::string& path, std::size_t pieceBytes, const Resume& from);
     ~ChunkReader();
     ChunkReader(const ChunkReader&) = delete;
     ChunkReader& operator=(const ChunkReader&) = delete;
@@ -49,6 +60,8 @@ public:
     // The book's encoding, which its chunks are in; known once the first chunk
     // has been read (UTF-8 before).
     TextEncoding encoding() const { return m_encoding; }
+    // Where the reader stands now, before its next chunk.
+    Resume resumePoint() const;
 
 private:
     struct Cut {

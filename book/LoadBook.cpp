@@ -1,6 +1,7 @@
 #include "book/LoadBook.h"
 
 #include "book/BookSearch.h"
+#include "book/ChunkSource.h"
 #include "book/CleanText.h"
 #include "book/Encoding.h"
 #include "book/LoadGuard.h"
@@ -11,7 +12,7 @@
 
 #include <cmath>
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <utility>
 
 namespace tav {
@@ -22,38 +23,51 @@ void writeProgress(App& app, int y, const std::string& text) {
     app.host.canvas().writeText(20, y, text);
 }
 
-// The cleaning step: a chunk in the book's encoding as clean UTF-8 text,
-// counting the lines the user's rules drop.
-std::string CleanedChunk(App& app, const std::string& chunk, TextEncoding encoding,
-                         const CleaningRules& rules) {
-    const std::string text = encoding == TextEncoding::Utf8 ? std::string() : DecodeToUtf8(chunk, encoding);
-    return CleanBookText(encoding == TextEncoding::Utf8 ? std::string_view(chunk) : std::string_view(text),
-                         rules, app.state.Reading.LinesDropped);
-}
+// How many chunks the reading may run ahead of the counting: enough to keep
+// every layout thread busy, few enough that the book is never held whole
+// (each waits as its bytes, a MiB).
+constexpr std::size_t kChunksAhead = 6;
 
 // A new box of that width and format holding the chunk's text.
 BoxId newBox(App& app, const std::string& chunk, TextEncoding encoding, int width,
-             const AppState::CharFormat& format) {
+             const AppState::CharFormat& format, TextSource source) {
     TextBoxes& boxes = app.host.textBoxes();
     const BoxId box = boxes.copyTemplate();
     boxes.setWidth(box, width);
     boxes.setCharFormat(box, format.face, format.size, format.colour);
     boxes.setVisible(box, true);
-    boxes.setText(box, chunk, encoding);
+    boxes.setText(box, chunk, encoding, std::move(source));
     return box;
 }
 
 // A new box for the next chunk, of the page's width and font, holding the
-// chunk's text. Every box gets its text before any is asked for its line
-// count: the boxes may wrap their texts meanwhile.
-void addBox(App& app, const std::string& chunk, TextEncoding encoding, const CleaningRules* cleaning) {
+// chunk's text; the source gives it again once the box has let it go.
+void addBox(App& app, const std::string& chunk, TextEncoding encoding, const CleaningRules* cleaning,
+            TextSource source) {
     AppState& s = app.state;
     const int width = BoxWidthFor(s, s.WindowWidth);
     if (cleaning)
-        s.ChunkBoxes.push_back(newBox(app, CleanedChunk(app, chunk, encoding, *cleaning), TextEncoding::Utf8,
-                                      width, s.BoxCharFormat));
+        s.ChunkBoxes.push_back(
+            newBox(app, CleanedChunk(chunk, encoding, *cleaning, app.state.Reading.LinesDropped),
+                   TextEncoding::Utf8, width, s.BoxCharFormat, std::move(source)));
     else
-        s.ChunkBoxes.push_back(newBox(app, chunk, encoding, width, s.BoxCharFormat));
+        s.ChunkBoxes.push_back(newBox(app, chunk, encoding, width, s.BoxCharFormat, std::move(source)));
+}
+
+// Counts the lines of the boxes not counted yet, in order: of all but the
+// last `ahead`, and of those already laid out; the boxes lay out meanwhile,
+// and the window is served after each.
+void countLines(App& app, std::size_t ahead = 0) {
+    AppState& s = app.state;
+    TextBoxes& boxes = app.host.textBoxes();
+    while (s.ChunkLineStarts.size() < s.ChunkBoxes.size() &&
+           (s.ChunkLineStarts.size() + ahead < s.ChunkBoxes.size() ||
+            boxes.laidOut(s.ChunkBoxes[s.ChunkLineStarts.size()]))) {
+        const int lines = boxes.lineCount(s.ChunkBoxes[s.ChunkLineStarts.size()]);
+        s.ChunkLineStarts.push_back(s.TotalLines + 1);
+        s.TotalLines += lines;
+        app.host.processPendingEvents();
+    }
 }
 
 bool sameFormat(const AppState::CharFormat& a, const AppState::CharFormat& b) {
@@ -71,23 +85,34 @@ bool takeEarlyBoxes(AppState& s) {
 }
 
 // A plain-text book goes from the file into its boxes chunk by chunk, through
-// one buffer: the book is never held twice. TextChunks keeps an empty entry
-// per box. False when the file cannot be read.
-bool readIntoBoxes(App& app, const std::string& path, std::size_t pieceBytes, const CleaningRules* cleaning) {
+// one buffer: the book is never held twice, nor whole. Each box is told where
+// its chunk starts in the file, so that it can let its text go. TextChunks
+// keeps an empty entry per box. False when the file cannot be read.
+bool readIntoBoxes(App& app, const std::string& path, std::size_t pieceBytes,
+                   const std::shared_ptr<const CleaningRules>& cleaning) {
     AppState& s = app.state;
+    auto file = std::make_shared<BookFileChunks>();
+    file->path = path;
+    file->pieceBytes = pieceBytes;
+    file->stamp = BookFileStamp(path);
+    file->cleaning = cleaning;
     ChunkReader reader(path, pieceBytes);
     if (!reader.isOpen())
         return false;
     s.TextChunks.clear();
+    ++s.BookTextGeneration;
     s.BookPieceBytes = pieceBytes;
+    s.LoadedBookStamp = file->stamp;
     std::string chunk;
     while (true) {
         app.host.processPendingEvents();
+        ChunkReader::Resume from = reader.resumePoint();
         if (!reader.next(chunk))
             break;
         s.BookEncoding = reader.encoding();
         s.TextChunks.emplace_back();
-        addBox(app, chunk, reader.encoding(), cleaning);
+        addBox(app, chunk, reader.encoding(), cleaning.get(), FileChunkSource(s, file, std::move(from)));
+        countLines(app, kChunksAhead);
     }
     if (reader.failed()) {
         ClearBook(app);
@@ -99,9 +124,10 @@ bool readIntoBoxes(App& app, const std::string& path, std::size_t pieceBytes, co
 
 // An EPUB book's chunks are all there is of it: they stay. The conversion
 // already made them UTF-8.
-void copyIntoBoxes(App& app, const CleaningRules* cleaning) {
+void copyIntoBoxes(App& app, const std::shared_ptr<const CleaningRules>& cleaning) {
     AppState& s = app.state;
     s.BookEncoding = TextEncoding::Utf8;
+    s.LoadedBookStamp.clear();
     // The early boxes hold the chunks as converted: of no use when they are
     // cleaned on their way into the boxes.
     if (!cleaning && takeEarlyBoxes(s)) {
@@ -109,21 +135,9 @@ void copyIntoBoxes(App& app, const CleaningRules* cleaning) {
         return;
     }
     DropEarlyBoxes(app);
-    for (const std::string& chunk : s.TextChunks) {
-        addBox(app, chunk, TextEncoding::Utf8, cleaning);
-        app.host.processPendingEvents();
-    }
-}
-
-void countLines(App& app) {
-    AppState& s = app.state;
-    TextBoxes& boxes = app.host.textBoxes();
-    int next = 1;
-    for (const BoxId box : s.ChunkBoxes) {
-        const int lines = boxes.lineCount(box);
-        s.ChunkLineStarts.push_back(next);
-        next += lines;
-        s.TotalLines += lines;
+    for (std::size_t i = 0; i < s.TextChunks.size(); ++i) {
+        addBox(app, s.TextChunks[i], TextEncoding::Utf8, cleaning.get(), HeldChunkSource(s, i, cleaning));
+        countLines(app, kChunksAhead);
         app.host.processPendingEvents();
     }
 }
@@ -153,12 +167,11 @@ bool loadBook(App& app, const std::string& path, std::size_t pieceBytes) {
     s.BoxCharFormat.face = s.FontName;
     s.BoxCharFormat.size = s.FontSize;
     // Read at each load, so an edited rules file counts at the next.
-    std::optional<CleaningRules> cleaning;
+    std::shared_ptr<const CleaningRules> rules;
     s.Reading.LinesDropped = 0;
     if (s.Reading.Cleaning)
-        cleaning = ReadCleaningRules(host.runDirectory());
+        rules = std::make_shared<const CleaningRules>(ReadCleaningRules(host.runDirectory()));
     s.Reading.LoadedCleaning = CleaningStateOf(s.Reading.Cleaning, host.runDirectory());
-    const CleaningRules* rules = cleaning ? &*cleaning : nullptr;
     if (s.BookIsEpub) {
         copyIntoBoxes(app, rules);
     } else {
@@ -203,7 +216,8 @@ void BoxChunkEarly(App& app, const std::string& chunk) {
         early.format = {s.FontName, s.FontSize, s.BoxCharFormat.colour};
         early.width = BoxWidthFor(s, s.WindowWidth);
     }
-    early.boxes.push_back(newBox(app, chunk, TextEncoding::Utf8, early.width, early.format));
+    early.boxes.push_back(newBox(app, chunk, TextEncoding::Utf8, early.width, early.format,
+                                 HeldChunkSource(s, early.boxes.size(), nullptr)));
 }
 
 void DropEarlyBoxes(App& app) {
@@ -242,6 +256,8 @@ void ClearBook(App& app) {
     s.ChunkLineStarts.clear();
     s.PageCount = 0;
     s.TotalLines = 0;
+    s.BookTextLost = false;
+    s.BookTextLostTold = false;
 }
 
 } // namespace tav

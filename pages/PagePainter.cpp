@@ -117,6 +117,15 @@ bool ShowPage(App& app, int n) {
         canvas.writeText(left, PageLineY(static_cast<int>(i), s.FontSize, top, s.Reading.LineSpacing),
                          lines[i]);
     markSearchHit(app, n, left, top);
+    // The book's file changed or went since it was loaded: the pages whose
+    // text the boxes still hold show, the others stay empty, and the user
+    // is told once.
+    if (s.BookTextLost && !s.BookTextLostTold) {
+        s.BookTextLostTold = true;
+        app.host.setAlwaysOnTop(false);
+        app.host.messageBox("载入TXT失败！", msgbox::kErrorIcon, "Error");
+        app.host.setAlwaysOnTop(true);
+    }
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "state/SearchState.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -27,8 +28,18 @@ struct AppState {
     std::string BookPath;
     bool BookIsEpub = false;
     std::string LoadedBookPath; // the book last loaded successfully
+    // The plain-text book's file as it was loaded (BookFileStamp); empty for an EPUB book.
+    std::string LoadedBookStamp;
 
     std::vector<std::string> TextChunks;
+    // Moves on whenever TextChunks are filled anew, so that a box of an
+    // earlier book never takes its text from them.
+    std::uint64_t BookTextGeneration = 0;
+    // The boxes let their texts go and take them from the book again: the
+    // file changed or went since the load (BookTextLost), and the user was
+    // told (BookTextLostTold), once a load.
+    bool BookTextLost = false;
+    bool BookTextLostTold = false;
     std::vector<BoxId> ChunkBoxes;
     TextEncoding BookEncoding = TextEncoding::Utf8; // of the plain-text book loaded last
     std::vector<int> ChunkLineStarts;               // first display line of each chunk, from 1

@@ -2,6 +2,7 @@
 
 #include "host/api/Host.h"
 #include "host/common/ControlTable.h"
+#include "host/qt/wrap/LayoutThreads.h"
 #include "host/qt/wrap/QtTextBoxes.h"
 #include "tools/NullSurfaces.h"
 
@@ -103,7 +104,7 @@ private:
     NullGlobalInput m_input;
     NullWindowEffects m_effects;
     NullSettingsWindow m_settings;
-    QtTextBoxes m_boxes;
+    QtTextBoxes m_boxes{LayoutThreadCount()};
     QElapsedTimer m_clock;
     HostEvents* m_sink = nullptr;
     ControlTable m_controls;

@@ -333,6 +333,7 @@ void convert(App& app, const EpubLimits& limits) {
     // The same screen LoadBook paints, so the two steps of opening look like one.
     ShowLoadingScreen(app, s.BookPath);
     DropEarlyBoxes(app);
+    ++s.BookTextGeneration; // TextChunks are about to hold this book
     if (!s.ZipReader)
         s.ZipReader = std::make_shared<ZipReader>();
     ZipReader& zip = *s.ZipReader;

@@ -35,6 +35,9 @@ public:
     virtual void setText(BoxId box, std::string_view text, TextEncoding encoding = TextEncoding::Utf8,
                          TextSource source = {}) = 0;
 
+    // Whether the box's lines are there: lineCount and the line offsets
+    // would neither wait nor lay the box out.
+    virtual bool laidOut(BoxId box) = 0;
     // Display lines after wrapping; 1 for an empty box, 0 for an unknown box.
     virtual int lineCount(BoxId box) = 0;
     // The text of display line k (at most 8,187 characters); empty when out of range.

@@ -21,6 +21,7 @@ public:
     void setVisible(BoxId box, bool visible) override;
     void setText(BoxId box, std::string_view text, TextEncoding encoding = TextEncoding::Utf8,
                  TextSource source = {}) override;
+    bool laidOut(BoxId) override { return true; }
     int lineCount(BoxId box) override;
     std::string lineText(BoxId box, int k) override;
     int findText(BoxId box, const std::string& text) override;

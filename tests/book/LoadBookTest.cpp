@@ -94,7 +94,9 @@ TEST_F(Loading, ProcessesEventsBetweenBoxes) {
     ASSERT_GT(boxes, 3);
     for (int made = 0; made <= boxes; ++made)
         EXPECT_NE(std::find(boxesAtEvents.begin(), boxesAtEvents.end(), made), boxesAtEvents.end()) << made;
-    EXPECT_GE(std::count(boxesAtEvents.begin(), boxesAtEvents.end(), boxes), boxes) << "one per line count";
+    // Lines are counted while the book is still read (so that it is never
+    // held whole), each count followed by events too.
+    EXPECT_GE(static_cast<int>(boxesAtEvents.size()), 2 * boxes) << "one per box and one per line count";
 }
 
 TEST_F(Loading, IndexesLinesAndCountsPages) {

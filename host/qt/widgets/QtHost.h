@@ -7,6 +7,7 @@
 #include "host/qt/net/QtUpdateServices.h"
 #include "host/qt/speech/QtSpeech.h"
 #include "host/qt/wrap/AdvanceCache.h"
+#include "host/qt/wrap/LayoutThreads.h"
 #include "host/qt/wrap/QtTextBoxes.h"
 
 #include <QElapsedTimer>
@@ -104,7 +105,7 @@ private:
     SignalWatcher* m_signals = nullptr;
     std::unique_ptr<X11CloseWatcher> m_closeWatcher;
     std::unique_ptr<QtGlobalInput> m_input;
-    QtTextBoxes m_boxes{1, DefaultAdvanceCacheDirectory()};
+    QtTextBoxes m_boxes{LayoutThreadCount(), DefaultAdvanceCacheDirectory()};
     InstanceGuard m_guard;
     // The guard's name, for the channel of this reader or of the one running.
     std::string m_guardName;

@@ -81,7 +81,10 @@ struct QtTextBoxes::Job {
 };
 
 QtTextBoxes::QtTextBoxes(int workerThreads, std::string cacheDirectory)
-    : m_workers(std::max(0, workerThreads)), m_cacheDirectory(std::move(cacheDirectory)) {
+    // Buffers kept for the chunks in work: their bytes, their texts and the
+    // recent texts. Without workers, a box at a time.
+    : m_texts(workerThreads > 0 ? static_cast<std::size_t>(workerThreads) + 3 : 1),
+      m_workers(std::max(0, workerThreads)), m_cacheDirectory(std::move(cacheDirectory)) {
     if (m_workers > 0) {
         m_pool.setMaxThreadCount(m_workers);
         m_pool.setExpiryTimeout(-1); // keep the threads and their font caches
@@ -153,7 +156,7 @@ void QtTextBoxes::setText(BoxId id, std::string_view text, TextEncoding encoding
     try {
         if (box->source) {
             // Decoded by the layout, on a worker where there is one.
-            box->pending = m_texts.allocateBytes(bytes.size());
+            box->pending = m_texts.allocateBytes(bytes.size(), false);
             if (!bytes.empty())
                 std::memcpy(box->pending.data(), bytes.data(), bytes.size());
         } else {
@@ -168,8 +171,10 @@ void QtTextBoxes::setText(BoxId id, std::string_view text, TextEncoding encoding
 
 TextArena::Text QtTextBoxes::decode(std::string_view bytes, TextEncoding encoding) {
     try {
-        TextArena::Text text = m_texts.allocate(DecodedUtf16Length(bytes, encoding));
-        DecodeToUtf16Into(bytes, encoding, text.data());
+        // No encoding gives more UTF-16 units than it has bytes: one pass
+        // into room for that many, no counting pass first.
+        TextArena::Text text = m_texts.allocate(bytes.size(), false);
+        text.shrink(DecodeToUtf16Into(bytes, encoding, text.data()));
         return text;
     } catch (const std::bad_alloc&) {
         return {};
@@ -236,6 +241,11 @@ bool QtTextBoxes::holdsText(BoxId id) {
         return false;
     settle(*box);
     return !box->text.empty();
+}
+
+bool QtTextBoxes::laidOut(BoxId id) {
+    Box* box = find(id);
+    return !box || !box->job || box->job->isDone();
 }
 
 int QtTextBoxes::lineCount(BoxId id) {

@@ -72,34 +72,34 @@ TextArena::TextArena(std::size_t keptBuffers) : m_kept(std::make_shared<Kept>(ke
 
 TextArena::~TextArena() = default;
 
-std::shared_ptr<void> TextArena::storageFor(std::size_t bytes, void*& data) {
+std::shared_ptr<void> TextArena::storageFor(std::size_t bytes, bool zeroed, void*& data) {
     if (bytes < kLargeBuffer) {
-        std::shared_ptr<char[]> heap(new char[bytes]());
+        std::shared_ptr<char[]> heap(zeroed ? new char[bytes]() : new char[bytes]);
         data = heap.get();
         return heap;
     }
     const Region region = m_kept->take(bytes);
     // Fresh mappings are zero; a kept one is cleared as far as it is used.
-    if (!region.fresh)
+    if (zeroed && !region.fresh)
         std::memset(region.base, 0, bytes);
     data = region.base;
     return std::shared_ptr<void>(region.base, [kept = m_kept, region](void*) { kept->giveBack(region); });
 }
 
-template <class Unit> TextArena::Buffer<Unit> TextArena::take(std::size_t units) {
+template <class Unit> TextArena::Buffer<Unit> TextArena::take(std::size_t units, bool zeroed) {
     Buffer<Unit> buffer;
     if (units == 0)
         return buffer;
     if (units > SIZE_MAX / sizeof(Unit) - kStep)
         throw std::bad_alloc();
     void* data = nullptr;
-    buffer.m_storage = storageFor(units * sizeof(Unit), data);
+    buffer.m_storage = storageFor(units * sizeof(Unit), zeroed, data);
     buffer.m_data = static_cast<Unit*>(data);
     buffer.m_size = units;
     return buffer;
 }
 
-template TextArena::Buffer<char16_t> TextArena::take(std::size_t);
-template TextArena::Buffer<char> TextArena::take(std::size_t);
+template TextArena::Buffer<char16_t> TextArena::take(std::size_t, bool);
+template TextArena::Buffer<char> TextArena::take(std::size_t, bool);
 
 } // namespace tav

@@ -21,7 +21,7 @@ namespace tav {
 // arena has gone.
 class TextArena {
 public:
-    // Units of a fixed length; moves, does not copy. They start out zero.
+    // Units of a fixed length; moves, does not copy.
     template <class Unit> class Buffer {
     public:
         Buffer() = default;
@@ -43,6 +43,13 @@ public:
         Unit* data() { return m_data; }
         std::size_t size() const { return m_size; }
         bool empty() const { return m_size == 0; }
+        // Fewer units, in the same memory.
+        void shrink(std::size_t size) {
+            if (size < m_size)
+                m_size = size;
+            if (m_size == 0)
+                *this = Buffer();
+        }
 
     private:
         friend class TextArena;
@@ -59,10 +66,11 @@ public:
     TextArena(const TextArena&) = delete;
     TextArena& operator=(const TextArena&) = delete;
 
-    // A text of units UTF-16 units; throws std::bad_alloc when no memory is left.
-    Text allocate(std::size_t units) { return take<char16_t>(units); }
+    // A text of units UTF-16 units, zero unless told otherwise (for a caller
+    // that writes them all); throws std::bad_alloc when no memory is left.
+    Text allocate(std::size_t units, bool zeroed = true) { return take<char16_t>(units, zeroed); }
     // Bytes, likewise.
-    Bytes allocateBytes(std::size_t bytes) { return take<char>(bytes); }
+    Bytes allocateBytes(std::size_t bytes, bool zeroed = true) { return take<char>(bytes, zeroed); }
 
 private:
     struct Region {
@@ -71,8 +79,8 @@ private:
         bool fresh = true; // mapped anew, so still zero
     };
     struct Kept; // the buffers given back, shared with the buffers out
-    std::shared_ptr<void> storageFor(std::size_t bytes, void*& data);
-    template <class Unit> Buffer<Unit> take(std::size_t units);
+    std::shared_ptr<void> storageFor(std::size_t bytes, bool zeroed, void*& data);
+    template <class Unit> Buffer<Unit> take(std::size_t units, bool zeroed);
 
     std::shared_ptr<Kept> m_kept;
 };
