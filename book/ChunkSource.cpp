@@ -14,7 +14,8 @@ std::string CleanedChunk(const std::string& chunk, TextEncoding encoding, const 
                          rules, dropped);
 }
 
-TextSource FileChunkSource(AppState& s, std::shared_ptr<const BookFileChunks> file, ChunkReader::Resume from) {
+TextSource FileChunkSource(AppState& s, std::shared_ptr<const BookFileChunks> file,
+                           ChunkReader::Resume from) {
     return [&s, file = std::move(file), from = std::move(from)](std::string& bytes) {
         // A file changed or replaced since the load would give another
         // book's text for this one's lines.
@@ -34,13 +35,14 @@ TextSource FileChunkSource(AppState& s, std::shared_ptr<const BookFileChunks> fi
 }
 
 TextSource HeldChunkSource(AppState& s, std::size_t index, std::shared_ptr<const CleaningRules> cleaning) {
-    return [&s, index, generation = s.BookTextGeneration, cleaning = std::move(cleaning)](std::string& bytes) {
-        if (s.BookTextGeneration != generation || index >= s.TextChunks.size())
-            return false;
-        int dropped = 0; // counted at the load
-        bytes = cleaning ? CleanBookText(s.TextChunks[index], *cleaning, dropped) : s.TextChunks[index];
-        return true;
-    };
+    return
+        [&s, index, generation = s.BookTextGeneration, cleaning = std::move(cleaning)](std::string& bytes) {
+            if (s.BookTextGeneration != generation || index >= s.TextChunks.size())
+                return false;
+            int dropped = 0; // counted at the load
+            bytes = cleaning ? CleanBookText(s.TextChunks[index], *cleaning, dropped) : s.TextChunks[index];
+            return true;
+        };
 }
 
 } // namespace tav

@@ -8,8 +8,8 @@
 
 namespace tav {
 
-ToolHost::ToolHost(std::string runDirectory, Canvas* canvas)
-    : m_runDirectory(std::move(runDirectory)), m_canvas(canvas) {
+ToolHost::ToolHost(std::string runDirectory, Canvas* canvas, int layoutThreads)
+    : m_runDirectory(std::move(runDirectory)), m_canvas(canvas), m_boxes(layoutThreads) {
     m_clock.start();
 }
 

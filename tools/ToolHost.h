@@ -23,7 +23,9 @@ namespace tav {
 // queued, else it is cancelled. Needs a QGuiApplication.
 class ToolHost final : public Host {
 public:
-    explicit ToolHost(std::string runDirectory, Canvas* canvas = nullptr);
+    // Lays books out on layoutThreads besides the calling one, as the reader does.
+    explicit ToolHost(std::string runDirectory, Canvas* canvas = nullptr,
+                      int layoutThreads = LayoutThreadCount());
 
     void setEventSink(HostEvents* sink) override { m_sink = sink; }
     void loadMainWindow() override {}
@@ -104,7 +106,7 @@ private:
     NullGlobalInput m_input;
     NullWindowEffects m_effects;
     NullSettingsWindow m_settings;
-    QtTextBoxes m_boxes{LayoutThreadCount()};
+    QtTextBoxes m_boxes;
     QElapsedTimer m_clock;
     HostEvents* m_sink = nullptr;
     ControlTable m_controls;

@@ -70,12 +70,39 @@ struct ChunkReading : BookFixture {
         EXPECT_FALSE(reader.failed());
         return chunks;
     }
+
+    // Each chunk read again by a reader started where the first stood
+    // before it (as a box takes its text again): the same bytes and
+    // encoding, and reading on from there gives the rest of the book.
+    void expectResumable(const std::string& path, std::size_t pieceBytes) {
+        ChunkReader reader(path, pieceBytes);
+        std::vector<ChunkReader::Resume> points;
+        std::vector<std::string> chunks;
+        for (std::string chunk;;) {
+            points.push_back(reader.resumePoint());
+            if (!reader.next(chunk))
+                break;
+            chunks.push_back(chunk);
+        }
+        for (std::size_t i = 0; i < chunks.size(); ++i) {
+            SCOPED_TRACE("chunk " + std::to_string(i));
+            ChunkReader again(path, pieceBytes, points[i]);
+            std::vector<std::string> rest;
+            for (std::string chunk; again.next(chunk);)
+                rest.push_back(chunk);
+            EXPECT_FALSE(again.failed());
+            EXPECT_EQ(again.encoding(), reader.encoding());
+            EXPECT_EQ(rest, std::vector<std::string>(chunks.begin() + static_cast<std::ptrdiff_t>(i),
+                                                     chunks.end()));
+        }
+    }
 };
 
 TEST_F(ChunkReading, CutsPiecesAtLineBreaksAndCharacterBoundaries) {
     for (const ChunkCase& c : kChunkCases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(read(book("book.txt", c.bytes), c.pieceBytes), c.chunks);
+        expectResumable(book("book.txt", c.bytes), c.pieceBytes);
     }
 }
 
@@ -123,6 +150,7 @@ TEST_F(ChunkReading, CutsUtf16OnItsUnits) {
             if (!expected.empty())
                 expected.back() += c.rawEnd;
             EXPECT_EQ(chunks, expected);
+            expectResumable(book("book.txt", bytes), c.pieceBytes);
         }
     }
 }

@@ -1,6 +1,7 @@
 // Loading real files into the real wrapping boxes (QtTextBoxes) under Qt's
 // offscreen platform.
 
+#include "bench/BookGenerator.h"
 #include "book/Chapters.h"
 #include "book/FindPage.h"
 #include "book/LineBreaks.h"
@@ -253,3 +254,60 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+namespace tav {
+namespace {
+
+// Laid out on several threads, a book has the lines, counts and pages one
+// thread gives it, byte for byte: benchmark books in two encodings, at two
+// sizes, in two fonts and widths.
+TEST(ParallelLayout, GivesWhatOneThreadGives) {
+    test::TempDir dir;
+    const struct {
+        BookEncoding encoding;
+        std::size_t bytes;
+        const char* face;
+        int points, width;
+    } cases[] = {
+        {BookEncoding::Gbk, 3u << 20, "宋体", 10, 400},
+        {BookEncoding::Utf8, 2u << 20, "微软雅黑", 14, 700},
+        {BookEncoding::Gbk, 1u << 19, "微软雅黑", 12, 300},
+    };
+    for (const auto& c : cases) {
+        BookOptions options;
+        options.encoding = c.encoding;
+        options.targetBytes = c.bytes;
+        const std::string path = dir.path() + "/book.txt";
+        dir.write("book.txt", GenerateBook(options));
+        SCOPED_TRACE(std::to_string(c.bytes) + " bytes, " + c.face + " " + std::to_string(c.points));
+        struct Laid {
+            std::vector<int> chunkLines;
+            int total = 0, pages = 0;
+            std::vector<std::string> pageTexts;
+        };
+        std::vector<Laid> laid;
+        for (const int threads : {0, 3}) {
+            ToolHost host(dir.path(), nullptr, threads);
+            App app{host};
+            AppState& s = app.state;
+            s.WindowWidth = c.width;
+            s.WindowHeight = 500;
+            s.FontName = c.face;
+            s.FontSize = c.points;
+            s.LinesPerPage = ComputeLinesPerPage(500, 500, c.points, true);
+            ASSERT_TRUE(LoadBook(app, path));
+            Laid l{s.ChunkLineStarts, s.TotalLines, s.PageCount, {}};
+            for (int k = 0; k < 40; ++k)
+                l.pageTexts.push_back(ComposePage(app, 1 + static_cast<int>((s.PageCount - 1LL) * k / 39)));
+            laid.push_back(std::move(l));
+        }
+        EXPECT_GT(laid[0].chunkLines.size(), c.bytes >> 20);
+        EXPECT_EQ(laid[1].chunkLines, laid[0].chunkLines);
+        EXPECT_EQ(laid[1].total, laid[0].total);
+        EXPECT_EQ(laid[1].pages, laid[0].pages);
+        EXPECT_EQ(laid[1].pageTexts, laid[0].pageTexts);
+    }
+}
+
+} // namespace
+} // namespace tav

@@ -4,9 +4,13 @@
 #include "host/text/GbkCodec.h"
 #include "host/text/TextOps.h"
 
+#include "pages/PagePainter.h"
 #include "tests/book/BookFixture.h"
+#include "tests/support/EncodeText.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 
 namespace tav {
 namespace {
@@ -288,6 +292,78 @@ TEST_F(Loading, AFailedLoadLeavesNoBook) {
             EXPECT_TRUE(host.fakeBoxes().box(id)->text.empty());
         EXPECT_EQ(host.alwaysOnTop(), !c.offTop);
         EXPECT_EQ(host.fakeCanvas().texts().size(), c.progress);
+    }
+}
+
+} // namespace
+} // namespace tav
+
+namespace tav {
+namespace {
+
+// The boxes let the book's text go once laid out and take it again from the
+// file where each chunk began; a file changed since the load gives nothing,
+// is said once, and never shows as this book's text.
+struct LettingTextGo : BookFixture {
+    std::vector<std::string> pages() {
+        std::vector<std::string> all;
+        for (int page = 1; page <= app.state.PageCount; ++page)
+            all.push_back(ComposePage(app, page));
+        return all;
+    }
+    int errors() const {
+        return static_cast<int>(
+            std::count_if(host.messages().begin(), host.messages().end(),
+                          [](const FakeHost::Message& m) { return m.text == "载入TXT失败！"; }));
+    }
+};
+
+TEST_F(LettingTextGo, ChunksComeBackFromTheFileAsTheyWere) {
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"GBK with blank lines",
+         "\r\n" + test::EncodeText(numberedLines("第一章 行", 120) + "\r\n\r\n尾", "GBK")},
+        {"UTF-8 with LF breaks", numberedLines("行 line", 90, "\n")},
+        {"UTF-16 with its mark", test::Utf16Book(numberedLines("行", 70), false)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(LoadBook(app, book("book.txt", c.bytes), 100));
+        ASSERT_GT(app.state.ChunkBoxes.size(), 3u);
+        const std::vector<std::string> held = pages();
+        host.fakeBoxes().letTextsGo();
+        EXPECT_EQ(pages(), held);
+        EXPECT_EQ(errors(), 0);
+    }
+}
+
+TEST_F(LettingTextGo, AFileChangedOrGoneSinceTheLoadIsSaidOnce) {
+    const std::string text = numberedLines("第一行", 60);
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> change;
+    } cases[] = {
+        {"rewritten", [&](const std::string&) { dir.write("book.txt", numberedLines("另一本", 80)); }},
+        {"removed", [](const std::string& path) { std::remove(path.c_str()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = errors();
+        const std::string path = book("book.txt", test::EncodeText(text, "GBK"));
+        ASSERT_TRUE(LoadBook(app, path, 100));
+        ASSERT_TRUE(ShowPage(app, 1));
+        host.fakeBoxes().letTextsGo();
+        c.change(path);
+        ASSERT_TRUE(ShowPage(app, 2));
+        EXPECT_TRUE(app.state.BookTextLost);
+        EXPECT_EQ(errors(), before + 1);
+        for (const std::string& page : pages())
+            EXPECT_EQ(page.find("另一本"), std::string::npos) << "another file's text shown as this book's";
+        ASSERT_TRUE(ShowPage(app, app.state.PageCount));
+        ASSERT_TRUE(ShowPage(app, 1));
+        EXPECT_EQ(errors(), before + 1) << "said once";
     }
 }
 

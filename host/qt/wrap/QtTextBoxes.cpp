@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace tav {
 namespace {
@@ -39,6 +40,10 @@ std::string_view untilNul(std::string_view text, TextEncoding encoding = TextEnc
     return text;
 }
 
+std::size_t digestOf(const TextArena::Text& text) {
+    return std::hash<std::u16string_view>()(text.view());
+}
+
 } // namespace
 
 struct QtTextBoxes::Box {
@@ -50,7 +55,8 @@ struct QtTextBoxes::Box {
     TextArena::Text text;     // while laid out, read lately, or without a source
     TextArena::Bytes pending; // the bytes given, until the layout decodes them
     TextEncoding encoding = TextEncoding::Utf8;
-    std::size_t units = 0; // of the text, also once it has gone
+    std::size_t units = 0;  // of the text, also once it has gone
+    std::size_t digest = 0; // of the text laid out, to know it again
     TextSource source;
     bool lost = false;   // the source could not give the text again
     bool recent = false; // in m_recent
@@ -205,8 +211,9 @@ bool QtTextBoxes::fetchText(Box& box) {
         given = false;
     }
     TextArena::Text text = given ? decode(untilNul(bytes, box.encoding), box.encoding) : TextArena::Text();
-    // Lines laid out over another text would cut this one anywhere.
-    if (text.size() != box.units) {
+    // Lines laid out over another text would cut this one anywhere, and
+    // another text is no part of this book.
+    if (text.size() != box.units || digestOf(text) != box.digest) {
         box.lost = true;
         return false;
     }
@@ -387,6 +394,7 @@ void QtTextBoxes::run(Job& job) {
     if (box.text.empty() && !box.pending.empty()) {
         box.text = decode(box.pending.view(), box.encoding);
         box.units = box.text.size();
+        box.digest = digestOf(box.text);
         box.pending = {};
     } else if (box.needsSource() && !fetchText(box)) {
         job.finished.set_value(); // the lines laid out before stay

@@ -339,3 +339,110 @@ TEST(QtTextBoxesThreads, LinesDoNotDependOnWhichThreadLaysOut) {
 }
 
 } // namespace
+
+// Boxes given a source keep their lines and let their texts go, but for the
+// few read last; a line's text comes back from the source as it was.
+class BoxesWithSources : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int i = 0; i < 8; ++i)
+            m_chunks.push_back(tav::test::MixedText(200 + i, 300));
+        tav::QtTextBoxes alone(0);
+        for (const std::string& chunk : m_chunks) {
+            const BoxId box = fill(alone, chunk, {});
+            m_lines.push_back(alone.lineStarts(box));
+            std::vector<std::string> texts;
+            for (int k = 0; k < alone.lineCount(box); ++k)
+                texts.push_back(alone.lineText(box, k));
+            m_texts.push_back(texts);
+        }
+    }
+    static BoxId fill(tav::QtTextBoxes& boxes, const std::string& text, tav::TextSource source) {
+        const BoxId box = boxes.copyTemplate();
+        boxes.setWidth(box, 300);
+        boxes.setCharFormat(box, "宋体", 10, tav::kAutomaticColour);
+        boxes.setText(box, text, tav::TextEncoding::Utf8, std::move(source));
+        return box;
+    }
+    // A source that gives chunk i and counts its calls.
+    tav::TextSource sourceOf(std::size_t i) {
+        return [this, i](std::string& bytes) {
+            ++m_asked;
+            bytes = m_chunks[i];
+            return true;
+        };
+    }
+
+    std::vector<std::string> m_chunks;
+    std::vector<std::vector<std::int32_t>> m_lines;
+    std::vector<std::vector<std::string>> m_texts;
+    int m_asked = 0;
+};
+
+TEST_F(BoxesWithSources, KeepTheirLinesAndOnlyTheTextsReadLast) {
+    for (int workers : {0, 2}) {
+        SCOPED_TRACE(workers);
+        m_asked = 0;
+        tav::QtTextBoxes boxes(workers);
+        std::vector<BoxId> ids;
+        for (std::size_t i = 0; i < m_chunks.size(); ++i)
+            ids.push_back(fill(boxes, m_chunks[i], sourceOf(i)));
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            EXPECT_EQ(boxes.lineStarts(ids[i]), m_lines[i]) << "box " << i;
+            EXPECT_FALSE(boxes.holdsText(ids[i])) << "box " << i;
+        }
+        EXPECT_EQ(m_asked, 0) << "laid out from the bytes given";
+        // Read from the end back to the start, and the middle once more.
+        for (const std::size_t i : {7u, 6u, 5u, 4u, 3u, 2u, 1u, 0u, 4u}) {
+            for (int k = 0; k < boxes.lineCount(ids[i]); ++k)
+                ASSERT_EQ(boxes.lineText(ids[i], k), m_texts[i][static_cast<std::size_t>(k)])
+                    << i << ":" << k;
+            const auto holding =
+                std::count_if(ids.begin(), ids.end(), [&](BoxId id) { return boxes.holdsText(id); });
+            EXPECT_LE(holding, static_cast<long>(tav::QtTextBoxes::kRecentTexts));
+        }
+        EXPECT_EQ(m_asked, 9) << "each chunk taken once a visit";
+        // The page's chunks stay: reading them again asks nothing.
+        boxes.lineText(ids[4], 0);
+        EXPECT_EQ(m_asked, 9);
+        // Search and a new width work from the source too.
+        const std::string word = m_texts[6][2].substr(0, 6);
+        EXPECT_GE(boxes.findText(ids[6], word), 0);
+        boxes.setWidth(ids[5], 300 + 1);
+        boxes.setWidth(ids[5], 300);
+        EXPECT_EQ(boxes.lineStarts(ids[5]), m_lines[5]);
+    }
+}
+
+TEST_F(BoxesWithSources, ATextTheSourceCannotGiveReadsAsEmptyLines) {
+    const struct {
+        const char* what;
+        bool gives;
+        std::string bytes;
+    } cases[] = {
+        {"the source fails", false, ""},
+        {"the source gives another text (a file changed)", true, "另一本书的文字。\r\n"},
+        {"the source gives a text as long, with a character changed", true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tav::QtTextBoxes boxes(0);
+        int asked = 0;
+        std::string other = c.bytes;
+        if (c.gives && other.empty()) {
+            other = m_chunks[0];
+            other[other.find_first_of("0123456789")] ^= 1;
+        }
+        const BoxId box = fill(boxes, m_chunks[0], [&](std::string& bytes) {
+            ++asked;
+            bytes = other;
+            return c.gives;
+        });
+        ASSERT_EQ(boxes.lineCount(box), static_cast<int>(m_lines[0].size()));
+        EXPECT_EQ(boxes.lineText(box, 0), "");
+        EXPECT_EQ(boxes.lineText(box, 3), "");
+        EXPECT_EQ(boxes.findText(box, m_texts[0][1]), -1);
+        EXPECT_EQ(boxes.lineCount(box), static_cast<int>(m_lines[0].size())) << "the lines stay";
+        EXPECT_EQ(asked, 1) << "not asked again";
+    }
+}
