@@ -9,8 +9,10 @@
 #
 # Books come from tavrelo-genbook (20 MiB GBK and its UTF-8 form, and 20 MiB in
 # UTF-16 LE and in Big5 made from its UTF-8 text; with --big
-# also a 100 MiB GBK book and a 1 GiB file of NUL bytes; TAVRELO_BENCH_CASES
-# picks cases by name) and are kept in
+# also 100 MiB books in GBK and UTF-8, a 1 GiB GBK book and a 1 GiB file of NUL
+# bytes; the cases "manual" and "manualtxt" open the Debian Live manual's
+# English EPUB and its text as a plain-text book, made by pandoc;
+# TAVRELO_BENCH_CASES picks cases by name) and are kept in
 # $TAVRELO_BENCH_BOOKS (default /tmp/tavrelo-bench-books). Time is taken from
 # bash's EPOCHREALTIME just before exec and from the reader's own
 # TAVRELO_TRACE_START lines (paint/idle, same clock): the page counts as shown
@@ -44,7 +46,7 @@ genbook="$build/bench/tavrelo-genbook"
 books=${TAVRELO_BENCH_BOOKS:-/tmp/tavrelo-bench-books}
 mkdir -p "$books"
 cases=(none gbk20 utf8 utf16 big5 gbk20-cold none-sync gbk20-sync)
-[ -z "$big" ] || cases+=(gbk100 nul1g)
+[ -z "$big" ] || cases+=(gbk100 utf8100 gbk1g nul1g)
 # TAVRELO_BENCH_CASES picks cases by name, e.g. "gbk100 nul1g" (the start without a book always runs).
 if [ -n "${TAVRELO_BENCH_CASES:-}" ]; then
   read -r -a picked <<<"$TAVRELO_BENCH_CASES"
@@ -54,7 +56,7 @@ fi
 for c in "${cases[@]}"; do
   c=${c%-cold}
   c=${c%-sync}
-  [ -e "$books/$c.txt" ] && continue
+  [ -e "$books/$c.txt" ] || [ -e "$books/$c.epub" ] && continue
   case "$c" in
     none) ;;
     gbk20) "$genbook" -o "$books/gbk20.txt" --size 20M >/dev/null ;;
@@ -71,6 +73,10 @@ for c in "${cases[@]}"; do
       (set +o pipefail; opencc -c s2t.json -i "$books/big5-source.txt" | iconv -c -f UTF-8 -t CP950 | head -c 20M >"$books/big5.txt")
       rm -f "$books/big5-source.txt" ;;
     gbk100) "$genbook" -o "$books/gbk100.txt" --size 100M >/dev/null ;;
+    utf8100) "$genbook" -o "$books/utf8100.txt" --size 100M --utf8 >/dev/null ;;
+    gbk1g) "$genbook" -o "$books/gbk1g.txt" --size 1024M >/dev/null ;;
+    manual) cp /usr/share/doc/live-manual/epub/live-manual.en.epub "$books/manual.epub" ;;
+    manualtxt) pandoc -t plain /usr/share/doc/live-manual/epub/live-manual.en.epub -o "$books/manualtxt.txt" ;;
     nul1g) truncate -s 1G "$books/nul1g.txt" ;;
     *) echo "unknown case $c" >&2; exit 2 ;;
   esac
@@ -137,6 +143,7 @@ one_run() {
   fi
   local args=()
   [ "$book" = none ] || args=("$books/$book.txt")
+  [ ! -e "$books/$book.epub" ] || args=("$books/$book.epub")
   (
     printf 'exec %s 0\n' "$EPOCHREALTIME" >&2
     exec env TAVRELO_HOME="$home" XDG_CACHE_HOME="$cache" TAVRELO_TRACE_START=1 ${TAVRELO_BENCH_WRAP:-} "$bin" "${args[@]}"

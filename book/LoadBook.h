@@ -23,10 +23,12 @@ namespace tav {
 // check LoadInProgress first and do nothing.
 //
 // A plain-text book goes from the file into its boxes chunk by chunk and is
-// never held twice: TextChunks keeps an empty entry per box, and laying the
-// book out anew reads the file again. An EPUB book's chunks stay, for they
-// are all there is of it. Window events are processed before every chunk is
-// read and after every box's line count.
+// never held twice, nor whole: each box is told where its chunk starts in the
+// file, so that it can let its text go once laid out; lines are counted while
+// the book is read, a few chunks behind. TextChunks keeps an empty entry per
+// box, and laying the book out anew reads the file again. An EPUB book's
+// chunks stay, for they are all there is of it. Window events are processed
+// before every chunk is read and after every box's line count.
 bool LoadBook(App& app, const std::string& path, std::size_t pieceBytes = kPieceBytes);
 
 // For an EPUB book being converted: gives its next chunk a box (kept in

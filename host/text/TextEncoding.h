@@ -18,7 +18,8 @@ const char* EncodingName(TextEncoding encoding);
 // storage of their own: the length in UTF-16 units, then the decoding into
 // out, which holds that many (the count returned). UTF-8, GBK and Big5 go
 // through fast loops of their own; bad bytes become U+FFFD, one per bad
-// character.
+// character. No encoding gives more units than it has bytes, so out may
+// also be room for that many, without the counting first.
 std::size_t DecodedUtf16Length(std::string_view bytes, TextEncoding encoding);
 std::size_t DecodeToUtf16Into(std::string_view bytes, TextEncoding encoding, char16_t* out);
 

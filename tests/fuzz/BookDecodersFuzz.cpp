@@ -28,6 +28,9 @@ std::u16string decode(std::string_view bytes, TextEncoding encoding) {
     const std::size_t written = tav::DecodeToUtf16Into(bytes, encoding, out.get());
     if (written != length)
         std::abort(); // the two steps disagree
+    // The boxes decode into room for as many units as there are bytes.
+    if (length > bytes.size())
+        std::abort();
     return std::u16string(out.get(), written);
 }
 
