@@ -36,6 +36,8 @@ packages=(
   x11-xserver-utils xcompmgr trayer
   # a tiling Wayland desktop, run headless, with its X server
   sway xwayland
+  # a pointer of its own on that desktop, which scrolls smoothly (wayland-client)
+  libwayland-dev
   # the update tests' HTTP server; the Debian package (CPack needs file for
   # dpkg-shlibdeps), the validators of its menu entry and AppStream file, and
   # Debian's package checker

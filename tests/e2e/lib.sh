@@ -365,3 +365,32 @@ fixed_size() {
   grep -q "program specified minimum size: $2 by $3" <<<"$hints" &&
     grep -q "program specified maximum size: $2 by $3" <<<"$hints"
 }
+
+# Starts sway, headless, with XWayland, on one output of 1280 x 800. sway
+# refuses to run as root: it and what runs on it ("${in_sway[@]}" CMD...) then
+# run as nobody, from copies it may read: each FILE given is copied into $WORK
+# (write the settings first). Sets display to XWayland's display.
+start_sway() {
+  chmod 755 "$WORK"
+  as_user=()
+  [ "$(id -u)" != 0 ] || as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  cp "$@" "$WORK/"
+  printf 'xwayland enable\noutput HEADLESS-1 resolution 1280x800\n' >"$WORK/sway.conf"
+  chmod -R a+rX "$WORK"
+  rm -rf "$XDG_RUNTIME_DIR"
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  [ "$(id -u)" != 0 ] || chown -R nobody:nogroup "$XDG_RUNTIME_DIR" "$TAVRELO_HOME"
+  session=(env -i PATH=/usr/bin:/bin HOME="$WORK" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" TAVRELO_HOME="$TAVRELO_HOME")
+  "${as_user[@]}" "${session[@]}" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+    sway -c "$WORK/sway.conf" >"$WORK/sway.log" 2>&1 &
+  pids+=($!)
+  wait_until eval 'ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock >/dev/null 2>&1 && [ -S "$XDG_RUNTIME_DIR/wayland-1" ]'
+  in_sway=("${as_user[@]}" "${session[@]}" WAYLAND_DISPLAY=wayland-1 QT_QPA_PLATFORM=xcb
+    SWAYSOCK="$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock)")
+  # XWayland's display, as sway hands it to what it starts (another sway's
+  # X socket may be as new as this one's).
+  "${in_sway[@]}" swaymsg exec "echo \"\$DISPLAY\" >$XDG_RUNTIME_DIR/display" >/dev/null
+  wait_until test -s "$XDG_RUNTIME_DIR/display"
+  display=$(cat "$XDG_RUNTIME_DIR/display")
+  in_sway+=(DISPLAY="$display")
+}

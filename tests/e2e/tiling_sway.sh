@@ -10,32 +10,11 @@ source "$(dirname "$0")/lib.sh"
 PROBE=${PROBE:?set PROBE to the x11_probe test client}
 SAMPLE=${SAMPLE:?set SAMPLE to the sample book}
 
-# sway refuses to run as root: everything here then runs as nobody, from
-# copies it may read.
-chmod 755 "$WORK"
-as_user=()
-[ "$(id -u)" != 0 ] || as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-cp "$TAVRELO_BIN" "$PROBE" "$WORK/"
+cp "$SAMPLE" "$WORK/book.txt"
+write_settings '[其他]' '自动更新=假'
+start_sway "$TAVRELO_BIN" "$PROBE"
 reader="$WORK/$(basename "$TAVRELO_BIN")"
 probe="$WORK/$(basename "$PROBE")"
-cp "$SAMPLE" "$WORK/book.txt"
-printf 'xwayland enable\noutput HEADLESS-1 resolution 1280x800\n' >"$WORK/sway.conf"
-write_settings '[其他]' '自动更新=假'
-chmod -R a+rX "$WORK"
-rm -rf "$XDG_RUNTIME_DIR"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-[ "$(id -u)" != 0 ] || chown -R nobody:nogroup "$XDG_RUNTIME_DIR" "$TAVRELO_HOME"
-
-session=(env -i PATH=/usr/bin:/bin HOME="$WORK" XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" TAVRELO_HOME="$TAVRELO_HOME")
-"${as_user[@]}" "${session[@]}" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-  sway -c "$WORK/sway.conf" >"$WORK/sway.log" 2>&1 &
-pids+=($!)
-wait_until eval 'ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock >/dev/null 2>&1 && [ -S "$XDG_RUNTIME_DIR/wayland-1" ]'
-# XWayland's display: the X socket sway made for it.
-wait_until eval '[ -n "$(find /tmp/.X11-unix -user "$("${as_user[@]}" id -u)" -name "X*" -newer "$WORK/sway.conf")" ]'
-display=":$(find /tmp/.X11-unix -user "$("${as_user[@]}" id -u)" -name 'X*' -newer "$WORK/sway.conf" | head -n1 | sed 's|.*/X||')"
-in_sway=("${as_user[@]}" "${session[@]}" WAYLAND_DISPLAY=wayland-1 DISPLAY="$display" QT_QPA_PLATFORM=xcb
-  SWAYSOCK="$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock)")
 
 # "floating W H", "tiled", "urgent" or "focused" of the window titled $1, as sway has it.
 sway_state() {

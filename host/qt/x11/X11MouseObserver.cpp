@@ -3,7 +3,6 @@
 #include "host/qt/x11/X11Connection.h"
 
 #include <cstdlib>
-#include <memory>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -13,38 +12,40 @@
 namespace tav {
 namespace {
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T> using Owned = std::unique_ptr<T, FreeDeleter>;
-
 // Raw events reach every client only from version 2.1 on; before, a client
 // grabbing the pointer hides them.
 constexpr std::uint16_t kXInputMajor = 2;
 constexpr std::uint16_t kXInputMinor = 2;
 
-// Buttons and motion (for the scroll valuators) of every master device, and
-// the changes of the device list.
-bool selectRawButtons(xcb_connection_t* c, xcb_window_t root) {
-    struct Mask {
-        xcb_input_event_mask_t head;
-        std::uint32_t bits;
-    };
-    Mask masks[2]{};
-    masks[0].head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
-    masks[0].head.mask_len = 1;
-    masks[0].bits = XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE |
-                    XCB_INPUT_XI_EVENT_MASK_RAW_MOTION;
-    masks[1].head.deviceid = XCB_INPUT_DEVICE_ALL;
-    masks[1].head.mask_len = 1;
-    masks[1].bits = XCB_INPUT_XI_EVENT_MASK_HIERARCHY;
-    static_assert(sizeof(Mask) == 8, "xcb reads the masks as one array");
-    Owned<xcb_generic_error_t> error(
-        xcb_request_check(c, xcb_input_xi_select_events_checked(c, root, 2, &masks[0].head)));
+// One device's event mask as XISelectEvents reads it (a list of these).
+struct Mask {
+    xcb_input_event_mask_t head;
+    std::uint32_t bits;
+};
+static_assert(sizeof(Mask) == 8, "xcb reads the masks as one array");
+
+Mask MaskOf(xcb_input_device_id_t device, std::uint32_t bits) {
+    return {{device, 1}, bits};
+}
+
+bool SelectMasks(xcb_connection_t* c, xcb_window_t root, const std::vector<Mask>& masks) {
+    XcbReply<xcb_generic_error_t> error(
+        xcb_request_check(c, xcb_input_xi_select_events_checked(
+                                 c, root, static_cast<std::uint16_t>(masks.size()), &masks.front().head)));
     return !error;
 }
 
-double valueOf(const xcb_input_fp3232_t& v) {
+// Buttons of every master device, and the changes of the device list. Motion
+// comes from the pointers that scroll alone (hearScrollingPointers), selected
+// after this so that no change of the devices in between goes unheard.
+bool SelectRawButtons(xcb_connection_t* c, xcb_window_t root) {
+    return SelectMasks(c, root,
+                       {MaskOf(XCB_INPUT_DEVICE_ALL_MASTER, XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
+                                                                XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE),
+                        MaskOf(XCB_INPUT_DEVICE_ALL, XCB_INPUT_XI_EVENT_MASK_HIERARCHY)});
+}
+
+double ValueOf(const xcb_input_fp3232_t& v) {
     return v.integral + static_cast<double>(v.frac) / 4294967296.0;
 }
 
@@ -67,21 +68,23 @@ bool X11MouseObserver::start() {
         return false;
     }
     const xcb_query_extension_reply_t* xinput = xcb_get_extension_data(c, &xcb_input_id);
-    Owned<xcb_input_xi_query_version_reply_t> version(
+    XcbReply<xcb_input_xi_query_version_reply_t> version(
         xinput && xinput->present ? xcb_input_xi_query_version_reply(
                                         c, xcb_input_xi_query_version(c, kXInputMajor, kXInputMinor), nullptr)
                                   : nullptr);
     const xcb_window_t root = FirstRoot(c);
-    if (!version || version->major_version < 2 || root == XCB_WINDOW_NONE || !selectRawButtons(c, root)) {
-        xcb_disconnect(c);
+    m_c = c;
+    m_root = root;
+    if (!version || version->major_version < 2 || root == XCB_WINDOW_NONE || !SelectRawButtons(c, root) ||
+        !hearScrollingPointers()) {
+        stop();
         return false;
     }
     m_wake = ::eventfd(0, EFD_CLOEXEC);
     if (m_wake < 0) {
-        xcb_disconnect(c);
+        stop();
         return false;
     }
-    m_c = c;
     m_xinputOpcode = xinput->major_opcode;
     m_thread = std::thread([this] { watch(); });
     return true;
@@ -99,6 +102,7 @@ void X11MouseObserver::stop() {
     if (m_c)
         xcb_disconnect(m_c);
     m_c = nullptr;
+    m_root = XCB_WINDOW_NONE;
     m_scrollAxes.clear();
     m_scrollSteps.clear();
 }
@@ -128,19 +132,18 @@ void X11MouseObserver::watch() {
     }
 }
 
+// Everything that has come, in one read of the socket: what arrives meanwhile
+// wakes the next poll.
 void X11MouseObserver::readEvents(std::vector<MouseMessage>& seen) {
-    for (;;) {
-        Owned<xcb_generic_event_t> event(xcb_poll_for_event(m_c));
-        if (!event)
-            break;
+    XcbReply<xcb_generic_event_t> event(xcb_poll_for_event(m_c));
+    for (; event; event.reset(xcb_poll_for_queued_event(m_c))) {
         if ((event->response_type & 0x7F) != XCB_GE_GENERIC)
             continue;
         auto* raw = reinterpret_cast<xcb_input_raw_button_press_event_t*>(event.get());
         if (raw->extension != m_xinputOpcode)
             continue;
-        if (raw->event_type == XCB_INPUT_HIERARCHY) {
-            m_scrollAxes.clear();
-            m_scrollSteps.clear();
+        if (raw->event_type == XCB_INPUT_HIERARCHY || raw->event_type == XCB_INPUT_DEVICE_CHANGED) {
+            hearScrollingPointers();
             continue;
         }
         if (raw->event_type == XCB_INPUT_RAW_MOTION) {
@@ -158,9 +161,10 @@ void X11MouseObserver::readEvents(std::vector<MouseMessage>& seen) {
 
 void X11MouseObserver::readScroll(const xcb_input_raw_button_press_event_t* raw,
                                   std::vector<MouseMessage>& seen) {
-    const std::vector<ScrollAxis>& axes = scrollAxesOf(raw->sourceid);
-    if (axes.empty())
+    const auto known = m_scrollAxes.find(raw->sourceid);
+    if (known == m_scrollAxes.end())
         return;
+    const std::vector<ScrollAxis>& axes = known->second;
     // The values follow the mask, one for each bit set, in the order of the bits.
     const std::uint32_t* mask = xcb_input_raw_button_press_valuator_mask(raw);
     const xcb_input_fp3232_t* values = xcb_input_raw_button_press_axisvalues(raw);
@@ -169,7 +173,7 @@ void X11MouseObserver::readScroll(const xcb_input_raw_button_press_event_t* raw,
     for (int valuator = 0; valuator < raw->valuators_len * 32 && index < count; ++valuator) {
         if (!(mask[valuator / 32] & (1u << (valuator % 32))))
             continue;
-        const double distance = valueOf(values[index++]);
+        const double distance = ValueOf(values[index++]);
         for (const ScrollAxis& axis : axes) {
             if (axis.valuator != valuator)
                 continue;
@@ -180,26 +184,41 @@ void X11MouseObserver::readScroll(const xcb_input_raw_button_press_event_t* raw,
     }
 }
 
-const std::vector<X11MouseObserver::ScrollAxis>&
-X11MouseObserver::scrollAxesOf(xcb_input_device_id_t device) {
-    auto known = m_scrollAxes.find(device);
-    if (known != m_scrollAxes.end())
-        return known->second;
-    std::vector<ScrollAxis>& axes = m_scrollAxes[device];
-    Owned<xcb_input_xi_query_device_reply_t> reply(
-        xcb_input_xi_query_device_reply(m_c, xcb_input_xi_query_device(m_c, device), nullptr));
+// A pointer's motion is heard from the pointer itself (its master's copy is
+// not selected, so nothing counts twice), and only from pointers attached to a
+// master, as the buttons are. The other attached pointers send only the
+// changes of their valuators (which may give them a scroll valuator), a
+// pointer that went floating nothing at all.
+bool X11MouseObserver::hearScrollingPointers() {
+    m_scrollAxes.clear();
+    m_scrollSteps.clear();
+    XcbReply<xcb_input_xi_query_device_reply_t> reply(
+        xcb_input_xi_query_device_reply(m_c, xcb_input_xi_query_device(m_c, XCB_INPUT_DEVICE_ALL), nullptr));
     if (!reply)
-        return axes;
+        return false;
+    std::vector<Mask> masks;
     for (auto info = xcb_input_xi_query_device_infos_iterator(reply.get()); info.rem;
-         xcb_input_xi_device_info_next(&info))
+         xcb_input_xi_device_info_next(&info)) {
+        if (info.data->type == XCB_INPUT_DEVICE_TYPE_FLOATING_SLAVE)
+            masks.push_back(MaskOf(info.data->deviceid, 0));
+        if (info.data->type != XCB_INPUT_DEVICE_TYPE_SLAVE_POINTER)
+            continue;
+        std::vector<ScrollAxis> axes;
         for (auto cls = xcb_input_xi_device_info_classes_iterator(info.data); cls.rem;
              xcb_input_device_class_next(&cls))
             if (cls.data->type == XCB_INPUT_DEVICE_CLASS_TYPE_SCROLL) {
                 const auto* scroll = reinterpret_cast<const xcb_input_scroll_class_t*>(cls.data);
                 axes.push_back({scroll->number, scroll->scroll_type == XCB_INPUT_SCROLL_TYPE_HORIZONTAL,
-                                valueOf(scroll->increment)});
+                                ValueOf(scroll->increment)});
             }
-    return axes;
+        std::uint32_t bits = XCB_INPUT_XI_EVENT_MASK_DEVICE_CHANGED;
+        if (!axes.empty()) {
+            bits |= XCB_INPUT_XI_EVENT_MASK_RAW_MOTION;
+            m_scrollAxes.emplace(info.data->deviceid, std::move(axes));
+        }
+        masks.push_back(MaskOf(info.data->deviceid, bits));
+    }
+    return masks.empty() || SelectMasks(m_c, m_root, masks);
 }
 
 } // namespace tav

@@ -20,9 +20,12 @@ namespace tav {
 // another client grabs the pointer. The wheel is read from the devices' scroll
 // valuators where they have them (raw motion), so the buttons the server makes
 // up from a touchpad's smooth scrolling do not count twice; each valuator's
-// movement is added up into whole notches. The events
-// are read on a thread of its own, so the many motion events cost no turn of
-// the GUI's event loop; what they mean is reported on the GUI thread.
+// movement is added up into whole notches. Motion is asked for only from the
+// pointers that have a scroll valuator (asked again whenever the devices
+// change), so a pointer that cannot scroll, such as the XTEST one of remote
+// desktops and input tools, wakes nothing when it moves. The events are read
+// on a thread of its own, so the motion costs no turn of the GUI's event loop;
+// what they mean is reported on the GUI thread.
 class X11MouseObserver final : public QObject {
 public:
     using Seen = std::function<void(const MouseMessage&)>;
@@ -45,14 +48,17 @@ private:
     void watch();
     void readEvents(std::vector<MouseMessage>& seen);
     void readScroll(const xcb_input_raw_button_press_event_t* raw, std::vector<MouseMessage>& seen);
-    const std::vector<ScrollAxis>& scrollAxesOf(xcb_input_device_id_t device);
+    // Asks which pointers scroll and selects raw motion from those alone;
+    // false when the server refused.
+    bool hearScrollingPointers();
 
     Seen m_seen;
     xcb_connection_t* m_c = nullptr;
     std::thread m_thread;
     int m_wake = -1;
     std::uint8_t m_xinputOpcode = 0;
-    // Each device's scroll valuators, asked once; forgotten when devices change.
+    xcb_window_t m_root = XCB_WINDOW_NONE;
+    // The scroll valuators of each pointer that has some, as the devices are now.
     std::map<xcb_input_device_id_t, std::vector<ScrollAxis>> m_scrollAxes;
     // What each device's scroll valuator moved short of a whole notch.
     std::map<std::pair<xcb_input_device_id_t, int>, ScrollSteps> m_scrollSteps;
