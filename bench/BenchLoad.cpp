@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
                 fileBytes / (1 << 20), tav::EncodingName(encoding), o.width, o.height, o.font.c_str(),
                 o.fontSize, o.runs);
 
-    std::vector<double> floors, loads, ratios, gaps, showPages, composes, chapters, finds;
+    std::vector<double> floors, loads, ratios, gaps, showPages, composes, chapters, finds, jumps;
     // Memory is taken in the first run: later runs start with what the
     // allocator kept from the earlier ones.
     long peakLoad = 0, peakChapters = 0, baseline = 0;
@@ -199,6 +199,10 @@ int main(int argc, char** argv) {
         lines = app.state.TotalLines;
         chunks = app.state.ChunkBoxes.size();
 
+        // From page 1 to the last page, whose chunk's text the boxes let go.
+        jumps.push_back(seconds([&] { tav::ShowPage(app, pages); }));
+        tav::ShowPage(app, 1);
+
         // ShowPage over pages spread through the book, each timed alone.
         for (int k = 0; k < 200; ++k) {
             const int n = 1 + static_cast<int>(static_cast<long long>(pages - 1) * k / 199);
@@ -227,6 +231,7 @@ int main(int argc, char** argv) {
                 "ratios %.2f)\n",
                 load, load / floor, tav::bench::Median(ratios));
     std::printf("longest stretch without events        %8.1f ms\n", tav::bench::Median(gaps) * 1e3);
+    std::printf("jump from page 1 to the last page     %8.2f ms\n", tav::bench::Median(jumps) * 1e3);
     std::printf("ShowPage                              %8.2f ms (median of %zu)\n",
                 tav::bench::Median(showPages) * 1e3, showPages.size());
     std::printf("  of which ComposePage                %8.2f ms\n", tav::bench::Median(composes) * 1e3);

@@ -342,6 +342,9 @@ void QtTextBoxes::settle(Box& box) {
         job->done.wait();
     }
     box.job.reset();
+    // Left by a layout for a box that has since stopped being a recent one.
+    if (box.source && !box.recent && !box.text.empty())
+        box.text = {};
     // Restarted by every layout, so the measures are stored once a load is over.
     if (hasUnsavedMeasures())
         m_saveTimer.start();
