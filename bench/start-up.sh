@@ -11,7 +11,8 @@
 # UTF-16 LE and in Big5 made from its UTF-8 text; with --big
 # also 100 MiB books in GBK and UTF-8, a 1 GiB GBK book and a 1 GiB file of NUL
 # bytes; the cases "manual" and "manualtxt" open the Debian Live manual's
-# English EPUB and its text as a plain-text book, made by pandoc;
+# English EPUB and its text as a plain-text book (its content files through
+# pandoc);
 # TAVRELO_BENCH_CASES picks cases by name) and are kept in
 # $TAVRELO_BENCH_BOOKS (default /tmp/tavrelo-bench-books). Time is taken from
 # bash's EPOCHREALTIME just before exec and from the reader's own
@@ -76,7 +77,10 @@ for c in "${cases[@]}"; do
     utf8100) "$genbook" -o "$books/utf8100.txt" --size 100M --utf8 >/dev/null ;;
     gbk1g) "$genbook" -o "$books/gbk1g.txt" --size 1024M >/dev/null ;;
     manual) cp /usr/share/doc/live-manual/epub/live-manual.en.epub "$books/manual.epub" ;;
-    manualtxt) pandoc -t plain /usr/share/doc/live-manual/epub/live-manual.en.epub -o "$books/manualtxt.txt" ;;
+    # pandoc's own EPUB reader trips over the manual's links: its content files go through its HTML reader.
+    manualtxt)
+      m=/usr/share/doc/live-manual/epub/live-manual.en.epub
+      for f in $(unzip -Z1 "$m" | grep 'html$'); do unzip -p "$m" "$f"; done | pandoc -f html -t plain -o "$books/manualtxt.txt" ;;
     nul1g) truncate -s 1G "$books/nul1g.txt" ;;
     *) echo "unknown case $c" >&2; exit 2 ;;
   esac

@@ -251,34 +251,46 @@ std::optional<bool> ChunkReader::readChunk(std::string& chunk) {
     // counts. UTF-16 is read in whole units (an odd byte can only end the file).
     const std::size_t room = m_pending.size() < m_pieceBytes ? m_pieceBytes - m_pending.size() : 1;
     const std::size_t want = m_utf16 ? std::max<std::size_t>(4, room / 2 * 2) : room;
-    m_piece.resize(want);
+    // Read in small steps, each tidied onto what waits at once: the book
+    // passes through one buffer of a chunk's size, not two.
+    constexpr std::size_t kReadStep = 64u << 10; // even: UTF-16 steps stay on whole units
+    m_pending.reserve(std::min<std::size_t>(m_pieceBytes, static_cast<std::size_t>(m_length)));
     std::size_t got = 0;
+    std::string oddByte;
     while (got < want) {
-        const ssize_t n = ::read(m_fd, m_piece.data() + got, want - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            m_failed = true;
-            return false;
+        const std::size_t step = std::min(kReadStep, want - got);
+        m_piece.resize(step);
+        std::size_t part = 0;
+        while (part < step) {
+            const ssize_t n = ::read(m_fd, m_piece.data() + part, step - part);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                m_failed = true;
+                return false;
+            }
+            if (n == 0)
+                break;
+            part += static_cast<std::size_t>(n);
         }
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
+        m_piece.resize(part);
+        got += part;
+        if (m_utf16) {
+            if (m_piece.size() % 2 != 0) {
+                oddByte = m_piece.back(); // only the file's end is odd
+                m_piece.pop_back();
+            }
+            dropNulUnits(m_piece);
+            m_normalizer.feedUtf16(m_piece, m_bigEndian, m_pending);
+        } else {
+            dropNuls(m_piece);
+            m_normalizer.feed(m_piece, m_pending);
+        }
+        if (part < step)
+            break; // the end of the file
     }
-    m_piece.resize(got);
     m_position += static_cast<long long>(got);
     const bool atEnd = m_position >= m_length || got < want;
-    m_pending.reserve(std::min<std::size_t>(m_pieceBytes, static_cast<std::size_t>(m_length)));
-    std::string oddByte;
-    if (m_utf16) {
-        if (m_piece.size() % 2 != 0)
-            oddByte = m_piece.back();
-        dropNulUnits(m_piece);
-        m_normalizer.feedUtf16(m_piece, m_bigEndian, m_pending);
-    } else {
-        dropNuls(m_piece);
-        m_normalizer.feed(m_piece, m_pending);
-    }
     if (!m_decided) {
         m_encoding = decideEncoding(atEnd);
         m_decided = true;

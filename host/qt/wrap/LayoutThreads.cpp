@@ -15,7 +15,9 @@ int LayoutThreadCount() {
         processors = CPU_COUNT(&allowed);
     if (processors <= 0)
         processors = static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN));
-    return std::clamp(processors, 1, kMostLayoutThreads);
+    // The GUI thread, which reads the book, lays boxes out too while it waits
+    // for them: one processor is its own.
+    return std::clamp(processors - 1, 1, kMostLayoutThreads);
 }
 
 } // namespace tav
