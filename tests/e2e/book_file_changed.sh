@@ -22,13 +22,19 @@ lines '天地玄黄宇宙洪荒日月盈昃' >"$book"
 # (an empty file), from a run directory of its own: the one to expect below.
 # A box is painted once its error icon, red, shows.
 painted() { shot "$1" "$2" && [ "$(count_colour "$2" 40 40 0 0 'rgb(255,0,0)' 5)" -gt 400 ]; }
+# Its OK button, which has the focus, is pressed with Space: a box that a
+# Return brought up may take that key for held and ignore the next press of it.
+press_ok_in() {
+  xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
+  xdotool key --clearmodifiers space
+}
 mkdir -p "$WORK/other-home"
 cp "$TAVRELO_HOME/Ebook.ini" "$WORK/other-home/"
 : >"$WORK/empty.txt"
 TAVRELO_HOME="$WORK/other-home" start_reader "$WORK/empty.txt"
 box=$(wait_window_named '^Error$')
 wait_until painted "$box" "$WORK/expected-box.png"
-press_return_in "$box"
+press_ok_in "$box"
 kill -TERM "$READER_PID"
 wait_exit "$READER_PID"
 same_box() { shot "$1" "$WORK/box.png" && compare -metric AE "$WORK/expected-box.png" "$WORK/box.png" null: 2>/dev/null; }
@@ -77,6 +83,8 @@ main=$(wait_title '长卷')
 numbered() { shot "$main" "$WORK/first.png" && [ "$(count_ink "$WORK/first.png" 80 14 60 6)" -gt 50 ]; }
 wait_until numbered
 [ "$(text_ink "$WORK/first.png")" -gt 2000 ] || fail "page 1 shows no text"
+# The window shows page 1 as it did then (once the jump's dialog has gone).
+shows_page_1() { shot "$main" "$WORK/$1.png" && compare -metric AE "$WORK/first.png" "$WORK/$1.png" null: 2>/dev/null; }
 
 # The last page, then two in the middle: the first chunk's text is let go,
 # and page 1 reads it again from the file.
@@ -85,8 +93,7 @@ go ratio 100 last
 go ratio 50 middle
 go ratio 75 later
 go page 1 again
-compare -metric AE "$WORK/first.png" "$WORK/again.png" null: 2>/dev/null ||
-  fail "page 1 read again from the unchanged file differs"
+wait_until shows_page_1 again
 error_box_after "page 1 read again" && fail "an Error box for the unchanged file"
 
 # The file rewritten in place: the same size, other characters; only its
@@ -98,7 +105,7 @@ go ratio 100 changed
 box=$(wait_window_named '^Error$')
 [ "$(xdotool search --onlyvisible --name '^Error$' | wc -l)" = 1 ] || fail "more than one Error box"
 wait_until same_box "$box"
-press_return_in "$box"
+press_ok_in "$box"
 wait_until no_error_box
 kill -0 "$READER_PID" || fail "the reader ended"
 # Where the box was, the page is painted again once it has gone.
@@ -115,8 +122,7 @@ wait_until page_shows_no_text back
 
 # Page 1's chunk is still held: the old text, as before the change.
 go page 1 held
-compare -metric AE "$WORK/first.png" "$WORK/held.png" null: 2>/dev/null ||
-  fail "page 1 differs after the change"
+wait_until shows_page_1 held
 go ratio 100 lost
 error_box_after "the jump" && fail "a second Error box after a jump"
 kill -0 "$READER_PID" || fail "the reader ended"
