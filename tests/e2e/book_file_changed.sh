@@ -22,11 +22,11 @@ lines '天地玄黄宇宙洪荒日月盈昃' >"$book"
 # (an empty file), from a run directory of its own: the one to expect below.
 # A box is painted once its error icon, red, shows.
 painted() { shot "$1" "$2" && [ "$(count_colour "$2" 40 40 0 0 'rgb(255,0,0)' 5)" -gt 400 ]; }
-# Its OK button, which has the focus, is pressed with Space: a box that a
-# Return brought up may take that key for held and ignore the next press of it.
+# Answered with Return, as users do: the box comes up while the Return that
+# closed the jump's dialog is still down, and hears the next one all the same.
 press_ok_in() {
   xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
-  xdotool key --clearmodifiers space
+  xdotool key --clearmodifiers Return
 }
 mkdir -p "$WORK/other-home"
 cp "$TAVRELO_HOME/Ebook.ini" "$WORK/other-home/"

@@ -11,6 +11,16 @@ HeldKeyGuard::HeldKeyGuard(QWidget* window, KeysDown keysDown)
     : m_window(window), m_keysDown(std::move(keysDown)), m_held(m_keysDown()) {
     // The focused button hears the key first: the whole application is watched.
     QCoreApplication::instance()->installEventFilter(this);
+    m_recheck.setInterval(kRecheckMs);
+    QObject::connect(&m_recheck, &QTimer::timeout, this, [this] { recheck(); });
+    if (m_held.any())
+        m_recheck.start();
+}
+
+void HeldKeyGuard::recheck() {
+    m_held &= m_keysDown();
+    if (m_held.none())
+        m_recheck.stop();
 }
 
 HeldKeyGuard::~HeldKeyGuard() {

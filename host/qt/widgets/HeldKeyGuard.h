@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 #include <bitset>
 #include <functional>
 
@@ -21,18 +22,25 @@ class HeldKeyGuard final : public QObject {
 public:
     // keysDown tells the key codes down now (X11KeysDown on X11); it is asked
     // again at a held key's release, as the X server's key repeat sends a
-    // release before each repeated press.
+    // release before each repeated press, and every kRecheckMs while a key is
+    // held: a release that went to the window the key was pressed in (a
+    // dialog closed by that Return) never reaches this one.
     using KeysDown = std::function<std::bitset<256>()>;
     HeldKeyGuard(QWidget* window, KeysDown keysDown);
     ~HeldKeyGuard() override;
+
+    static constexpr int kRecheckMs = 40;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void recheck();
+
     QWidget* m_window;
     KeysDown m_keysDown;
     std::bitset<256> m_held;
+    QTimer m_recheck;
 };
 
 } // namespace tav

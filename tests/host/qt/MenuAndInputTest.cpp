@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -266,6 +267,42 @@ TEST(HeldKeyGuard, AKeyDownBeforeTheMessageIsNotHeardUntilReleased) {
     EXPECT_EQ(presses, 2);
     key(QEvent::KeyPress, kReturnCode, true); // its own repeats are not presses
     EXPECT_EQ(presses, 2);
+}
+
+// The Return that closed a dialog and brought the message up is released in
+// the dialog: the message never hears that release, yet hears the next press.
+TEST(HeldKeyGuard, AReleaseHeardElsewhereStillFreesTheKey) {
+    QDialog box;
+    QPushButton button(&box);
+    int presses = 0;
+    struct Counter : QObject {
+        int& n;
+        explicit Counter(int& count) : n(count) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::KeyPress)
+                ++n;
+            return false;
+        }
+    } counter(presses);
+    button.installEventFilter(&counter);
+    constexpr quint32 kReturnCode = 36;
+    std::bitset<256> down;
+    down.set(kReturnCode);
+    const HeldKeyGuard guard(&box, [&] { return down; });
+    const auto press = [&] {
+        QKeyEvent event(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, kReturnCode, 0, 0,
+                        QStringLiteral("\r"));
+        QCoreApplication::sendEvent(&button, &event);
+    };
+    press();
+    EXPECT_EQ(presses, 0) << "still held";
+    down.reset(); // released, with no release event here
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 3 * HeldKeyGuard::kRecheckMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    press();
+    EXPECT_EQ(presses, 1);
 }
 
 } // namespace tav
