@@ -10,8 +10,9 @@
 namespace tav {
 
 // A plain-text book is read in pieces of this many bytes; no chunk is longer,
-// so no wrapping box holds more.
-inline constexpr std::size_t kPieceBytes = 1u << 20;
+// so no wrapping box holds more. Half a MiB: the few chunks whose text is
+// held at once (being laid out, or near the page) stay small.
+inline constexpr std::size_t kPieceBytes = 512u << 10;
 
 // Reads a plain-text book chunk by chunk. Each chunk is the normalised text
 // (see NormalizeLineBreaks) of at most pieceBytes bytes of the file, with its

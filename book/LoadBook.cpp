@@ -25,7 +25,7 @@ void writeProgress(App& app, int y, const std::string& text) {
 
 // How many chunks the reading may run ahead of the counting: enough to keep
 // every layout thread busy, few enough that the book is never held whole
-// (each waits as its bytes, a MiB).
+// (each waits as its bytes, half a MiB).
 constexpr std::size_t kChunksAhead = 4;
 
 // A new box of that width and format holding the chunk's text.

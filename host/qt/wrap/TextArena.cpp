@@ -9,13 +9,13 @@
 namespace tav {
 namespace {
 
-// Buffers this large are mapped apart and kept; a book's chunks are about a
-// MiB of bytes and of UTF-16.
+// Buffers this large are mapped apart and kept; a book's chunks are half a
+// MiB of bytes, and up to a MiB of UTF-16.
 constexpr std::size_t kLargeBuffer = 256u << 10;
-// Mapped in steps of 2 MiB, the most a chunk of a MiB takes as bytes or as
-// UTF-16: every buffer given back fits whatever the next chunk needs, so no
-// more are made than are in use at once (only the part used counts as memory).
-constexpr std::size_t kStep = 2u << 20;
+// Mapped in steps of a MiB, the most a chunk takes as bytes or as UTF-16:
+// every buffer given back fits whatever the next chunk needs, so no more are
+// made than are in use at once (only the part used counts as memory).
+constexpr std::size_t kStep = 1u << 20;
 
 std::size_t roundUp(std::size_t n, std::size_t to) {
     return (n + to - 1) / to * to;
