@@ -28,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <sched.h>
 #include <set>
 #include <string_view>
 #include <sys/stat.h>
@@ -105,10 +106,18 @@ std::int64_t fileSize(const std::string& path) {
     return ::stat(NativePath(path).c_str(), &info) == 0 ? static_cast<std::int64_t>(info.st_size) : 0;
 }
 
-// The threads that unpack and parse a book: the cores there are, up to 8 (a
-// shared machine keeps a few for others; more gain little on the disk).
-std::size_t workerThreads() {
-    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+// The threads that unpack and parse a book: the processors this process may
+// run on, up to 8 (a shared machine keeps a few for others; more gain little
+// on the disk), and no more than there are kBytesPerThread of work for: each
+// thread costs memory of its own, and a small book is done before more start.
+constexpr std::int64_t kBytesPerThread = std::int64_t{1} << 20;
+std::size_t workerThreads(std::int64_t workBytes) {
+    cpu_set_t allowed;
+    std::size_t processors = std::thread::hardware_concurrency();
+    if (::sched_getaffinity(0, sizeof(allowed), &allowed) == 0)
+        processors = static_cast<std::size_t>(CPU_COUNT(&allowed));
+    const auto forWork = static_cast<std::size_t>(std::max<std::int64_t>(workBytes, 0) / kBytesPerThread + 1);
+    return std::clamp<std::size_t>(std::min(processors, forWork), 1, 8);
 }
 
 // What a book may still take: bytes read from content files, text kept.
@@ -274,11 +283,15 @@ void appendChunks(App& app, const std::vector<std::string>& files, const std::ve
         sizes.push_back(file.bytes);
         wanted[file.path]; // every file has its entry before a worker looks one up
     }
-    OrderedWork<PreparedFile> work(std::move(sizes), kBytesInWork, workerThreads(), [&](std::size_t i) {
-        const FileInWork& file = inOrder[i];
-        return file.inBook ? prepareFile(file.path, limits.maxFileBytes, wanted.at(file.path))
-                           : PreparedFile{};
-    });
+    std::int64_t contentBytes = 0;
+    for (const std::int64_t size : sizes)
+        contentBytes += size;
+    OrderedWork<PreparedFile> work(
+        std::move(sizes), kBytesInWork, workerThreads(contentBytes), [&](std::size_t i) {
+            const FileInWork& file = inOrder[i];
+            return file.inBook ? prepareFile(file.path, limits.maxFileBytes, wanted.at(file.path))
+                               : PreparedFile{};
+        });
     std::vector<std::string>& chunks = app.state.TextChunks;
     for (std::size_t i = 0; i < inOrder.size(); ++i) {
         if (budget.textLeft == 0) {
@@ -361,7 +374,7 @@ void convert(App& app, const EpubLimits& limits) {
                 served = app.host.uptimeMs();
             }
         });
-        zip.SetWriterThreads(static_cast<int>(workerThreads()));
+        zip.SetWriterThreads(static_cast<int>(workerThreads(fileSize(s.BookPath))));
         const int result = zip.ExtractAll(unpacked.path(), everything, total, done);
         zip.SetWriterThreads(1);
         zip.SetCallback(kZipProgressCallback, std::function<void(int, int)>());
