@@ -27,6 +27,8 @@ void writeProgress(App& app, int y, const std::string& text) {
 // every layout thread busy, few enough that the book is never held whole
 // (each waits as its bytes, half a MiB).
 constexpr std::size_t kChunksAhead = 4;
+// How long the window waits at most while a layout thread finishes a box.
+constexpr int kWaitMs = 4;
 
 // A new box of that width and format holding the chunk's text.
 BoxId newBox(App& app, const std::string& chunk, TextEncoding encoding, int width,
@@ -63,7 +65,12 @@ void countLines(App& app, std::size_t ahead = 0) {
     while (s.ChunkLineStarts.size() < s.ChunkBoxes.size() &&
            (s.ChunkLineStarts.size() + ahead < s.ChunkBoxes.size() ||
             boxes.laidOut(s.ChunkBoxes[s.ChunkLineStarts.size()]))) {
-        const int lines = boxes.lineCount(s.ChunkBoxes[s.ChunkLineStarts.size()]);
+        const BoxId box = s.ChunkBoxes[s.ChunkLineStarts.size()];
+        // A box a layout thread has in hand is waited for with the window
+        // served meanwhile.
+        while (!boxes.waitLaidOut(box, kWaitMs))
+            app.host.processPendingEvents();
+        const int lines = boxes.lineCount(box);
         s.ChunkLineStarts.push_back(s.TotalLines + 1);
         s.TotalLines += lines;
         app.host.processPendingEvents();

@@ -38,6 +38,9 @@ public:
     // Whether the box's lines are there: lineCount and the line offsets
     // would neither wait nor lay the box out.
     virtual bool laidOut(BoxId box) = 0;
+    // Waits at most timeoutMs for the box's lines, laying it or other boxes
+    // out meanwhile; true when they are there (as laidOut).
+    virtual bool waitLaidOut(BoxId box, int timeoutMs) = 0;
     // Display lines after wrapping; 1 for an empty box, 0 for an unknown box.
     virtual int lineCount(BoxId box) = 0;
     // The text of display line k (at most 8,187 characters); empty when out of range.

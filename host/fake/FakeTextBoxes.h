@@ -22,6 +22,7 @@ public:
     void setText(BoxId box, std::string_view text, TextEncoding encoding = TextEncoding::Utf8,
                  TextSource source = {}) override;
     bool laidOut(BoxId) override { return true; }
+    bool waitLaidOut(BoxId, int) override { return true; }
     int lineCount(BoxId box) override;
     std::string lineText(BoxId box, int k) override;
     int findText(BoxId box, const std::string& text) override;

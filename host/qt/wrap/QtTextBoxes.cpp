@@ -255,6 +255,31 @@ bool QtTextBoxes::laidOut(BoxId id) {
     return !box || !box->job || box->job->isDone();
 }
 
+bool QtTextBoxes::waitLaidOut(BoxId id, int timeoutMs) {
+    Box* box = find(id);
+    if (!box || !box->job)
+        return true;
+    const std::shared_ptr<Job> job = box->job;
+    if (!job->claimed.load() || box->needsSource()) {
+        settle(*box); // nobody has it: laid out here
+        return true;
+    }
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
+    // A worker has it: lay out boxes queued after it meanwhile, one at a time.
+    while (!job->isDone() && std::chrono::steady_clock::now() < deadline) {
+        if (const std::shared_ptr<Job> other = claimQueued()) {
+            run(*other);
+            continue;
+        }
+        job->done.wait_until(deadline);
+    }
+    if (!job->isDone())
+        return false;
+    settle(*box);
+    return true;
+}
+
 int QtTextBoxes::lineCount(BoxId id) {
     Box* box = find(id);
     if (!box)

@@ -70,6 +70,7 @@ public:
                  TextSource source = {}) override;
 
     bool laidOut(BoxId box) override;
+    bool waitLaidOut(BoxId box, int timeoutMs) override;
     int lineCount(BoxId box) override;
     std::string lineText(BoxId box, int k) override;
     int findText(BoxId box, const std::string& text) override;
