@@ -10,7 +10,7 @@ source "$(dirname "$0")/lib.sh"
 start_x
 write_settings '[其他]' '自动更新=假' '自动打开=假' '贴边隐藏=假'
 
-# 125990 numbered lines of 37 bytes in GBK: 4.4 MiB, five chunks of a MiB;
+# 125990 numbered lines of 37 bytes in GBK: 4.4 MiB, nine chunks of half a MiB;
 # the last page holds 11 of them and the empty line after the last break.
 lines() {
   awk -v f="$1" 'BEGIN { for (i = 1; i <= 125990; i++) printf "第%06d行 %s\r\n", i, f }' | iconv -f UTF-8 -t GBK
