@@ -40,7 +40,8 @@ TextSource HeldChunkSource(AppState& s, std::size_t index, std::shared_ptr<const
             if (s.BookTextGeneration != generation || index >= s.TextChunks.size())
                 return false;
             int dropped = 0; // counted at the load
-            bytes = cleaning ? CleanBookText(s.TextChunks[index], *cleaning, dropped) : s.TextChunks[index];
+            bytes = cleaning ? CleanedChunk(s.TextChunks[index], TextEncoding::Utf8, *cleaning, dropped)
+                             : s.TextChunks[index];
             return true;
         };
 }

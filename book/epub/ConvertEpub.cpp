@@ -15,6 +15,7 @@
 #include "book/epub/XmlTree.h"
 #include "book/zip/ZipReader.h"
 #include "host/files/FileOps.h"
+#include "host/files/MachineFacts.h"
 #include "host/files/NativePath.h"
 #include "host/text/TextEncoding.h"
 #include "pages/BookTitle.h"
@@ -28,12 +29,10 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <sched.h>
 #include <set>
 #include <string_view>
 #include <sys/stat.h>
 #include <system_error>
-#include <thread>
 
 namespace tav {
 namespace fs = std::filesystem;
@@ -112,10 +111,7 @@ std::int64_t fileSize(const std::string& path) {
 // thread costs memory of its own, and a small book is done before more start.
 constexpr std::int64_t kBytesPerThread = std::int64_t{1} << 20;
 std::size_t workerThreads(std::int64_t workBytes) {
-    cpu_set_t allowed;
-    std::size_t processors = std::thread::hardware_concurrency();
-    if (::sched_getaffinity(0, sizeof(allowed), &allowed) == 0)
-        processors = static_cast<std::size_t>(CPU_COUNT(&allowed));
+    const auto processors = static_cast<std::size_t>(AllowedProcessors());
     const auto forWork = static_cast<std::size_t>(std::max<std::int64_t>(workBytes, 0) / kBytesPerThread + 1);
     return std::clamp<std::size_t>(std::min(processors, forWork), 1, 8);
 }

@@ -2,8 +2,10 @@
 
 #include "host/files/FileOps.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
+#include <sched.h>
 #include <unistd.h>
 
 namespace tav {
@@ -45,6 +47,16 @@ std::string RandomHexId() {
         hex.clear();
     }
     return hex;
+}
+
+int AllowedProcessors() {
+    cpu_set_t allowed;
+    int processors = 0;
+    if (::sched_getaffinity(0, sizeof(allowed), &allowed) == 0)
+        processors = CPU_COUNT(&allowed);
+    if (processors <= 0)
+        processors = static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN));
+    return std::max(processors, 1);
 }
 
 } // namespace tav

@@ -11,5 +11,8 @@ std::string SystemMachineId();
 std::string SystemHostName();
 // 16 random bytes as 32 hex digits, from the kernel's generator.
 std::string RandomHexId();
+// The processors this process may run on (taskset, a container's share
+// count), not all the machine has; at least 1.
+int AllowedProcessors();
 
 } // namespace tav

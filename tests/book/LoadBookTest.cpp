@@ -1,4 +1,5 @@
 #include "book/LoadBook.h"
+#include "book/CleanText.h"
 #include "book/Encoding.h"
 #include "book/LineBreaks.h"
 #include "host/text/GbkCodec.h"
@@ -336,6 +337,34 @@ TEST_F(LettingTextGo, ChunksComeBackFromTheFileAsTheyWere) {
         host.fakeBoxes().letTextsGo();
         EXPECT_EQ(pages(), held);
         EXPECT_EQ(errors(), 0);
+    }
+}
+
+// An EPUB book's chunks come back from TextChunks, cleaned again when the
+// book was cleaned, and never from another book's once TextChunks hold it.
+TEST_F(LettingTextGo, EpubChunksComeBackFromTheBooksOwnChunks) {
+    AppState& s = app.state;
+    dir.write(kCleaningRulesFile, "^drop\r\n");
+    for (const bool cleaning : {false, true}) {
+        SCOPED_TRACE(cleaning ? "cleaned" : "as converted");
+        s.Reading.Cleaning = cleaning;
+        s.BookIsEpub = true;
+        ++s.BookTextGeneration; // as the conversion does
+        s.TextChunks = {"keep one\r\ndrop this\r\nkeep two", "three", "four\r\nfive"};
+        ASSERT_TRUE(LoadBook(app, dir.file("book.epub")));
+        const std::vector<std::string> held = pages();
+        EXPECT_EQ(held.front().find("drop") == std::string::npos, cleaning);
+        host.fakeBoxes().letTextsGo();
+        EXPECT_EQ(pages(), held);
+
+        host.fakeBoxes().letTextsGo();
+        ++s.BookTextGeneration; // another book converted, this one's boxes still there
+        // As long as this book's, so that only the generation tells them apart.
+        s.TextChunks = {"Keep One\r\ndrop this\r\nKeep Two", "Three", "Four\r\nFive"};
+        for (const std::string& page : pages()) {
+            EXPECT_EQ(page.find("Keep"), std::string::npos);
+            EXPECT_EQ(page.find("Three"), std::string::npos);
+        }
     }
 }
 

@@ -259,25 +259,28 @@ bool QtTextBoxes::waitLaidOut(BoxId id, int timeoutMs) {
     Box* box = find(id);
     if (!box || !box->job)
         return true;
-    const std::shared_ptr<Job> job = box->job;
-    if (!job->claimed.load() || box->needsSource()) {
-        settle(*box); // nobody has it: laid out here
-        return true;
-    }
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
+    // Nobody has it: laid out here by settle.
+    if (box->job->claimed.load() &&
+        !helpUntilDone(*box->job,
+                       std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs))))
+        return false;
+    settle(*box);
+    return true;
+}
+
+bool QtTextBoxes::helpUntilDone(Job& job, std::optional<std::chrono::steady_clock::time_point> deadline) {
     // A worker has it: lay out boxes queued after it meanwhile, one at a time.
-    while (!job->isDone() && std::chrono::steady_clock::now() < deadline) {
+    while (!job.isDone() && (!deadline || std::chrono::steady_clock::now() < *deadline)) {
         if (const std::shared_ptr<Job> other = claimQueued()) {
             run(*other);
             continue;
         }
-        job->done.wait_until(deadline);
+        if (deadline)
+            job.done.wait_until(*deadline);
+        else
+            job.done.wait();
     }
-    if (!job->isDone())
-        return false;
-    settle(*box);
-    return true;
+    return job.isDone();
 }
 
 int QtTextBoxes::lineCount(BoxId id) {
@@ -354,18 +357,10 @@ void QtTextBoxes::settle(Box& box) {
     const std::shared_ptr<Job> job = box.job;
     if (!job)
         return;
-    if (!job->claimed.exchange(true)) {
+    if (!job->claimed.exchange(true))
         run(*job);
-    } else {
-        // A worker has it: lay out boxes queued after it meanwhile.
-        while (!job->isDone()) {
-            const std::shared_ptr<Job> other = claimQueued();
-            if (!other)
-                break;
-            run(*other);
-        }
-        job->done.wait();
-    }
+    else
+        helpUntilDone(*job, std::nullopt);
     box.job.reset();
     // Left by a layout for a box that has since stopped being a recent one.
     if (box.source && !box.recent && !box.text.empty())

@@ -8,10 +8,12 @@
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,6 +122,9 @@ private:
     void cancelLayout(Box& box);
     void queueLayout(Box& box);
     std::shared_ptr<Job> claimQueued();
+    // Lays out queued boxes while a worker has the job, until it is done or
+    // the deadline (if any) passes; true when it is done.
+    bool helpUntilDone(Job& job, std::optional<std::chrono::steady_clock::time_point> deadline);
     void run(Job& job);
     static void layout(Box& box, CharMetrics& metrics, const std::atomic<bool>& cancel);
     // Decodes bytes into a text of the arena; empty when memory runs out.

@@ -229,14 +229,10 @@ TEST_F(MenuAndInputFixture, TheTextBoxTakesAnyTextAndGivesNothingOnCancel) {
     }
 }
 
-// A key held down when a message comes up (the Return that started the
-// program from a launcher) is not heard by the message until it has really
-// been released, whatever its repeats (each a release and a press); then a
-// press works.
-TEST(HeldKeyGuard, AKeyDownBeforeTheMessageIsNotHeardUntilReleased) {
-    QDialog box;
-    QPushButton button(&box);
-    int presses = 0;
+// A message box and its button, which counts the key presses it hears, with
+// Return held down when the box comes up.
+struct HeldKeys : ::testing::Test {
+    static constexpr quint32 kReturnCode = 36;
     struct Counter : QObject {
         int& n;
         explicit Counter(int& count) : n(count) {}
@@ -245,16 +241,29 @@ TEST(HeldKeyGuard, AKeyDownBeforeTheMessageIsNotHeardUntilReleased) {
                 ++n;
             return false;
         }
-    } counter(presses);
-    button.installEventFilter(&counter);
-    constexpr quint32 kReturnCode = 36;
+    };
+    QDialog box;
+    QPushButton button{&box};
+    int presses = 0;
+    Counter counter{presses};
     std::bitset<256> down;
-    down.set(kReturnCode);
-    const HeldKeyGuard guard(&box, [&] { return down; });
-    const auto key = [&](QEvent::Type type, quint32 code, bool repeat = false) {
+
+    HeldKeys() {
+        button.installEventFilter(&counter);
+        down.set(kReturnCode);
+    }
+    void key(QEvent::Type type, quint32 code, bool repeat = false) {
         QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, code, 0, 0, QStringLiteral("\r"), repeat);
         QCoreApplication::sendEvent(&button, &event);
-    };
+    }
+};
+
+// A key held down when a message comes up (the Return that started the
+// program from a launcher) is not heard by the message until it has really
+// been released, whatever its repeats (each a release and a press); then a
+// press works.
+TEST_F(HeldKeys, AKeyDownBeforeTheMessageIsNotHeardUntilReleased) {
+    const HeldKeyGuard guard(&box, [&] { return down; });
     key(QEvent::KeyRelease, kReturnCode); // a repeat: the key stays down
     key(QEvent::KeyPress, kReturnCode);
     key(QEvent::KeyPress, kReturnCode, true);
@@ -271,37 +280,16 @@ TEST(HeldKeyGuard, AKeyDownBeforeTheMessageIsNotHeardUntilReleased) {
 
 // The Return that closed a dialog and brought the message up is released in
 // the dialog: the message never hears that release, yet hears the next press.
-TEST(HeldKeyGuard, AReleaseHeardElsewhereStillFreesTheKey) {
-    QDialog box;
-    QPushButton button(&box);
-    int presses = 0;
-    struct Counter : QObject {
-        int& n;
-        explicit Counter(int& count) : n(count) {}
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::KeyPress)
-                ++n;
-            return false;
-        }
-    } counter(presses);
-    button.installEventFilter(&counter);
-    constexpr quint32 kReturnCode = 36;
-    std::bitset<256> down;
-    down.set(kReturnCode);
+TEST_F(HeldKeys, AReleaseHeardElsewhereStillFreesTheKey) {
     const HeldKeyGuard guard(&box, [&] { return down; });
-    const auto press = [&] {
-        QKeyEvent event(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, kReturnCode, 0, 0,
-                        QStringLiteral("\r"));
-        QCoreApplication::sendEvent(&button, &event);
-    };
-    press();
+    key(QEvent::KeyPress, kReturnCode);
     EXPECT_EQ(presses, 0) << "still held";
     down.reset(); // released, with no release event here
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < 3 * HeldKeyGuard::kRecheckMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    press();
+    key(QEvent::KeyPress, kReturnCode);
     EXPECT_EQ(presses, 1);
 }
 
